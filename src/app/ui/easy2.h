@@ -1,0 +1,40 @@
+#pragma once
+// Easy Fill (form `easy2`, "Easy Fill BCxxxD"): fills a range of channels with ascending
+// frequencies and fixed settings. Ok applies and closes; the caller shows the bank again.
+
+#include <QDialog>
+
+#include "store/receivermodel.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+namespace zyr {
+
+class BankStore;
+
+class Easy2 : public QDialog {
+    Q_OBJECT
+public:
+    /// `fromChannel`/`toChannel`: the grid selection as global channel numbers
+    /// (bank × 100 + row, Dummy bank 1001..1100); the caller passes the whole current bank
+    /// when a single row is selected.
+    Easy2(BankStore& store, ReceiverModel model, int fromChannel, int toChannel,
+          QWidget* parent = nullptr);
+
+private:
+    void apply();
+    void markChanged();
+    void accept() override;
+
+    BankStore& m_store;
+    ReceiverModel m_model;
+    QSpinBox* m_from = nullptr;
+    QSpinBox* m_to = nullptr;
+    QPushButton* m_apply = nullptr;
+};
+
+}  // namespace zyr

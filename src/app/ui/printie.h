@@ -1,0 +1,37 @@
+#pragma once
+// Print dialog (form `printie`, "Let's Print..."): picks a listing and prints it through
+// QPrinter. With an output file name set (or a printer already in PDF mode) the listing
+// goes to a PDF file, so it can be checked without a printer.
+
+#include <QDialog>
+#include <memory>
+
+class QPrinter;
+class QRadioButton;
+
+namespace zyr {
+
+class BankStore;
+
+class Printie : public QDialog {
+    Q_OBJECT
+public:
+    /// The store must already hold the committed grid; `store.currentBank` is the bank of
+    /// "Active Bank" and "Trunk ID's from active bank".
+    explicit Printie(const BankStore& store, QWidget* parent = nullptr);
+    ~Printie() override;
+
+    /// Prints into this PDF file instead of the system printer.
+    void setOutputFileName(const QString& pdfPath);
+    QPrinter& printer() { return *m_printer; }
+
+private:
+    void setupPrinter();
+    void print();
+
+    const BankStore& m_store;
+    std::unique_ptr<QPrinter> m_printer;
+    QRadioButton* m_options[5] = {};
+};
+
+}  // namespace zyr
