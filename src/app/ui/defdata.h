@@ -17,7 +17,7 @@ class DefData : public QDialog {
     Q_OBJECT
 public:
     /// The model decides the delay list and whether the "Record Out:" row is shown.
-    DefData(DefaultChannelData& data, ReceiverModel model, QWidget* parent = nullptr);
+    DefData(DefaultChannelData& defaults, ReceiverModel model, QWidget* parent = nullptr);
 
 private:
     void accept() override;

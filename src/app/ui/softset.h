@@ -3,6 +3,7 @@
 // Ok copies every control back into the settings; Cancel leaves them untouched.
 
 #include <QDialog>
+#include <string>
 
 #include "store/receivermodel.h"
 
@@ -16,14 +17,18 @@ class QStackedWidget;
 namespace zyr {
 
 class BankStore;
+struct Folders;
 struct Setup;
 
 class SoftSet : public QDialog {
     Q_OBJECT
 public:
-    /// `store` is needed for "Reset Trunk systems" (all ten trunk types become "0" at once);
-    /// `model` decides whether the BC785D-only trunk record option is shown.
-    SoftSet(Setup& setup, BankStore& store, ReceiverModel model, QWidget* parent = nullptr);
+    /// `folders`: "Default Directory:" (opendir) and the backup folder (backdir), changed only
+    /// when the user picks a folder and presses Ok. `store` is needed for "Reset Trunk
+    /// systems" (all ten trunk types become "0" at once); `model` decides whether the
+    /// BC785D-only trunk record option is shown.
+    SoftSet(Setup& setup, Folders& folders, BankStore& store, ReceiverModel model,
+            QWidget* parent = nullptr);
 
 private:
     void loadFromSetup();
@@ -32,6 +37,7 @@ private:
     void chooseFolder(QLineEdit* target);
 
     Setup& m_setup;
+    Folders& m_folders;
     BankStore& m_store;
     ReceiverModel m_model;
     QStackedWidget* m_pages = nullptr;
@@ -42,6 +48,8 @@ private:
     QLabel* m_backupLabel = nullptr;
     QLineEdit* m_openDir = nullptr;
     QLineEdit* m_backDir = nullptr;
+    std::string m_openDirSetting;
+    std::string m_backDirSetting;
 };
 
 }  // namespace zyr

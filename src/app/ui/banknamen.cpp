@@ -1,0 +1,181 @@
+#include "app/ui/banknamen.h"
+
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QValidator>
+#include <QVBoxLayout>
+
+#include "app/settings.h"
+#include "store/bankstore.h"
+
+namespace zyr {
+
+namespace {
+
+QString fromStore(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
+std::string toStore(const QString& s) { return s.toLatin1().toStdString(); }
+
+// Refuses characters 26..31, 127 and above, the comma and the double quote: the MEM file
+// separates its fields by commas and quotes, so these would break the file.
+class TagValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        for (QChar c : input) {
+            const ushort u = c.unicode();
+            if ((u >= 26 && u <= 31) || u >= 127 || c == u',' || c == u'"') return Invalid;
+        }
+        return Acceptable;
+    }
+};
+
+void centreOnScreen(QWidget* w) {
+    w->adjustSize();
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        w->move(s->availableGeometry().center() - w->rect().center());
+}
+
+}  // namespace
+
+QString BankNamen::leftTag(const QString& text) { return text.left(16).trimmed(); }
+
+QString BankNamen::centeredTag(const QString& text) {
+    QString t = text.left(16).trimmed();
+    if (!t.isEmpty() && t.size() <= 15) t.prepend(QString((16 - t.size()) / 2, u' '));
+    return t;
+}
+
+BankNamen::BankNamen(BankStore& store, const Setup& setup, QWidget* parent)
+    : QDialog(parent), m_store(store) {
+    setObjectName("banknamen");
+    setWindowTitle("Setup Bank Tags");
+    setModal(true);
+
+    QFont fixed;
+    const bool useFixed = setup.ffont == 1;
+    if (useFixed) {
+        // "Courier New" where installed; elsewhere the system's own fixed-width font, so the
+        // tags still line up as they will on the receiver's display.
+        if (QFontDatabase::families().contains("Courier New"))
+            fixed = QFont("Courier New");
+        else
+            fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    }
+
+    auto* grid = new QGridLayout;
+    auto* validator = new TagValidator(this);
+    for (int i = 0; i < 12; ++i) {
+        QString caption;
+        if (i < 9)
+            caption = QString("Bank %1").arg(i + 1);
+        else if (i == 9)
+            caption = "Bank 10:";
+        else if (i == 10)
+            caption = "Dummy:";
+        else
+            caption = "Search / Edge:";
+        auto* label = new QLabel(caption);
+        label->setObjectName(QString("Label1_%1").arg(i));
+        auto* box = new QLineEdit;
+        box->setObjectName(QString("Text1_%1").arg(i));
+        box->setMaxLength(16);
+        box->setValidator(validator);
+        if (useFixed && i <= 10) box->setFont(fixed);
+        box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QString(18, u'W')));
+        auto* len = new QLabel("0");
+        len->setObjectName(QString("Label2_%1").arg(i));
+        len->setMinimumWidth(len->fontMetrics().horizontalAdvance("000"));
+        len->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        connect(box, &QLineEdit::textChanged, len,
+                [len](const QString& t) { len->setText(QString::number(t.size())); });
+        grid->addWidget(label, i, 0);
+        grid->addWidget(box, i, 1);
+        grid->addWidget(len, i, 2);
+        if (i == 11) {
+            label->hide();
+            box->hide();
+            len->hide();
+        }
+        m_boxes[i] = box;
+        m_lengths[i] = len;
+    }
+
+    auto* note = new QLabel("Maximum 16 characters are allowed.");
+    note->setObjectName("Label3");
+
+    auto makeButton = [this](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption);
+        b->setObjectName(name);
+        // Enter in a tag box must not press a button.
+        b->setAutoDefault(false);
+        b->setDefault(false);
+        return b;
+    };
+    auto* clear = makeButton("cmdClearAll", "Clear All");
+    auto* deflt = makeButton("cmdDefault", "Default");
+    auto* left = makeButton("cmdLeft", "Left");
+    auto* center = makeButton("cmdCenter", "Center");
+    auto* ok = makeButton("cmdOk", "Ok");
+    auto* cancel = makeButton("cmdCancel", "Cancel");
+    auto* update = makeButton("cmdUpdate", "Update scanner now");
+    update->setEnabled(false);  // needs the scanner link
+
+    connect(clear, &QPushButton::clicked, this, &BankNamen::clearAll);
+    connect(deflt, &QPushButton::clicked, this, &BankNamen::setDefaults);
+    connect(left, &QPushButton::clicked, this, &BankNamen::leftAll);
+    connect(center, &QPushButton::clicked, this, &BankNamen::centerAll);
+    connect(ok, &QPushButton::clicked, this, &BankNamen::accept);
+    connect(cancel, &QPushButton::clicked, this, &BankNamen::reject);
+
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* b : {clear, deflt, left, center}) buttons->addWidget(b);
+    buttons->addStretch();
+    buttons->addWidget(update);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+
+    auto* left1 = new QVBoxLayout;
+    left1->addLayout(grid);
+    left1->addWidget(note);
+    auto* top = new QHBoxLayout(this);
+    top->addLayout(left1);
+    top->addSpacing(12);
+    top->addLayout(buttons);
+
+    for (int i = 0; i < 12; ++i) m_boxes[i]->setText(fromStore(store.bankTags[i]));
+    centreOnScreen(this);
+}
+
+void BankNamen::clearAll() {
+    for (QLineEdit* b : m_boxes) b->clear();
+}
+
+void BankNamen::setDefaults() {
+    const auto tags = BankStore::startBankTags();
+    for (int i = 0; i < 12; ++i) m_boxes[i]->setText(fromStore(tags[i]));
+}
+
+void BankNamen::centerAll() {
+    for (int i = 0; i <= 10; ++i) m_boxes[i]->setText(centeredTag(m_boxes[i]->text()));
+}
+
+void BankNamen::leftAll() {
+    for (int i = 0; i <= 10; ++i) m_boxes[i]->setText(leftTag(m_boxes[i]->text()));
+}
+
+void BankNamen::accept() {
+    for (int i = 0; i < 12; ++i) {
+        QString t = m_boxes[i]->text();
+        if (t.isEmpty()) t = " ";
+        m_store.bankTags[i] = toStore(t.left(16));
+    }
+    QDialog::accept();
+}
+
+}  // namespace zyr
