@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include "store/findreplace.h"
+
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -26,7 +28,7 @@ private:
 
     const BankStore& m_store;
     Setup& m_setup;
-    int m_position = 0;  // search continues after this channel/row (0 = before the first)
+    FindPosition m_position;
     QLineEdit* m_text = nullptr;
     QRadioButton* m_frequency = nullptr;
     QRadioButton* m_comments = nullptr;
