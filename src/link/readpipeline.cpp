@@ -1,0 +1,176 @@
+#include "link/readpipeline.h"
+
+#include "link/linktexts.h"
+#include "link/snapshot.h"
+
+namespace zyr {
+
+namespace {
+
+std::string stripLineEnd(std::string s) {
+    while (!s.empty() && (s.back() == '\r' || s.back() == '\n')) s.pop_back();
+    return s;
+}
+
+const char* flag(bool on) { return on ? "1" : "0"; }
+
+// One exchange of the chain: the wait of the per-step timer, then the command.
+Task<std::string> step(TransferContext& c, int ch, std::string cmd, int code) {
+    co_await c.link.sleep(c.delay1());
+    std::string reply = co_await c.link.request(cmd, code);
+    c.link.log(stripLineEnd(reply) + " " + std::to_string((ch - 1) % 100) + " " +
+               std::to_string(bankOfChannel(ch)) + " " + std::to_string(code) + " FD:");
+    co_return reply;
+}
+
+void clearBankForRead(BankStore& s, int bank) {
+    for (int r = 1; r <= kRowsPerBank; ++r) {
+        auto& row = s.row(bank, r);
+        for (auto& f : row) f = " ";
+        row[FFrequency] = "Empty";
+    }
+}
+
+void applyStatus(ChannelRecord& rec, const ChannelStatus& st, Family fam) {
+    rec[FFrequency] = st.frequency;
+    if (auto v = st.trunkValue()) rec[FTrunk] = flag(*v);
+    if (st.delay) rec[FRecord] = flag(*st.delay);
+    if (st.lockout) rec[FLockOut] = flag(*st.lockout);
+    if (st.attenuator) rec[FAttenuator] = flag(*st.attenuator);
+    if (st.record) rec[fam == Family::BC7xx ? FRecord : FRecordOutput] = flag(*st.record);
+}
+
+}  // namespace
+
+std::optional<std::string> validateReadSelection(const TransferSelection& sel) {
+    if (sel.option == TransferOption::None) return std::string(linktext::kSelectOption);
+    if (sel.option == TransferOption::SingleBank && (sel.bank < 0 || sel.bank >= kChannelBanks))
+        return std::string(linktext::kSelectBankDownload);
+    const bool range = sel.option == TransferOption::ChannelRange;
+    if (!sel.frequencies && !sel.searchEvents &&
+        (range || (!sel.trunkIds && !sel.trunkBankSettings)))
+        return std::string(linktext::kSelectDataDownload);
+    return std::nullopt;
+}
+
+Task<std::optional<ChannelRecord>> readChannel(TransferContext& c, int ch, ChannelRecord rec) {
+    Transport& t = c.link;
+    const int bank = bankOfChannel(ch);
+    std::string reply = co_await t.request(cmdSelectChannel(ch), 1);
+    t.log(stripLineEnd(reply) + " " + std::to_string((ch - 1) % 100) + " " +
+          std::to_string(bank) + " 1 FD:");
+    const auto st = parseChannelStatus(reply, ch);
+    t.log((st ? "channelmarker found " : "channelmarker not found ") + std::to_string(ch));
+    if (st && !st->empty) {
+        applyStatus(rec, *st, c.family());
+        if (auto v = parseMode(co_await step(c, ch, cmdQueryMode(), 2)))
+            rec[FMode] = std::to_string(*v);
+        if (auto v = parseDelay(co_await step(c, ch, cmdQueryDelay(), 3)))
+            rec[FDelayTime] = std::to_string(*v);
+        if (auto v = parseBeep(co_await step(c, ch, cmdQueryChannelBeep(ch), 4)))
+            rec[FBeepAlert] = flag(*v);
+        if (auto v = parseStep(co_await step(c, ch, cmdQueryStep(), 5)))
+            rec[FStep] = std::to_string(*v);
+        if (auto v = parseChannelTag(co_await step(c, ch, cmdQueryChannelTag(ch), 6)))
+            rec[FTag] = *v;
+    } else if (st) {
+        applyStatus(rec, *st, c.family());
+    }
+    const std::string cs = co_await step(c, ch, cmdQueryTone(), 7);
+    t.showStatus(cs);
+    if (!st) co_return std::nullopt;
+    if (auto v = parseTone(cs)) rec[FPlDpl] = *v;
+    co_return rec;
+}
+
+Task<std::optional<ChannelRecord>> readChannelWithRetries(TransferContext& c, int ch,
+                                                          ChannelRecord base) {
+    for (;;) {
+        bool lost = false;
+        try {
+            co_return co_await readChannel(c, ch, base);
+        } catch (const ReplyLost&) {
+            lost = true;
+        }
+        if (lost) co_await c.link.recoverLostReply();
+    }
+}
+
+Task<void> readFrequencies(TransferContext& c) {
+    Transport& t = c.link;
+    BankStore& s = c.store;
+    const auto span = channelSpan(c.sel);
+    switch (c.sel.option) {
+    case TransferOption::AllBanks:
+        c.state.singleBankDownload = false;
+        if (!c.sel.merge)
+            for (int b = 0; b < kChannelBanks; ++b) clearBankForRead(s, b);
+        break;
+    case TransferOption::SingleBank: {
+        c.state.singleBankDownload = true;
+        t.showStatus(linktext::kReadingPrio);
+        const std::string reply = co_await t.exchange(cmdQueryPriority(c.sel.bank), 100);
+        if (auto p = parsePriority(reply, c.sel.bank)) s.priorityChannels[c.sel.bank] = *p;
+        if (!c.sel.merge) clearBankForRead(s, c.sel.bank);
+        break;
+    }
+    default: c.state.singleBankDownload = false; break;
+    }
+
+    // What was read is what the receiver holds: the changed-only upload compares with it.
+    auto snap = ReceiverSnapshot::load(
+        ReceiverSnapshot::identity(c.modelReply, t.settings().deviceName()));
+
+    t.resetRetries();
+    t.flush();
+    t.openLog("rxdat.txt");
+    t.setReceiveEvents(true);
+    for (int ch = span.first; ch <= span.last; ++ch) {
+        t.showChannel(channelBoxText(ch));
+        if (ch != span.first)
+            t.log(std::to_string(t.retryCount()) + " MA" + wireChannel(ch));
+        const int bank = bankOfChannel(ch), row = rowOfChannel(ch);
+        auto rec = co_await readChannelWithRetries(c, ch, s.row(bank, row));
+        if (rec) {
+            s.row(bank, row) = std::move(*rec);
+            snap.setImage(ch, channelImage(s.row(bank, row), c.family()));
+        }
+        t.resetRetries();
+        if (span.last > span.first)
+            t.showProgress((ch - span.first) * 100 / (span.last - span.first));
+    }
+    t.setReceiveEvents(false);
+    t.showProgress(0);
+    snap.save();
+}
+
+Task<void> readPriorityChannels(TransferContext& c) {
+    c.link.showStatus(linktext::kReadingPrios);
+    for (int b = 0; b < kChannelBanks; ++b) {
+        const std::string reply = co_await c.link.exchange(cmdQueryPriority(b), 100);
+        if (auto p = parsePriority(reply, b)) c.store.priorityChannels[b] = *p;
+    }
+}
+
+Task<void> runRead(TransferContext& c) {
+    if (!co_await modelCheck(c, linktext::kNoScannerRead))
+        throw TransferRefused(linktext::kNoScannerRead);
+    if (auto problem = validateReadSelection(c.sel)) {
+        c.info(*problem);
+        throw TransferRefused(*problem);
+    }
+    const bool range = c.sel.option == TransferOption::ChannelRange;
+    const TransferStages& stages = transferStages();
+    if (c.sel.frequencies) co_await readFrequencies(c);
+    if (!range && c.sel.trunkIds && stages.readTrunkIds) co_await stages.readTrunkIds(c);
+    if (!range && c.sel.trunkBankSettings && stages.readTrunkBankSettings)
+        co_await stages.readTrunkBankSettings(c);
+    if (c.sel.searchEvents && stages.readSearchEvents) co_await stages.readSearchEvents(c);
+
+    // end of the download
+    c.link.closeLog();
+    c.link.setReceiveEvents(false);
+    if (c.sel.frequencies) co_await readPriorityChannels(c);
+}
+
+}  // namespace zyr

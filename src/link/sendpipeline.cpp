@@ -1,0 +1,401 @@
+#include "link/sendpipeline.h"
+
+#include "link/linktexts.h"
+#include "link/readpipeline.h"
+#include "link/snapshot.h"
+#include "store/frequency.h"
+#include "store/textutil.h"
+#include "store/valuetables.h"
+
+namespace zyr {
+
+namespace {
+
+int code(const std::string& v) { return static_cast<int>(valInteger(v)); }
+bool on(const std::string& v) { return valInteger(v) != 0; }
+
+// Native band defaults: lower edge (MHz) and step code.
+struct NativeBand {
+    int lowerMHz;
+    int step;
+};
+constexpr NativeBand kNativeBands[] = {{25, 0},  {28, 2},  {54, 5},   {88, 6},
+                                       {108, 4}, {137, 0}, {144, 0},  {162, 3},
+                                       {174, 5}, {216, 0}, {225, 5},  {400, 3}};
+
+bool bankHasTrunkChannels(const BankStore& s, int bank) {
+    for (int r = 1; r <= kRowsPerBank; ++r)
+        if (s.cell(bank, r, FTrunk) == "1") return true;
+    return false;
+}
+
+std::string receiverType(const TransferContext& c, int bank) {
+    return c.receiverTrunkType[bank].value_or("?");
+}
+
+std::string snapshotIdentity(const TransferContext& c) {
+    return ReceiverSnapshot::identity(c.modelReply, c.link.settings().deviceName());
+}
+
+ChannelRecord blankRecord() {
+    ChannelRecord r;
+    r[FFrequency] = "0";
+    return r;
+}
+
+}  // namespace
+
+std::vector<std::string> keyedEntryKeys(const std::string& frequencyText) {
+    const std::string d = wireFrequency(frequencyText);
+    std::vector<std::string> keys;
+    for (int i = 0; i < 4; ++i) {
+        if (i == 0 && d[0] == '0') continue;
+        if (i == 1 && d[0] == '0' && d[1] == '0') continue;
+        keys.push_back(cmdDigitKey(d[i] - '0'));
+    }
+    keys.push_back(cmdKey(key::Point));
+    int lastDecimal = 7;
+    while (lastDecimal >= 4 && d[lastDecimal] == '0') --lastDecimal;
+    for (int i = 4; i <= lastDecimal; ++i) keys.push_back(cmdDigitKey(d[i] - '0'));
+    keys.push_back(cmdKey(key::Enter));
+    keys.push_back(cmdKey(key::Enter));
+    return keys;
+}
+
+bool stepIsNotNative(const ChannelRecord& rec) {
+    const auto mhz = frequencyIntegerPart(rec[FFrequency]);
+    int native = -1;
+    for (const auto& b : kNativeBands)
+        if (b.lowerMHz <= mhz) native = b.step;
+    return native >= 0 && code(rec[FStep]) != native;
+}
+
+std::optional<std::string> validateSendSelection(const TransferSelection& sel,
+                                                 const BankStore& store) {
+    if (sel.option == TransferOption::None) return std::string(linktext::kSelectOption);
+    if (sel.option == TransferOption::SingleBank) {
+        if (sel.bank < 0 || sel.bank >= kChannelBanks)
+            return std::string(linktext::kSelectBankUpload);
+        bool any = false;
+        for (int r = 1; r <= kRowsPerBank && !any; ++r) any = !store.isEmptyRow(sel.bank, r);
+        if (!any) return std::string(linktext::kNothingToSend);
+    }
+    return std::nullopt;
+}
+
+Task<void> sendChannel(TransferContext& c, int ch) {
+    Transport& t = c.link;
+    const BankStore& s = c.store;
+    const int bank = bankOfChannel(ch), row = rowOfChannel(ch), pos = (ch - 1) % 100;
+    t.setExpectedReply(20);
+    t.setReceiveEvents(false);
+    const bool trunkChannels = bankHasTrunkChannels(s, bank);
+    if (pos == 0 && trunkChannels && c.settings.option8 == 0 &&
+        c.receiverTrunkType[bank] != s.trunkType[bank]) {
+        t.showStatus(linktext::kSettingTrunkType);
+        if (auto cmd = cmdSetTrunkType(bank, code(s.trunkType[bank]))) {
+            t.send(*cmd);
+            co_await t.pause(100);
+        }
+        c.receiverTrunkType[bank] = s.trunkType[bank];
+    }
+    t.send(cmdSelectChannel(ch));
+    co_await t.sleep(c.delay1());
+    t.flush();
+
+    const ChannelRecord rec = s.row(bank, row);
+    const auto f8 = tryWireFrequency(rec[FFrequency]);
+    if (!f8)
+        t.log("Error: NOT_8 senddata txd:" + rec[FFrequency] + " bk:" + std::to_string(bank) +
+              " ka:" + std::to_string(row));
+    const std::string digits = f8.value_or("00000000");
+    const bool empty = digits == "00000000";
+    const bool trunk = rec[FTrunk] == "1";
+    const std::string pm = "PM" + wireChannel(ch) + (trunk ? "T" : " ") + digits;
+    t.log(pm + " chanid:" + std::to_string(ch) + " ts:" + rec[FTrunk] +
+          " bank:" + std::to_string(bank) + " ch:" + std::to_string(row) +
+          " tyes:" + (trunkChannels ? "1" : "0") + " ttype:" + s.trunkType[bank] +
+          " ttyper:" + receiverType(c, bank));
+    co_await t.sleep(c.delay1());
+    t.showStatus(pm);
+    t.showChannel(channelBoxText(ch));
+    co_await t.request(pm, empty ? 30 : 20);
+    if (!empty) {
+        const int d1 = c.delay1();
+        co_await t.sleep(d1);
+        co_await t.request(cmdSetStep(code(rec[FStep])), 21);
+        co_await t.sleep(d1);
+        const bool keyed = c.settings.advancedUpload ||
+                           (c.settings.autoAdvancedUpload && stepIsNotNative(rec));
+        if (keyed) {
+            t.setReceiveEvents(false);
+            for (const auto& k : keyedEntryKeys(rec[FFrequency])) {
+                t.send(k);
+                co_await t.pause(c.linkDelay());
+            }
+            co_await t.request(cmdKey(key::ChFreq), 22);
+        } else {
+            co_await t.request(pm, 22);
+        }
+        const bool b7 = c.family() == Family::BC7xx;
+        const std::string chain[] = {
+            cmdSetLockout(on(rec[FLockOut])),
+            cmdSetAttenuator(on(rec[FAttenuator])),
+            cmdSetRecord(on(rec[b7 ? FRecord : FRecordOutput])),
+            cmdSetDelay(code(rec[FDelayTime])),
+            cmdSetChannelBeep(ch, on(rec[FBeepAlert])),
+            cmdSetChannelTag(ch, rec[FTag]),
+            cmdSetMode(code(rec[FMode])),
+            cmdSetTone(plDplCode(rec[FPlDpl])),
+        };
+        int next = 23;
+        for (const auto& cmd : chain) {
+            co_await t.sleep(d1);
+            co_await t.request(cmd, next++);
+        }
+    }
+    co_await t.pause(c.linkDelay());
+    t.resetRetries();
+}
+
+Task<void> sendChannelWithRetries(TransferContext& c, int ch) {
+    for (;;) {
+        bool lost = false;
+        try {
+            co_await sendChannel(c, ch);
+            co_return;
+        } catch (const ReplyLost&) {
+            lost = true;
+        }
+        if (lost) co_await c.link.recoverLostReply();
+    }
+}
+
+Task<void> sendFrequencies(TransferContext& c, const std::vector<int>& channels) {
+    Transport& t = c.link;
+    if (!t.isOpen()) t.open(false);
+    t.setExpectedReply(20);
+    t.resetRetries();
+    t.setBusy(true);
+    t.setReceiveEvents(false);
+    t.send(cmdKey(key::Hold));
+    co_await t.sleep(c.delay1());
+    t.send(cmdKey(key::Hold));
+    co_await t.sleep(c.delay1());
+    t.flush();
+    t.openLog("txlog.txt");
+    const std::size_t n = channels.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        co_await sendChannelWithRetries(c, channels[i]);
+        if (n > 1) t.showProgress(static_cast<int>(i * 100 / (n - 1)));
+    }
+    t.setReceiveEvents(false);
+    t.setBusy(false);
+    t.showProgress(0);
+}
+
+std::vector<int> changedChannels(const TransferContext& c, ChannelSpan span) {
+    const auto snap = ReceiverSnapshot::load(snapshotIdentity(c));
+    std::vector<int> out;
+    for (int ch = span.first; ch <= span.last; ++ch) {
+        const auto& known = snap.image(ch);
+        const auto img =
+            channelImage(c.store.row(bankOfChannel(ch), rowOfChannel(ch)), c.family());
+        if (!known || *known != img) out.push_back(ch);
+    }
+    return out;
+}
+
+namespace {
+
+Task<void> sendActiveBanks(TransferContext& c) {
+    Transport& t = c.link;
+    t.setReceiveEvents(false);
+    std::array<bool, 10> scan{}, search{};
+    bool anyScan = false, anySearch = false;
+    for (int b = 0; b < 10; ++b) {
+        scan[b] = c.store.activeScanBanks[b] != 0;
+        search[b] = c.store.activeSearchBanks[b] != 0;
+        anyScan |= scan[b];
+        anySearch |= search[b];
+    }
+    if (anyScan) t.send(cmdSetScanBanks(scan));
+    if (anySearch) t.send(cmdSetSearchBanks(search));
+    co_await t.pause(500);
+    t.flush();
+}
+
+Task<void> sendBankTagsAndPriorities(TransferContext& c) {
+    Transport& t = c.link;
+    std::vector<int> banks;
+    if (c.sel.option == TransferOption::AllBanks)
+        for (int b = 0; b < kChannelBanks; ++b) banks.push_back(b);
+    else if (c.sel.option == TransferOption::SingleBank)
+        banks.push_back(c.sel.bank);
+    for (int b : banks) {
+        t.send(cmdSetBankTag(b, c.store.bankTags[b]));
+        co_await t.sleep(c.delay1());
+    }
+    for (int b : banks) {
+        t.send(cmdSetPriority(b, c.store.priorityChannels[b]));
+        co_await t.sleep(200);
+    }
+}
+
+// Reads a few channels the snapshot says are unchanged; when one differs the receiver was
+// changed behind the program's back and the snapshot cannot be trusted.
+Task<bool> snapshotStillHolds(TransferContext& c, const ReceiverSnapshot& snap, ChannelSpan span,
+                              const std::vector<int>& changed) {
+    std::vector<int> unchanged;
+    std::size_t k = 0;
+    for (int ch = span.first; ch <= span.last; ++ch) {
+        if (k < changed.size() && changed[k] == ch) {
+            ++k;
+            continue;
+        }
+        unchanged.push_back(ch);
+    }
+    if (unchanged.empty()) co_return true;
+    std::vector<int> probes{unchanged.front()};
+    if (unchanged.size() > 2) probes.push_back(unchanged[unchanged.size() / 2]);
+    if (unchanged.size() > 1) probes.push_back(unchanged.back());
+    c.link.setReceiveEvents(true);
+    for (int ch : probes) {
+        c.link.showStatus(linktext::kVerifying + std::to_string(ch));
+        auto rec = co_await readChannelWithRetries(c, ch, blankRecord());
+        if (!rec || channelImage(*rec, c.family()) != *snap.image(ch)) {
+            c.link.setReceiveEvents(false);
+            co_return false;
+        }
+    }
+    c.link.setReceiveEvents(false);
+    co_return true;
+}
+
+}  // namespace
+
+Task<void> runSend(TransferContext& c) {
+    Transport& t = c.link;
+    TransferResult* result = c.result;
+    if (!co_await modelCheck(c, linktext::kNoScannerSend))
+        throw TransferRefused(linktext::kNoScannerSend);
+    const TransferSelection& sel = c.sel;
+    if (!sel.frequencies && !sel.trunkIds && !sel.trunkBankSettings && !sel.searchEvents) {
+        c.info(linktext::kSelectDataUpload);
+        throw TransferRefused(linktext::kSelectDataUpload);
+    }
+    if (c.settings.linkbank) co_await sendActiveBanks(c);
+
+    const TransferStages& stages = transferStages();
+    if (sel.frequencies) {
+        if (auto problem = validateSendSelection(sel, c.store)) {
+            c.info(*problem);
+            throw TransferRefused(*problem);
+        }
+        const ChannelSpan span = channelSpan(sel);
+        if (!c.settings.expert) {
+            const std::string q = std::string(linktext::kConfirmUpload) + "\n" +
+                                  linktext::kChannels + std::to_string(span.first) + " / " +
+                                  std::to_string(span.last) + "\n" + linktext::kAreYouSure;
+            if (!co_await c.confirm({q, false})) throw TransferRefused({});
+        }
+        if (sel.option == TransferOption::AllBanks && c.state.singleBankDownload) {
+            const std::string q = std::string(linktext::kReconfirmUpload) + "\n" +
+                                  linktext::kReconfirmOneBank + "\n" +
+                                  linktext::kReconfirmCleared + "\n" + linktext::kAreYouSure;
+            if (!co_await c.confirm({q, true})) throw TransferRefused({});
+            c.state.singleBankDownload = false;
+        }
+
+        auto snap = ReceiverSnapshot::load(snapshotIdentity(c));
+        std::vector<int> channels;
+        bool verify = false;
+        if (sel.changedOnly && snap.knowsAny()) {
+            channels = changedChannels(c, span);
+            verify = true;
+            if (!co_await snapshotStillHolds(c, snap, span, channels)) {
+                channels.clear();
+                for (int ch = span.first; ch <= span.last; ++ch) channels.push_back(ch);
+                if (result) result->fullSendFallback = true;
+            }
+        } else {
+            if (sel.changedOnly) {
+                t.showStatus(linktext::kNoSnapshot);
+                if (result) result->fullSendFallback = true;
+                verify = true;
+            }
+            for (int ch = span.first; ch <= span.last; ++ch) channels.push_back(ch);
+        }
+        if (result) result->sentChannels = channels;
+        if (channels.empty()) {
+            t.showStatus(linktext::kNothingChanged);
+        } else {
+            co_await sendFrequencies(c, channels);
+            if (verify) {
+                t.setReceiveEvents(true);
+                for (int ch : channels) {
+                    t.showStatus(linktext::kVerifying + std::to_string(ch));
+                    t.showChannel(channelBoxText(ch));
+                    auto rec = co_await readChannelWithRetries(c, ch, blankRecord());
+                    const auto want = channelImage(
+                        c.store.row(bankOfChannel(ch), rowOfChannel(ch)), c.family());
+                    const auto got = rec ? channelImage(*rec, c.family()) : std::string();
+                    if (got != want && result) result->notTaken.push_back(ch);
+                    if (rec) snap.setImage(ch, got);
+                }
+                t.setReceiveEvents(false);
+                t.showStatus(result && !result->notTaken.empty() ? linktext::kNotTaken
+                                                                : linktext::kAllTaken);
+            } else {
+                for (int ch : channels)
+                    snap.setImage(ch, channelImage(c.store.row(bankOfChannel(ch), rowOfChannel(ch)),
+                                                   c.family()));
+            }
+            snap.save();
+        }
+    }
+    if (sel.trunkBankSettings && stages.sendTrunkBankSettings)
+        co_await stages.sendTrunkBankSettings(c);
+    if (sel.trunkIds && stages.sendTrunkIds) co_await stages.sendTrunkIds(c);
+    if (sel.searchEvents && stages.sendSearchEvents) co_await stages.sendSearchEvents(c);
+
+    // end of the upload
+    t.closeLog();
+    t.setReceiveEvents(false);
+    if (c.settings.synctagst) co_await sendBankTagsAndPriorities(c);
+    t.flush();
+}
+
+Task<void> runDeleteBank(TransferContext& c) {
+    Transport& t = c.link;
+    if (!co_await modelCheck(c, linktext::kNoScannerDelete))
+        throw TransferRefused(linktext::kNoScannerDelete);
+    const int bank = c.sel.bank;
+    if (bank < 0 || bank >= kChannelBanks) {
+        c.info(linktext::kSelectBankDelete);
+        throw TransferRefused(linktext::kSelectBankDelete);
+    }
+    const int first = bank * 100 + 1, last = bank * 100 + 100;
+    if (!c.settings.expert) {
+        const std::string q = linktext::kDeleteBankQuestion + std::to_string(bank + 1) + ".\n" +
+                              std::to_string(first) + " / " + std::to_string(last) + "\n" +
+                              linktext::kAreYouSure;
+        if (!co_await c.confirm({q, false})) throw TransferRefused({});
+    }
+    t.setReceiveEvents(false);
+    t.setBusy(true);
+    auto snap = ReceiverSnapshot::load(snapshotIdentity(c));
+    for (int ch = first; ch <= last; ++ch) {
+        co_await t.pause(200);
+        t.showStatus(linktext::kDeleteChannel + std::to_string(ch));
+        t.send(cmdDeleteChannel(ch));
+        snap.setImage(ch, "E");
+    }
+    t.flush();
+    t.showStatus({});
+    t.showChannel("0");
+    t.setBusy(false);
+    snap.save();
+}
+
+}  // namespace zyr

@@ -1,0 +1,300 @@
+#include "link/transfer.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "link/linktexts.h"
+#include "platform/folders.h"
+#include "store/textutil.h"
+
+namespace zyr {
+
+namespace {
+
+int rangeValue(const std::string& text) {
+    const auto v = valInteger(text);
+    return static_cast<int>(std::clamp<std::int64_t>(v, 1, 1000));
+}
+
+bool holds(const std::string& s, std::string_view part) {
+    return s.find(part) != std::string::npos;
+}
+
+}  // namespace
+
+ChannelSpan channelSpan(const TransferSelection& sel) {
+    switch (sel.option) {
+    case TransferOption::SingleBank:
+        if (sel.bank >= 0 && sel.bank < kChannelBanks)
+            return {sel.bank * 100 + 1, sel.bank * 100 + 100};
+        return {1, 1000};
+    case TransferOption::ChannelRange: {
+        int a = rangeValue(sel.rangeStart), b = rangeValue(sel.rangeEnd);
+        if (a > b) std::swap(a, b);
+        return {a, b};
+    }
+    default: return {1, 1000};
+    }
+}
+
+std::pair<int, int> bankSpan(const TransferSelection& sel) {
+    if (sel.option == TransferOption::SingleBank && sel.bank >= 0 && sel.bank < kChannelBanks)
+        return {sel.bank, sel.bank};
+    if (sel.option == TransferOption::ChannelRange) {
+        const auto s = channelSpan(sel);
+        return {bankOfChannel(s.first), bankOfChannel(s.last)};
+    }
+    return {0, 9};
+}
+
+std::string channelBoxText(int ch) {
+    std::string s = std::to_string(ch);
+    while (s.size() < 3) s.insert(s.begin(), '0');
+    return s;
+}
+
+TransferStages& transferStages() {
+    static TransferStages stages;
+    return stages;
+}
+
+// ---- context -----------------------------------------------------------------------------
+
+Task<bool> TransferContext::confirm(LinkQuestion q) {
+    if (!ask) co_return true;
+    if (q.beep && beep) beep();
+    auto fn = ask;
+    co_return co_await link.askUser(
+        [fn, q](std::function<void(bool)> answer) { fn(q, std::move(answer)); });
+}
+
+void TransferContext::error(const std::string& text) const {
+    link.showMessage({text, {}, LinkMessage::Icon::Error});
+}
+
+void TransferContext::info(const std::string& text) const {
+    link.showMessage({text, {}, LinkMessage::Icon::Information});
+}
+
+// ---- opening, names, trunk types, model check ---------------------------------------------
+
+Task<void> openingSequence(TransferContext& c) {
+    Transport& t = c.link;
+    t.open(true);
+    t.flush();
+    t.setReceiveEvents(false);
+    co_await t.sleep(c.delay1());
+    std::vector<std::string> cmds{cmdLeaveMenu(c.family()), cmdSelectChannel(1)};
+    for (auto& s : cmdOpeningOffs()) cmds.push_back(s);
+    cmds.push_back(cmdSelectChannel(1));
+    for (const auto& cmd : cmds) {
+        t.send(cmd);
+        co_await t.sleep(c.delay1());
+    }
+    t.flush();
+    t.send(cmdVersion());
+    co_await t.sleep(c.delay1());
+    t.flush();
+    t.send(cmdModelInfo());
+    co_await t.sleep(c.delay1());
+    std::string reply = t.readAll();
+    // A slow line may not have finished the reply within delay1; give it a little longer.
+    if (t.isOpen() && reply.find('\r') == std::string::npos) {
+        co_await t.sleep(300);
+        reply += t.readAll();
+    }
+    const auto cr = reply.find('\r');
+    const std::string line = cr == std::string::npos ? reply : reply.substr(0, cr);
+    {
+        std::ofstream f(programFolder() / "version.ini", std::ios::binary | std::ios::trunc);
+        f << line << "\r\n";
+    }
+    if (holds(reply, "BC250D") && isLayout785(c.model)) c.model = ReceiverModel::BC250D;
+    if (holds(reply, "BC785D") && !isLayout785(c.model)) c.model = ReceiverModel::BC785D;
+}
+
+namespace {
+
+// The collection scheme of the bank tag and trunk type requests: replies are appended one
+// after another and the text is cut apart once the first and the last bank are present.
+// `initial` are the requests sent before receive events go on; the n-th reply then asks for
+// the bank whose number is n (n counted from 1).
+Task<std::optional<std::string>> collectBankReplies(TransferContext& c, int code,
+                                                    std::vector<std::string> initial,
+                                                    std::string prefix, std::string countText) {
+    Transport& t = c.link;
+    t.setReceiveEvents(false);
+    t.flush();
+    t.setExpectedReply(code);
+    for (const auto& cmd : initial) {
+        t.send(cmd);
+        co_await t.pause(c.linkDelay());
+    }
+    std::string buffer;
+    const std::string first = prefix + "A ", last = prefix + "J ";
+    for (int count = 1;; ++count) {
+        std::string line = co_await t.nextLine(3000);
+        if (line.empty()) break;  // the receiver stopped answering
+        buffer += line;
+        if (!countText.empty()) t.showStatus(countText + std::to_string(count));
+        if (holds(buffer, first) && holds(buffer, last)) {
+            t.setReceiveEvents(false);
+            co_return buffer;
+        }
+        if (count >= 11) break;
+        t.send(prefix + wireBank(count - 1));
+    }
+    t.setReceiveEvents(false);
+    co_return std::nullopt;
+}
+
+}  // namespace
+
+Task<bool> readBankNames(TransferContext& c) {
+    Transport& t = c.link;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        t.showStatus(linktext::kReadingBankNames);
+        if (!t.isOpen()) t.open(false);
+        std::vector<std::string> initial{cmdQueryBankTag(0), cmdQueryBankTag(1)};
+        auto text = co_await collectBankReplies(c, 33, std::move(initial), "TA B ",
+                                                linktext::kReadBankNamesCount);
+        if (!text) continue;
+        for (int b = 0; b < kChannelBanks; ++b) {
+            std::string name = parseBankTag(*text, b).value_or("");
+            if (name.empty()) name = "_";
+            std::replace(name.begin(), name.end(), ',', ';');
+            c.receiverBankNames[b] = name;
+        }
+        t.showStatus(linktext::kNamesReadOk);
+        c.namesRead = true;
+        co_return true;
+    }
+    t.showStatus(linktext::kBankNamesFailed);
+    c.namesRead = false;
+    co_return false;
+}
+
+Task<bool> readTrunkTypes(TransferContext& c, bool replaceStore) {
+    Transport& t = c.link;
+    t.showStatus(linktext::kReadingTrunkType);
+    if (!t.isOpen()) t.open(false);
+    std::vector<std::string> initial{cmdQueryTrunkType(0)};
+    auto text = co_await collectBankReplies(c, 34, std::move(initial), "TB ", std::string());
+    if (!text) {
+        t.showStatus(linktext::kTrunkTypeFailed);
+        co_return false;
+    }
+    for (int b = 0; b < kChannelBanks; ++b) {
+        const auto typeText = parseTrunkTypeText(*text, b);
+        if (!typeText) continue;
+        std::string value;
+        if (!typeText->empty()) {
+            const auto type = trunkTypeFromText(*typeText);
+            value = type ? std::to_string(*type) : *typeText;
+        }
+        c.receiverTrunkType[b] = value;
+        if (replaceStore) c.store.trunkType[b] = value;
+    }
+    t.showStatus(linktext::kTrunkTypeOk);
+    co_return true;
+}
+
+Task<bool> modelCheck(TransferContext& c, const char* noScannerText) {
+    Transport& t = c.link;
+    t.setBusy(true);
+    t.setReceiveEvents(false);
+    if (!t.isOpen()) {
+        t.showMessage({std::string(linktext::kPortBusyLine1) + "\n" + linktext::kPortBusyLine2,
+                       {},
+                       LinkMessage::Icon::Exclamation});
+    }
+    t.flush();
+    t.send(cmdModelInfo());
+    co_await t.sleep(300);
+    t.send(cmdModelInfo());
+    co_await t.sleep(300);
+    const std::string reply = t.readAll();
+    c.modelReply = reply;
+    t.setBusy(false);
+    auto model = parseModelInfo(reply);
+    if (model == ReceiverModel::UBC3300 && !c.settings.ubc3300Support) model.reset();
+    if (!model) {
+        c.error(noScannerText);
+        co_return false;
+    }
+    if (*model != c.model) c.modelChanged = true;
+    c.model = *model;
+    co_return true;
+}
+
+void applyReadBankNames(TransferContext& c) {
+    if (!c.settings.synctagsr || !c.namesRead) return;
+    for (int b = 0; b < kChannelBanks; ++b) {
+        const std::string& n = c.receiverBankNames[b];
+        c.store.bankTags[b] = n.empty() ? " " : n;
+    }
+}
+
+Task<void> activateReadWindow(TransferContext& c) {
+    co_await openingSequence(c);
+    co_await readBankNames(c);
+    co_await readTrunkTypes(c, true);
+}
+
+Task<void> activateSendWindow(TransferContext& c) {
+    co_await openingSequence(c);
+    co_await readTrunkTypes(c, false);
+}
+
+// ---- job ---------------------------------------------------------------------------------
+
+TransferJob::TransferJob(SerialPort& port, Clock& clock, BankStore& store, LinkSettings link,
+                         TransferSettings settings, LinkState& state, ReceiverModel model)
+    : m_link(port, clock, link),
+      m_ctx{m_link, store, settings, state, model, {}, {}, {}, false, {}, false, {}, {}, nullptr},
+      m_alive(std::make_shared<bool>(true)) {
+    m_ctx.result = &m_result;
+}
+
+TransferJob::~TransferJob() {
+    *m_alive = false;
+    if (m_running) m_link.stop();
+    m_link.close();
+}
+
+bool TransferJob::start(std::function<Task<void>(TransferContext&)> make, Done done) {
+    if (m_running) return false;
+    m_running = true;
+    m_result = {};
+    m_link.arm();
+    m_link.clearFailure();
+    std::weak_ptr<bool> alive = m_alive;
+    startDetached(make(m_ctx), [this, alive, done](std::exception_ptr e) {
+        if (alive.expired() || !*alive.lock()) return;
+        TransferResult& r = m_result;
+        if (e) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const TransferRefused& x) {
+                r.outcome = TransferOutcome::Refused;
+                r.message = x.what();
+            } catch (const TransferStopped&) {
+                r.outcome = m_link.failure().text.empty() ? TransferOutcome::Stopped
+                                                          : TransferOutcome::Failed;
+                r.message = m_link.failure().text;
+            } catch (const std::exception& x) {
+                r.outcome = TransferOutcome::Failed;
+                r.message = x.what();
+            }
+        }
+        m_link.setReceiveEvents(false);
+        m_link.closeLog();
+        m_running = false;
+        if (done) done(r);
+    });
+    return true;
+}
+
+void TransferJob::stop() { m_link.stop(); }
+
+}  // namespace zyr

@@ -1,0 +1,243 @@
+#pragma once
+// The serial transport of the scanner link: link settings and delays, framing with CR LF,
+// reply collection up to CR, the 2 s line time-out, the 1 s watchdog with its retries and
+// line reset, STOP, `ExpectedReply`, the pause routine and the transfer logs. Everything
+// runs on the owner's thread over a SerialPort and a Clock; waits are coroutine suspensions
+// on the clock, never a blocking sleep or a nested event loop.
+
+#include <coroutine>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "link/task.h"
+#include "platform/clock.h"
+#include "platform/serialport.h"
+
+namespace zyr {
+
+/// Port, speed, USB flag and the link delays (`delay1`..`delay3`).
+struct LinkSettings {
+    int port = 1;        // 1..19, COM port number
+    std::string device;  // device path or "sim:MODEL"; when set it wins over `port`
+    int baud = 19200;    // 4800, 9600, 19200, 38400, 57600
+    bool usbc = false;   // "Enable extra delay (option for USB)"
+    int delay1 = 100;    // ms, 19200 baud and above; 25..1000
+    int delay2 = 200;    // ms, 9600 baud; 100..1000
+    int delay3 = 400;    // ms, 4800 baud; 200..1000
+
+    /// Delays clamped to their ranges, then the USB forcing (200/200/400), baud one of the
+    /// five speeds (19200 otherwise), port 1..19.
+    LinkSettings normalised() const;
+    /// The link delay chosen by baud: 4800 -> delay3, 9600 -> delay2, else delay1.
+    int linkDelay() const;
+    /// "19200,n,8,1" style settings text.
+    std::string settingsString() const;
+    /// The device to open: `device` when set, else the platform name of port n.
+    std::string deviceName() const;
+};
+
+/// Platform device name of COM port n ("COMn" on Windows, "/dev/ttySn-1" elsewhere).
+std::string portDeviceName(int port);
+
+/// A modal message the window shows (the command line prints it).
+struct LinkMessage {
+    enum class Icon { Information, Error, Exclamation };
+    std::string text;
+    std::string title;
+    Icon icon = Icon::Information;
+};
+
+/// What the transport and the pipelines show. Every member has a harmless default.
+struct LinkObserver {
+    std::function<void(const std::string&)> status;      // status line
+    std::function<void(const std::string&)> dataBox;     // "Data:" box
+    std::function<void(const std::string&)> channelBox;  // channel / ID slot box
+    std::function<void(int)> progress;                   // 0..100
+    std::function<void(const LinkMessage&)> message;     // message box
+    std::function<void(bool)> busy;                      // hourglass cursor on/off
+};
+
+/// Thrown into a waiting sequence when STOP was performed (by the user or after a fatal
+/// error); the sequence unwinds without touching the store any further.
+struct TransferStopped : std::runtime_error {
+    TransferStopped() : std::runtime_error("stopped") {}
+};
+
+/// Thrown by an event-driven exchange whose reply did not come within the watchdog time.
+struct ReplyLost : std::runtime_error {
+    ReplyLost() : std::runtime_error("reply lost") {}
+};
+
+class Transport {
+public:
+    static constexpr int kWatchdogMs = 1000;
+    static constexpr int kLineTimeoutMs = 2000;
+    static constexpr int kMaxRetries = 10;
+    static constexpr int kMaxPauseMs = 5000;
+    static constexpr int kDiscard = 15;  // `ExpectedReply` that throws late replies away
+
+    Transport(SerialPort& port, Clock& clock, LinkSettings settings = {});
+    ~Transport();
+    Transport(const Transport&) = delete;
+    Transport& operator=(const Transport&) = delete;
+
+    // ---- settings and state -------------------------------------------------------------
+    const LinkSettings& settings() const { return m_settings; }
+    /// Sets `delay1` (the "Delay:" slider); later per-step waits use the new value.
+    void setDelay1(int ms);
+    int delay1() const { return m_settings.delay1; }
+    int linkDelay() const { return m_settings.linkDelay(); }
+    int expectedReply() const { return m_expected; }
+    void setExpectedReply(int code) { m_expected = code; }
+    int retryCount() const { return m_retries; }
+    void resetRetries() { m_retries = 0; }
+    bool stopped() const { return m_stopped; }
+    /// Clears the stop flag before a new transfer.
+    void arm() { m_stopped = false; }
+    LinkObserver& observer() { return m_obs; }
+    SerialPort& port() { return m_port; }
+    Clock& clock() { return m_clock; }
+
+    // ---- port ---------------------------------------------------------------------------
+    /// Opens the port with the settings. Shows the unavailable-port message on failure
+    /// (when `report`) and leaves the port closed.
+    PortError open(bool report = true);
+    void close();
+    bool isOpen() const { return m_port.isOpen(); }
+
+    // ---- primitives ---------------------------------------------------------------------
+    /// Writes `cmd` followed by CR LF. A closed port swallows the command.
+    void send(std::string_view cmd);
+    /// Reads the input buffer and throws it away.
+    void flush();
+    /// Everything pending in the port (the receive events must be off).
+    std::string readAll();
+    /// Receive notifications on or off; data that arrives while off waits in the port.
+    void setReceiveEvents(bool on);
+
+    struct WaitAwaiter;
+    struct LineAwaiter;
+    /// The pause routine: a non-positive time returns at once, more than 5 s is cut to 5 s.
+    /// Throws TransferStopped when STOP comes during or before the wait.
+    WaitAwaiter pause(int ms);
+    /// A timer wait of exactly `ms` (the per-step timers; not cut).
+    WaitAwaiter sleep(int ms);
+    /// Event-driven exchange: sets `ExpectedReply`, arms the watchdog, switches receive
+    /// events on and sends; resumes with the reply line (CR/LF included). Throws ReplyLost
+    /// when the watchdog expires first (the retry bookkeeping is then already done).
+    LineAwaiter request(std::string_view cmd, int expectedReply);
+    /// Waits for the next reply line without sending and without the watchdog; resumes
+    /// with an empty text after `timeoutMs`.
+    LineAwaiter nextLine(int timeoutMs);
+    /// Synchronous exchange: events off, flush, send, wait `waitMs`, read everything.
+    Task<std::string> exchange(std::string cmd, int waitMs);
+    /// After a lost reply: at the 10th retry shows the time-out message, closes the port
+    /// and stops (throws TransferStopped); otherwise resets the line (close, reopen, CR LF,
+    /// 0.2 s, CR LF, 0.2 s, flush, events on).
+    Task<void> recoverLostReply();
+
+    /// Waits for something the user answers (a question box); `ask` gets the function to
+    /// call with the answer. Throws TransferStopped when STOP comes first.
+    struct AskAwaiter;
+    AskAwaiter askUser(std::function<void(std::function<void(bool)>)> ask);
+
+    /// STOP: stop flag, receive events off, logs closed, retries reset, watchdog and timers
+    /// stopped, port closed and reopened so that the line starts clean. A sequence waiting
+    /// on this transport resumes at once with TransferStopped.
+    void stop();
+    /// STOP after a fatal error whose message has been shown; the port stays closed when
+    /// `keepClosed`.
+    void fail(const LinkMessage& msg, bool keepClosed = false);
+    /// The message of the failure that stopped the last transfer (empty text when none).
+    const LinkMessage& failure() const { return m_failure; }
+    void clearFailure() { m_failure = {}; }
+
+    // ---- transfer logs (program folder) --------------------------------------------------
+    void openLog(const std::string& fileName);  // "rxdat.txt", "txlog.txt", "TRUNCK.TXT"
+    void log(std::string_view line);
+    void closeLog();
+
+    // ---- UI helpers ---------------------------------------------------------------------
+    void showStatus(const std::string& s) const;
+    void showData(const std::string& s) const;
+    void showChannel(const std::string& s) const;
+    void showProgress(int p) const;
+    void showMessage(const LinkMessage& m) const;
+    void setBusy(bool b) const;
+
+    // ---- awaiters (used through pause/sleep/request/nextLine) ----------------------------
+    struct WaitAwaiter {
+        Transport* t;
+        int ms;
+        bool await_ready() const;
+        bool await_suspend(std::coroutine_handle<> h);
+        void await_resume() const;
+        ~WaitAwaiter();
+    };
+    struct LineAwaiter {
+        Transport* t;
+        std::string cmd;
+        int code;
+        int timeoutMs;  // 0 = watchdog exchange with `cmd`
+        bool await_ready() const;
+        bool await_suspend(std::coroutine_handle<> h);
+        std::string await_resume() const;
+        ~LineAwaiter();
+    };
+    struct AskAwaiter {
+        Transport* t;
+        std::function<void(std::function<void(bool)>)> ask;
+        bool await_ready() const;
+        bool await_suspend(std::coroutine_handle<> h);
+        bool await_resume() const;
+        ~AskAwaiter();
+    };
+
+private:
+    enum class Wake { None, Timer, Line, Lost, Timeout, Answer, Stopped };
+    // Registers the suspending sequence; returns false (resume at once) when it was woken
+    // while still setting up its wait (a port that answers within write()).
+    void beginSuspend(std::coroutine_handle<> h);
+    bool endSuspend();
+    void wake(Wake why);
+    void stopLine(bool reopen);
+    void onReceive();
+    void onLineTimeout();
+    void onWatchdog();
+    void cancelTimer(TimerId& id);
+
+    SerialPort& m_port;
+    Clock& m_clock;
+    LinkSettings m_settings;
+    LinkObserver m_obs;
+
+    int m_expected = 0;
+    int m_retries = 0;
+    bool m_stopped = false;
+    bool m_events = false;
+    LinkMessage m_failure;
+
+    std::string m_rx;            // reply characters gathered so far
+    TimerId m_lineTimer = 0;     // 2 s from the first character of a reply
+    TimerId m_watchdog = 0;      // 1 s after an event-driven command
+    TimerId m_waitTimer = 0;     // pause/sleep and nextLine time-outs
+    TimerId m_pendingCheck = 0;  // looks at data that arrived while events were off
+
+    // the suspended sequence (at most one at a time)
+    std::coroutine_handle<> m_waiter;
+    bool m_suspending = false;
+    bool m_wantLine = false;
+    Wake m_wake = Wake::None;
+    std::string m_line;
+    bool m_answer = false;
+    std::shared_ptr<int> m_askToken;
+
+    std::ofstream m_log;
+};
+
+}  // namespace zyr
