@@ -1,0 +1,269 @@
+#pragma once
+// The Memory Manager (form `memtab`): the program's main window. It owns the one BankStore
+// and the settings for the whole run, shows one bank at a time in the grid `memtabel`, and
+// runs start-up, the automatic backup and the exit sequence.
+
+#include <QMainWindow>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/comsettings.h"
+#include "app/settings.h"
+#include "app/userprefs.h"
+#include "store/bankstore.h"
+#include "store/conversions.h"
+#include "store/defaultdata.h"
+#include "store/receivermodel.h"
+
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QRadioButton;
+class QStackedWidget;
+class QTabBar;
+class QTimer;
+class QToolBar;
+
+namespace zyr {
+
+class MemTabModel;
+class MemTabel;
+class UserSettings;
+
+/// Grid selection in grid coordinates: rows 1..100, data columns 1..N.
+struct GridSelection {
+    int row = 1, col = 1;        // the cursor cell
+    int rowSel = 1, colSel = 1;  // the opposite corner (`RowSel`/`ColSel`)
+    int top() const { return std::min(row, rowSel); }
+    int bottom() const { return std::max(row, rowSel); }
+    int left() const { return std::min(col, colSel); }
+    int right() const { return std::max(col, colSel); }
+    bool singleCell() const { return row == rowSel && col == colSel; }
+    bool singleColumn() const { return col == colSel; }
+    bool singleRow() const { return row == rowSel; }
+};
+
+class MemTab : public QMainWindow {
+    Q_OBJECT
+public:
+    /// Builds the window; `userSettings` is the per-user settings store (QSettings in the
+    /// program, an in-memory store in tests). Call startUp() before showing it.
+    explicit MemTab(std::unique_ptr<UserSettings> userSettings, QWidget* parent = nullptr);
+    ~MemTab() override;
+
+    /// Start-up after the splash read the settings: lays the window out for the model, reads
+    /// the side files and arms the "loadlast" / "vstart" timers. False when the program must
+    /// end (a wrong port number in com250.ini; the message has been shown).
+    bool startUp(bool withSplash = false);
+    /// Shows the window as start-up left it (maximised, or at the "window.dat" place).
+    void showStarted();
+
+    BankStore& store() { return m_store; }
+    Setup& setup() { return m_setup; }
+    DefaultChannelData& defaults() { return m_defaults; }
+    ReceiverModel model() const { return m_model; }
+    MemTabModel* gridModel() const { return m_model_; }
+    MemTabel* grid() const { return m_grid; }
+
+    /// Re-lays the window out for another receiver model (grid columns, lists, title).
+    void setReceiverModel(ReceiverModel m);
+
+    // ---- the shown bank ----------------------------------------------------------------
+    /// Grid -> store (with tag collection). Every command that reads the store calls this.
+    void commitBank();
+    /// Store -> grid for the current bank.
+    void showBank();
+    /// Commit + snapshot, switch to `bank` (0..10) and show it.
+    void switchBank(int bank);
+    int currentBank() const { return m_store.currentBank; }
+    GridSelection selection() const;
+    void setSelection(const GridSelection& s);
+
+    // ---- files -------------------------------------------------------------------------
+    void fileNew();
+    void fileOpen();
+    void fileOpen780();
+    bool fileSave();
+    bool fileSaveAs();
+    /// Loads a MEM file (no question); false on failure (message shown).
+    bool loadFile(const QString& path);
+    /// Writes an automatic backup now (the 60 s timer calls this when the count is due).
+    bool writeBackupNow();
+    /// Exit sequence without closing: true when the program may end.
+    bool runExitSequence();
+
+    /// Help line text currently shown.
+    QString helpText() const;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* obj, QEvent* ev) override;
+
+private:
+    // construction
+    void buildMenus();
+    void buildToolbars();
+    void buildEditFrames();
+    void buildStatusBar();
+    void buildPopup();
+    QAction* addCmd(QMenu* menu, const QString& text, void (MemTab::*slot)(),
+                    const QKeySequence& key = {});
+    QAction* addDisabled(QMenu* menu, const QString& text, const QKeySequence& key = {});
+
+    // layout
+    void applyLayout();
+    void applyColumnWidths();
+    void refreshBankCaptions();
+    void updateTitle();
+    DisplayContext displayContext() const;
+
+    // editing surface
+    int currentField() const;
+    void updateEditor();
+    void updateHelpAndStatus();
+    void onCurrentChanged();
+    bool gridKey(QKeyEvent* e);
+    void gridDoubleClick(int row, int col);
+    void writeSelection(const std::string& text);
+    void writeSelectionColumn(const std::string& text);
+    void cycleSelection();
+    void stepSelectionList(int delta);
+    QComboBox* pickListForField(int field) const;
+    void optionClicked(int index);
+    void pickListActivated(QComboBox* box);
+    bool text1Key(QKeyEvent* e);
+    void text1Enter();
+    void acceptFrequency(int row, const std::string& text, bool editBoxPath);
+    void markDirty();
+    void collectTag(const std::string& tag, int bank);
+    void rebuildTagCombos();
+    void clearTagLists();
+
+    // commands
+    void cmdUndo();
+    void cmdRedo();
+    void cmdCut();
+    void cmdCopy();
+    void cmdPaste();
+    void cmdPasteFrequencies();
+    void cmdDelete();
+    void cmdCutLines();
+    void cmdCopyLines();
+    void cmdPasteLines();
+    void cmdCopyMoveSwapChannels();
+    void cmdCopyMoveSwapBanks();
+    void cmdShiftUp();
+    void cmdShiftDown();
+    void cmdSelectAll();
+    void cmdClearBank();
+    void cmdClearSelectedLines();
+    void cmdInsertLine();
+    void cmdRemoveEmptyLines();
+    void cmdRemoveSelectedLines();
+    void cmdClearLockouts();
+    void cmdFillDown();
+    void cmdFillSeries();
+    void cmdDuplicatesCurrent();
+    void cmdDuplicatesAll();
+    void cmdDuplicatesSubtone();
+    void cmdRemoveDuplicates();
+    void cmdSortAscending();
+    void cmdSortDescending();
+    void cmdCheckData();
+    void cmdBandplanCurrent();
+    void cmdBandplanAll();
+    void cmdCenterTags();
+    void cmdLeftTags();
+    void cmdBankEmptyStatus();
+    void cmdEasyFill();
+    void cmdFind();
+    void cmdReplace();
+    void cmdPrint();
+    void cmdSoftwareSetup();
+    void cmdBankTags();
+    void cmdActiveBanks();
+    void cmdDefaultData();
+    void cmdToggleToolbar();
+    void cmdHelpContents();
+    void cmdHelpSearch();
+    void cmdManual();
+    void cmdShortcuts();
+    void cmdAbout();
+    void cmdPopupHint();
+    void cmdExit();
+
+    void startCommand();  // commit + snapshot
+    void afterStoreCommand();
+    bool confirmLineCommand();
+    void duplicates(int scope);
+    void sortBank(bool ascending);
+    void showProblem(const QString& text);
+    void backupTick();
+    void loadLastTick();
+    void updateUndoActions();
+
+    // state
+    std::unique_ptr<UserSettings> m_userSettings;
+    BankStore m_store;
+    Setup m_setup;
+    ComSettings m_com;
+    ModelFlags m_flags;
+    Folders m_folders;
+    DefaultChannelData m_defaults;
+    ReceiverModel m_model = ReceiverModel::BC250D;
+    bool m_firstKey = true;
+    bool m_updatingEditor = false;
+    bool m_startedUp = false;
+    bool m_exitDone = false;
+    bool m_startMaximised = true;
+    int m_backupCount = 0;
+    bool m_courierInstalled = false;
+    std::vector<std::string> m_tagList;
+    std::array<std::vector<std::string>, 10> m_bankTagLists;
+
+    // widgets
+    MemTabModel* m_model_ = nullptr;
+    MemTabel* m_grid = nullptr;
+    QTabBar* m_tabs = nullptr;
+    QToolBar* m_toolbar1 = nullptr;
+    QToolBar* m_toolbar2 = nullptr;
+    QToolBar* m_editBand = nullptr;
+    QStackedWidget* m_editStack = nullptr;
+    QFrame* m_frame3d2 = nullptr;
+    QFrame* m_frame3d3 = nullptr;
+    QLabel* m_bankLabel = nullptr;
+    QLineEdit* m_text1 = nullptr;
+    QComboBox* m_combostep = nullptr;
+    QComboBox* m_ctc = nullptr;
+    QComboBox* m_offsetcombo = nullptr;
+    QComboBox* m_dcsc = nullptr;
+    QComboBox* m_textcombo = nullptr;
+    std::array<QComboBox*, 10> m_bankcombo{};
+    std::array<QRadioButton*, 5> m_options{};
+    QLabel* m_label4 = nullptr;
+    std::array<QLabel*, 6> m_panels{};
+    QProgressBar* m_progress = nullptr;
+    QMenu* m_tabpop = nullptr;
+    QMenu* m_receiverMenu = nullptr;
+    std::array<QAction*, 11> m_viewBanks{};
+    QActionGroup* m_viewBankGroup = nullptr;
+    QAction* m_actToolbar = nullptr;
+    QAction* m_actUndo = nullptr;
+    QAction* m_actRedo = nullptr;
+    QAction* m_actFillSeries = nullptr;
+    QAction* m_actVirtualControl = nullptr;
+    QTimer* m_loadLastTimer = nullptr;
+    QTimer* m_vstartTimer = nullptr;
+    QTimer* m_backupTimer = nullptr;
+    QTimer* m_redisplayTimer = nullptr;
+    QTimer* m_busyTimer = nullptr;
+};
+
+}  // namespace zyr
