@@ -1,0 +1,36 @@
+#pragma once
+// Values kept in the per-user settings store: the three model flags (Part 1.1) and the three
+// folder settings (Part 1.4).
+
+#include <filesystem>
+#include <string>
+
+#include "platform/usersettings.h"
+#include "store/receivermodel.h"
+
+namespace zyr {
+
+/// Reads "bc785d", "x96", "ubc33" of "TovegZYR250" section "model" (defaults "0", "0", "1"),
+/// clamps each to 0..1 and applies the UBC3300 forcing.
+ModelFlags loadModelFlags(const UserSettings& s);
+/// Writes the three flags as "0"/"1".
+void saveModelFlags(UserSettings& s, const ModelFlags& f);
+
+/// The folder settings; "unknown" = not set, which means the program folder.
+struct Folders {
+    std::string opendir = "unknown"; // default folder of the open and save dialogs
+    std::string savedir = "unknown";
+    std::string backdir = "unknown"; // "backup" is created below it
+    bool operator==(const Folders&) const = default;
+};
+
+/// Reads "opendir", "savedir", "backdir" of "Software\\Toveg\\ZYR250P\\settings" (each
+/// stored with the filler "x"); a missing value reads as "unknown".
+Folders loadFolders(const UserSettings& s);
+/// Writes the three folders with their filler.
+void saveFolders(UserSettings& s, const Folders& f);
+
+/// The folder a setting names: the program folder for "unknown" (and an empty value).
+std::filesystem::path resolveFolder(const std::string& setting);
+
+} // namespace zyr
