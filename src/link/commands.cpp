@@ -198,9 +198,9 @@ std::optional<int> parseDelay(std::string_view reply) {
     std::size_t at = reply.find("DL");
     if (at == npos || at + 3 > reply.size()) return std::nullopt;
     if (reply[at + 2] == 'F') return 0;
-    if (at + 5 > reply.size()) return std::nullopt;
+    if (at + 6 > reply.size()) return std::nullopt;
     static const char* const kTwo[] = {"+1", "+2", "+4", "+-", "-2", "-5", "-1"};
-    std::string_view two = reply.substr(at + 3, 2);
+    std::string_view two = reply.substr(at + 4, 2);
     for (int i = 0; i < 7; ++i)
         if (two == kTwo[i]) return i + 1;
     return std::nullopt;
