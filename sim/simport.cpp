@@ -50,7 +50,7 @@ std::vector<SimChunk> SimLine::reply(const std::string& line, std::int64_t arriv
         text.clear();
         for (int i = 0; i < 7; ++i) {
             m_noise = m_noise * 1103515245u + 12345u;
-            char c = static_cast<char>(0x80 | ((m_noise >> 16) & 0x7f));  // never CR
+            char c = static_cast<char>(0x80 | ((m_noise >> 16) & 0x7f)); // never CR
             text += c;
         }
     }
@@ -79,7 +79,8 @@ SimPort::SimPort(std::shared_ptr<SimReceiver> receiver, Clock& clock)
     : m_clock(clock), m_line(std::move(receiver)) {}
 
 SimPort::~SimPort() {
-    for (TimerId id : m_timers) m_clock.cancel(id);
+    for (TimerId id : m_timers)
+        m_clock.cancel(id);
 }
 
 PortError SimPort::open(const std::string& /*device*/, int baud) {
@@ -96,7 +97,8 @@ PortError SimPort::open(const std::string& /*device*/, int baud) {
 }
 
 void SimPort::close() {
-    for (TimerId id : m_timers) m_clock.cancel(id);
+    for (TimerId id : m_timers)
+        m_clock.cancel(id);
     m_timers.clear();
     m_input.clear();
     m_line.reset();
@@ -144,4 +146,4 @@ std::unique_ptr<SerialPort> makeSimPort(std::string_view device, Clock& clock) {
     return std::make_unique<SimPort>(std::make_shared<SimReceiver>(*model), clock);
 }
 
-}  // namespace zyr
+} // namespace zyr

@@ -21,12 +21,12 @@ namespace zyr {
 
 /// Faults applied to the next replies, each counted down as replies go out.
 struct SimFaults {
-    int loseReplies = 0;     // the next N replies are never sent
-    int errorReplies = 0;    // the next N replies are "ERR" instead (the command still acts)
-    int garbageReplies = 0;  // the next N replies are line noise followed by CR
-    int splitReplies = 0;    // the next N replies arrive in `splitParts` separate reads
+    int loseReplies = 0;    // the next N replies are never sent
+    int errorReplies = 0;   // the next N replies are "ERR" instead (the command still acts)
+    int garbageReplies = 0; // the next N replies are line noise followed by CR
+    int splitReplies = 0;   // the next N replies arrive in `splitParts` separate reads
     int splitParts = 3;
-    bool silent = false;  // the receiver stops answering (and acting) altogether
+    bool silent = false; // the receiver stops answering (and acting) altogether
 };
 
 /// A piece of reply due at `dueUs` (microseconds on the caller's time line).
@@ -111,4 +111,4 @@ std::unique_ptr<SerialPort> makeSimPort(std::string_view device, Clock& clock);
 /// The model named by a "sim:MODEL" device; nothing for other names.
 std::optional<ReceiverModel> simDeviceModel(std::string_view device);
 
-}  // namespace zyr
+} // namespace zyr

@@ -13,7 +13,9 @@ namespace {
 
 constexpr auto npos = std::string_view::npos;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 bool allDigits(std::string_view s) {
     if (s.empty()) return false;
@@ -22,11 +24,14 @@ bool allDigits(std::string_view s) {
     return true;
 }
 
-bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+bool startsWith(std::string_view s, std::string_view p) {
+    return s.substr(0, p.size()) == p;
+}
 
 int digitsValue(std::string_view s) {
     int v = 0;
-    for (char c : s) v = v * 10 + (c - '0');
+    for (char c : s)
+        v = v * 10 + (c - '0');
     return v;
 }
 
@@ -39,18 +44,19 @@ std::string keepTag(std::string_view s) {
 }
 
 // Bank index of a menu bank digit ("1".."9" banks 1..9, "0" bank 10).
-int bankOfMenuDigit(char d) { return d == '0' ? 9 : d - '1'; }
+int bankOfMenuDigit(char d) {
+    return d == '0' ? 9 : d - '1';
+}
 
 std::string padRight(std::string s, std::size_t n) {
     s.resize(n, ' ');
     return s;
 }
 
-const char* const kTrunkTypeTexts[] = {"",          "E2-800",      "TYPE I", "E2-900",
-                                       "E2-UHF",    "E2-VHF",      "EDCS WIDE",
-                                       "EDCS NARROW", "LTR",       "EDCS SCAT"};
+const char* const kTrunkTypeTexts[] = {"",       "E2-800",    "TYPE I",      "E2-900", "E2-UHF",
+                                       "E2-VHF", "EDCS WIDE", "EDCS NARROW", "LTR",    "EDCS SCAT"};
 const char* const kModeReplies[] = {"RM FM", "RM WFM", "RM AM", "RM NFM"};
-const char* const kStepReplies[] = {"ST 5K",  "ST 7.5K",  "ST 10K",  "ST 12.5K", "ST 25K",
+const char* const kStepReplies[] = {"ST 5K",  "ST 7.5K", "ST 10K",  "ST 12.5K", "ST 25K",
                                     "ST 50K", "ST 100K", "ST AUTO", "ST 6.25K", "ST 20K"};
 const char* const kDelayReplies[] = {"DLF",    "DLN +1", "DLN +2", "DLN +4",
                                      "DLN +-", "DLN -2", "DLN -5", "DLN -10"};
@@ -60,17 +66,19 @@ const std::vector<std::string> kOnOffOnly{"1:ON", "2:OFF", "3:ONLY"};
 const std::vector<std::string> kEndCode{"1:DETECT", "2:IGNORE"};
 const std::vector<std::string> kIdFormat{"1:AFS", "2:DECIMAL"};
 
-bool isEdacs(int trunkType) { return trunkType == 6 || trunkType == 7 || trunkType == 9; }
+bool isEdacs(int trunkType) {
+    return trunkType == 6 || trunkType == 7 || trunkType == 9;
+}
 
 std::vector<std::string> searchStepOptions(ReceiverModel m) {
     if (m == ReceiverModel::UBC3300)
-        return {"1:5KHz",   "2:6.25KHz", "3:7.5KHz", "4:10KHz",  "5:12.5KHz",
-                "6:20KHz",  "7:25KHz",   "8:50KHz",  "9:100KHz", "0:AUTO"};
+        return {"1:5KHz",  "2:6.25KHz", "3:7.5KHz", "4:10KHz",  "5:12.5KHz",
+                "6:20KHz", "7:25KHz",   "8:50KHz",  "9:100KHz", "0:AUTO"};
     if (hasStep625(m))
-        return {"1:5KHz",   "2:6.25KHz", "3:7.5KHz", "4:10KHz", "5:12.5KHz",
-                "6:25KHz",  "7:50KHz",   "8:100KHz", "9:AUTO"};
-    return {"1:5KHz", "2:7.5KHz", "3:10KHz", "4:12.5KHz",
-            "5:25KHz", "6:50KHz", "7:100KHz", "8:AUTO"};
+        return {"1:5KHz",  "2:6.25KHz", "3:7.5KHz", "4:10KHz", "5:12.5KHz",
+                "6:25KHz", "7:50KHz",   "8:100KHz", "9:AUTO"};
+    return {"1:5KHz",  "2:7.5KHz", "3:10KHz",  "4:12.5KHz",
+            "5:25KHz", "6:50KHz",  "7:100KHz", "8:AUTO"};
 }
 
 std::vector<std::string> splitTabs(std::string_view line) {
@@ -85,9 +93,11 @@ std::vector<std::string> splitTabs(std::string_view line) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
-SimReceiver::SimReceiver(ReceiverModel model) : m_model(model) { clearAll(); }
+SimReceiver::SimReceiver(ReceiverModel model) : m_model(model) {
+    clearAll();
+}
 
 bool SimReceiver::supportsBaud(int baud) const {
     if (baud == 4800 || baud == 9600 || baud == 19200) return true;
@@ -97,11 +107,16 @@ bool SimReceiver::supportsBaud(int baud) const {
 
 std::string SimReceiver::identification() const {
     switch (m_model) {
-    case ReceiverModel::BC250D: return "SI BC250D,0000000000,104";
-    case ReceiverModel::BC785D: return "SI BC785D,0000000000,104";
-    case ReceiverModel::BC296D: return "SI BC296D,0000000000,101";
-    case ReceiverModel::BC796D: return "SI BC796D,0000000000,101";
-    case ReceiverModel::UBC3300: return "SI UBC3300XLT,0000000000,100";
+    case ReceiverModel::BC250D:
+        return "SI BC250D,0000000000,104";
+    case ReceiverModel::BC785D:
+        return "SI BC785D,0000000000,104";
+    case ReceiverModel::BC296D:
+        return "SI BC296D,0000000000,101";
+    case ReceiverModel::BC796D:
+        return "SI BC796D,0000000000,101";
+    case ReceiverModel::UBC3300:
+        return "SI UBC3300XLT,0000000000,100";
     }
     return "ERR";
 }
@@ -130,8 +145,8 @@ std::string SimReceiver::channelStatus(int ch) const {
     const SimChannel& c = channel(ch);
     auto f = [](bool on) { return on ? 'N' : 'F'; };
     std::string s = "C" + wireChannel(ch) + " F" + c.frequency;
-    s += std::string(" T") + f(c.trunk) + " D" + f(c.delay != 0) + " L" + f(c.lockout) +
-         " A" + f(c.attenuator) + " R" + f(c.record) + " N" + f(c.trunk);
+    s += std::string(" T") + f(c.trunk) + " D" + f(c.delay != 0) + " L" + f(c.lockout) + " A" +
+         f(c.attenuator) + " R" + f(c.record) + " N" + f(c.trunk);
     return s;
 }
 
@@ -175,8 +190,7 @@ std::string SimReceiver::handleLine(std::string_view line) {
     if (startsWith(line, "PM") && line.size() >= 5 && allDigits(line.substr(2, 3))) {
         const int ch = *channelFromWire(line.substr(2, 3));
         if (line.size() == 5) return channelStatus(ch);
-        if (line.size() != 14 || (line[5] != ' ' && line[5] != 'T') ||
-            !allDigits(line.substr(6)))
+        if (line.size() != 14 || (line[5] != ' ' && line[5] != 'T') || !allDigits(line.substr(6)))
             return "ERR";
         const std::string f8(line.substr(6));
         const int mhz = digitsValue(f8.substr(0, 4));
@@ -212,8 +226,8 @@ std::string SimReceiver::handleLine(std::string_view line) {
         const std::size_t at = line.find("C ") + 2;
         auto ch = channelFromWire(line.substr(at));
         if (!ch || line.size() != at + 3) return "ERR";
-        if (line[2] == ' ') return std::string(channel(*ch).beep ? "BAN" : "BAF") + " C " +
-                                   wireChannel(*ch);
+        if (line[2] == ' ')
+            return std::string(channel(*ch).beep ? "BAN" : "BAF") + " C " + wireChannel(*ch);
         channel(*ch).beep = line[2] == 'N';
         return "OK";
     }
@@ -366,8 +380,8 @@ std::string SimReceiver::handleLine(std::string_view line) {
 
     // Virtual Control queries
     if (line == "SQ") return "-";
-    if (line == "SG") return "S000 F" + (m_current == 999 && m_vfo != "00000000" ? m_vfo
-                                                                                 : cur.frequency);
+    if (line == "SG")
+        return "S000 F" + (m_current == 999 && m_vfo != "00000000" ? m_vfo : cur.frequency);
     if (line == "MD") return m_where == Where::Idle ? "MD01" : "MD22";
     if (startsWith(line, "RF")) {
         if (line.size() != 10 || !allDigits(line.substr(2))) return "NG";
@@ -437,7 +451,8 @@ std::string SimReceiver::handleIdCommand(std::string_view line) {
         return "OK";
     }
     if (line.size() == at + 4)
-        return "TG " + address + " " + (slot.id.empty() ? std::string("------") : padRight(slot.id, 6));
+        return "TG " + address + " " +
+               (slot.id.empty() ? std::string("------") : padRight(slot.id, 6));
     if (line[at + 4] != ' ') return "ERR";
     std::string_view id = line.substr(at + 5);
     if (id.empty() || id.size() > 6 || id.find(' ') != npos) return "ERR";
@@ -465,8 +480,8 @@ std::string SimReceiver::handleTrunkSet(std::string_view line) {
     // 0123456789012345678901234
     // TR A 4 04060000 0250 380 1
     if (line.size() != 26 || (line[5] != '4' && line[5] != '5') || line[6] != ' ' ||
-        !allDigits(line.substr(7, 8)) || line[15] != ' ' || line[20] != ' ' ||
-        line[24] != ' ' || line[25] < '1' || line[25] > '3')
+        !allDigits(line.substr(7, 8)) || line[15] != ' ' || line[20] != ' ' || line[24] != ' ' ||
+        line[25] < '1' || line[25] > '3')
         return "ERR";
     bk.trunkType = line[5] == '4' ? 4 : 5;
     bk.baseOffset[line[25] - '1'] = std::string(line.substr(7, 17));
@@ -508,10 +523,14 @@ std::optional<SimReceiver::Leaf> SimReceiver::leafOf(const std::string& w) const
     const bool bc7 = family() == Family::BC7xx;
     if (w.size() == 3 && w[0] == 'S' && isDigit(w[1])) {
         switch (w[2]) {
-        case '4': return Leaf{{}, 3, true, true};
-        case '3': return Leaf{{"1:AM", "2:FM", "3:WFM", "4:NFM", "5:AUTO"}};
-        case '2': return Leaf{searchStepOptions(m_model)};
-        default: return std::nullopt;
+        case '4':
+            return Leaf{{}, 3, true, true};
+        case '3':
+            return Leaf{{"1:AM", "2:FM", "3:WFM", "4:NFM", "5:AUTO"}};
+        case '2':
+            return Leaf{searchStepOptions(m_model)};
+        default:
+            return std::nullopt;
         }
     }
     if (w.empty() || w[0] != 'F') return std::nullopt;
@@ -522,11 +541,16 @@ std::optional<SimReceiver::Leaf> SimReceiver::leafOf(const std::string& w) const
         case '2':
         case '3':
         case '4':
-        case '7': return Leaf{kOnOff};
-        case '8': return Leaf{{" 1:CSQ", " 2:TONE SQ", " 3:TONE SEARCH"}};
-        case '0': return Leaf{{" 1:ENABLE", " 2:DISABLE"}};
-        case '6': return Leaf{{"MASTER", "SLAVE"}, 3, true};
-        default: return std::nullopt;
+        case '7':
+            return Leaf{kOnOff};
+        case '8':
+            return Leaf{{" 1:CSQ", " 2:TONE SQ", " 3:TONE SEARCH"}};
+        case '0':
+            return Leaf{{" 1:ENABLE", " 2:DISABLE"}};
+        case '6':
+            return Leaf{{"MASTER", "SLAVE"}, 3, true};
+        default:
+            return std::nullopt;
         }
     }
     if (w.size() < 5 || !startsWith(w, "F22") || !isDigit(w[3])) return std::nullopt;
@@ -536,21 +560,28 @@ std::optional<SimReceiver::Leaf> SimReceiver::leafOf(const std::string& w) const
             switch (w[4]) {
             case '0':
             case '5':
-            case '8': return Leaf{kOnOff};
-            case '9': return Leaf{kOnOffOnly};
+            case '8':
+                return Leaf{kOnOff};
+            case '9':
+                return Leaf{kOnOffOnly};
             case '4':
                 return Leaf{{"1:NONE", "2:1 SECOND", "3:2 SECONDS", "4:4 SECONDS", "5:INFINITE",
                              "6:-2 SECONDS", "7:-5 SECONDS", "8:-10 SECONDS"}};
-            default: return std::nullopt;
+            default:
+                return std::nullopt;
             }
         }
         switch (w[4]) {
-        case '0': return Leaf{isEdacs(type) ? kIdFormat : kEndCode};
+        case '0':
+            return Leaf{isEdacs(type) ? kIdFormat : kEndCode};
         case '4':
         case '7':
-        case '9': return Leaf{kOnOff};
-        case '8': return Leaf{kOnOffOnly};
-        default: return std::nullopt;
+        case '9':
+            return Leaf{kOnOff};
+        case '8':
+            return Leaf{kOnOffOnly};
+        default:
+            return std::nullopt;
         }
     }
     if (bc7 && w.size() == 6 && w[4] == 's') {
@@ -597,7 +628,7 @@ void SimReceiver::menuDigit(int d) {
         if (option <= static_cast<int>(leaf->options.size())) setLeafValue(w, option);
         return;
     }
-    if (m_path.size() < 12) m_path += static_cast<char>('0' + d);
+    if (m_path.size() < 24) m_path += static_cast<char>('0' + d);
 }
 
 std::string SimReceiver::handleKey(std::string_view args) {
@@ -626,11 +657,13 @@ std::string SimReceiver::handleKey(std::string_view args) {
         }
         return "OK";
     }
-    case key::LeaveSubmenu: leaveMenu(); return "OK";
+    case key::LeaveSubmenu:
+        leaveMenu();
+        return "OK";
     case key::Point:
         if (m_where == Where::Idle) {
             if (m_entry.find('.') == std::string::npos) m_entry += '.';
-        } else if (!leafOf(walk()) && m_path.size() < 12) {
+        } else if (!leafOf(walk()) && m_path.size() < 24) {
             m_path += '.';
         }
         return "OK";
@@ -641,7 +674,7 @@ std::string SimReceiver::handleKey(std::string_view args) {
                    startsWith(m_path, "22")) {
             m_path += "s" + std::to_string(m_steps);
             m_steps = 0;
-        } else if (!leafOf(walk()) && m_path.size() < 12) {
+        } else if (!leafOf(walk()) && m_path.size() < 24) {
             m_path += 'E';
         }
         return "OK";
@@ -671,7 +704,8 @@ std::string SimReceiver::handleKey(std::string_view args) {
     case key::ChFreq:
         if (!held) commitEntry();
         return "OK";
-    default: return "OK";
+    default:
+        return "OK";
     }
 }
 
@@ -679,7 +713,8 @@ std::array<LcdLine, 4> SimReceiver::display() const {
     std::array<LcdLine, 4> d;
     const std::string normal(16, ' ');
     const std::string reversed(16, '*');
-    for (auto& l : d) l = LcdLine{normal, normal};
+    for (auto& l : d)
+        l = LcdLine{normal, normal};
     auto put = [&](int n, std::string text, bool rev = false) {
         d[n - 1] = LcdLine{padRight(std::move(text), 16), rev ? reversed : normal};
     };
@@ -690,8 +725,8 @@ std::array<LcdLine, 4> SimReceiver::display() const {
         if (c.lockout) l1 = padRight(l1, 14) + "Lo";
         put(1, l1);
         std::string f8 = m_current == 999 && m_vfo != "00000000" ? m_vfo : c.frequency;
-        if (f8 != "00000000") put(2, f8.substr(0, 4) + "." + f8.substr(4) + " " +
-                                         (kModeReplies[c.mode] + 3));
+        if (f8 != "00000000")
+            put(2, f8.substr(0, 4) + "." + f8.substr(4) + " " + (kModeReplies[c.mode] + 3));
         const int bank = (m_current - 1) / 100 + 1;
         put(3, std::string("Bank  ") + (bank < 10 ? " " : "") + std::to_string(bank));
         put(4, c.tag);
@@ -708,6 +743,23 @@ std::array<LcdLine, 4> SimReceiver::display() const {
         put(1, "FUNCTION MENU");
     }
     if (!m_path.empty()) put(2, "MENU " + m_path);
+    // Base/offset rows of a Motorola type II UHF/VHF bank: "E" (KEY04) steps through
+    // them; the fifth to seventh step show row 1's base, spacing and offset on line 2,
+    // every fourth step after that the next row.
+    if (startsWith(w, "F22") && w.size() >= 8 && isDigit(w[3]) &&
+        w.find_first_not_of('E', 4) == std::string::npos) {
+        const int idx = static_cast<int>(w.size()) - 8;
+        const int row = idx / 4;
+        const int part = idx % 4;
+        const SimBank& bk = m_banks[bankOfMenuDigit(w[3])];
+        if (row < 3 && part < 3 && (bk.trunkType == 4 || bk.trunkType == 5)) {
+            // stored as "F8 ssss ooo"
+            std::string r = bk.baseOffset[row].empty() ? "00000000 0000 000" : bk.baseOffset[row];
+            if (part == 0) put(2, r.substr(0, 4) + "." + r.substr(4, 4));
+            if (part == 1) put(2, r.substr(9, 3) + "." + r.substr(12, 1) + "0");
+            if (part == 2) put(2, "OFS " + r.substr(14, 3));
+        }
+    }
     if (auto leaf = leafOf(w)) {
         if (leaf->textItem) {
             put(3, m_search[bankOfMenuDigit(w[1])].tag);
@@ -730,19 +782,21 @@ std::string SimReceiver::stateText() const {
         const SimChannel& c = channel(ch);
         if (c == SimChannel{}) continue;
         o << "C\t" << ch << '\t' << c.frequency << '\t' << yn(c.trunk) << '\t' << c.delay << '\t'
-          << yn(c.lockout) << '\t' << yn(c.attenuator) << '\t' << yn(c.record) << '\t'
-          << yn(c.beep) << '\t' << c.mode << '\t' << c.step << '\t' << c.tone << '\t' << c.tag
-          << '\n';
+          << yn(c.lockout) << '\t' << yn(c.attenuator) << '\t' << yn(c.record) << '\t' << yn(c.beep)
+          << '\t' << c.mode << '\t' << c.step << '\t' << c.tone << '\t' << c.tag << '\n';
     }
     for (int b = 0; b < 10; ++b) {
         const SimBank& k = m_banks[b];
         o << "B\t" << b << '\t' << k.priority << '\t' << k.trunkType << '\t' << yn(k.trunkScan)
           << '\t' << k.controlChannel;
-        for (const auto& f : k.fleetMap) o << '\t' << f;
-        for (const auto& r : k.baseOffset) o << '\t' << r;
+        for (const auto& f : k.fleetMap)
+            o << '\t' << f;
+        for (const auto& r : k.baseOffset)
+            o << '\t' << r;
         o << '\t' << k.tag << '\n';
         for (int l = 0; l < 10; ++l) {
-            if (!k.listTags[l].empty()) o << "L\t" << b << '\t' << l << '\t' << k.listTags[l] << '\n';
+            if (!k.listTags[l].empty())
+                o << "L\t" << b << '\t' << l << '\t' << k.listTags[l] << '\n';
             for (int s = 0; s < 10; ++s) {
                 const SimTrunkId& id = k.ids[l][s];
                 if (id == SimTrunkId{}) continue;
@@ -764,7 +818,8 @@ std::string SimReceiver::stateText() const {
       << letters(m_scanLists) << '\n';
     for (int i = 1; i <= 15; ++i)
         if (!m_fips[i].empty()) o << "F\t" << i << '\t' << m_fips[i] << '\n';
-    for (const auto& [w, v] : m_menuValues) o << "M\t" << w << '\t' << v << '\n';
+    for (const auto& [w, v] : m_menuValues)
+        o << "M\t" << w << '\t' << v << '\n';
     o << "X\t" << m_current << '\n';
     return o.str();
 }
@@ -816,8 +871,10 @@ bool SimReceiver::setStateText(std::string_view text) {
                 bk.trunkType = num(f[3], 0, 9).value_or(0);
                 bk.trunkScan = f[4] == "1";
                 bk.controlChannel = num(f[5], 0, 4).value_or(0);
-                for (int i = 0; i < 8; ++i) bk.fleetMap[i] = f[6 + i];
-                for (int i = 0; i < 3; ++i) bk.baseOffset[i] = f[14 + i];
+                for (int i = 0; i < 8; ++i)
+                    bk.fleetMap[i] = f[6 + i];
+                for (int i = 0; i < 3; ++i)
+                    bk.baseOffset[i] = f[14 + i];
                 bk.tag = keepTag(f[17]);
             } else if (k == "L" && f.size() == 4) {
                 auto b = num(f[1], 0, 9), l = num(f[2], 0, 9);
@@ -826,7 +883,8 @@ bool SimReceiver::setStateText(std::string_view text) {
             } else if (k == "I" && f.size() == 7) {
                 auto b = num(f[1], 0, 9), l = num(f[2], 0, 9), s = num(f[3], 0, 9);
                 if (!b || !l || !s) return false;
-                next.m_banks[*b].ids[*l][*s] = SimTrunkId{f[4].substr(0, 6), keepTag(f[6]), f[5] == "1"};
+                next.m_banks[*b].ids[*l][*s] =
+                    SimTrunkId{f[4].substr(0, 6), keepTag(f[6]), f[5] == "1"};
             } else if (k == "S" && f.size() == 7) {
                 auto b = num(f[1], 0, 9);
                 if (!b) return false;
@@ -878,4 +936,4 @@ bool SimReceiver::loadState(const std::string& path) {
     return setStateText(s.str());
 }
 
-}  // namespace zyr
+} // namespace zyr

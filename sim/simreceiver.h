@@ -18,22 +18,22 @@
 namespace zyr {
 
 struct SimChannel {
-    std::string frequency = "00000000";  // wire digits, 100 Hz units
+    std::string frequency = "00000000"; // wire digits, 100 Hz units
     bool trunk = false;
-    int delay = 0;  // 0..7; the BC2xx family knows only 0 and 2
+    int delay = 0; // 0..7; the BC2xx family knows only 0 and 2
     bool lockout = false;
     bool attenuator = false;
     bool record = false;
     bool beep = false;
-    int mode = 0;              // 0 FM, 1 WFM, 2 AM, 3 NFM
-    int step = 7;              // 0..9, 7 = auto
-    std::string tone = "000";  // "ddd" or "dddL"
+    int mode = 0;             // 0 FM, 1 WFM, 2 AM, 3 NFM
+    int step = 7;             // 0..9, 7 = auto
+    std::string tone = "000"; // "ddd" or "dddL"
     std::string tag;
     bool operator==(const SimChannel&) const = default;
 };
 
 struct SimTrunkId {
-    std::string id;  // empty = no ID
+    std::string id; // empty = no ID
     std::string tag;
     bool beep = false;
     bool operator==(const SimTrunkId&) const = default;
@@ -41,12 +41,12 @@ struct SimTrunkId {
 
 struct SimBank {
     std::string tag;
-    int priority = 0;  // channel number; 0 = the bank's first channel
+    int priority = 0; // channel number; 0 = the bank's first channel
     int trunkType = 0;
     bool trunkScan = false;
-    int controlChannel = 0;  // 0 off, 1..4
+    int controlChannel = 0; // 0 off, 1..4
     std::array<std::string, 8> fleetMap{"00", "00", "00", "00", "00", "00", "00", "00"};
-    std::array<std::string, 3> baseOffset{};  // "F8 ssss ooo" per row, empty = unset
+    std::array<std::string, 3> baseOffset{}; // "F8 ssss ooo" per row, empty = unset
     std::array<std::string, 10> listTags{};
     std::array<std::array<SimTrunkId, 10>, 10> ids{};
     bool operator==(const SimBank&) const = default;
@@ -55,8 +55,8 @@ struct SimBank {
 struct SimSearchBank {
     std::string lower = "00000000";
     std::string upper = "00000000";
-    int modeOption = 5;  // menu position 1..5 (AM, FM, WFM, NFM, AUTO)
-    int stepOption = 0;  // menu position; 0 = the model's AUTO line
+    int modeOption = 5; // menu position 1..5 (AM, FM, WFM, NFM, AUTO)
+    int stepOption = 0; // menu position; 0 = the model's AUTO line
     std::string tag;
     bool operator==(const SimSearchBank&) const = default;
 };
@@ -120,10 +120,10 @@ private:
     // menu model
     enum class Where { Idle, Function, SearchBank };
     struct Leaf {
-        std::vector<std::string> options;  // option position 1..n -> text
-        int line = 3;                      // display line that shows the selection
+        std::vector<std::string> options; // option position 1..n -> text
+        int line = 3;                     // display line that shows the selection
         bool readOnly = false;
-        bool textItem = false;  // shows a text (search bank tag) instead of an option
+        bool textItem = false; // shows a text (search bank tag) instead of an option
     };
     std::optional<Leaf> leafOf(const std::string& walk) const;
     std::string walk() const;
@@ -142,11 +142,11 @@ private:
     std::array<std::string, 16> m_fips{};
     std::map<std::string, int> m_menuValues;
     int m_current = 1;
-    std::string m_vfo = "00000000";  // frequency set by "RF"
-    std::string m_entry;              // keyed frequency entry
+    std::string m_vfo = "00000000"; // frequency set by "RF"
+    std::string m_entry;            // keyed frequency entry
     Where m_where = Where::Idle;
-    std::string m_path;  // digits and marks pressed in the menu
-    int m_steps = 0;     // BC7xx: KEY07 presses in a bank's trunk menu
+    std::string m_path; // digits and marks pressed in the menu
+    int m_steps = 0;    // BC7xx: KEY07 presses in a bank's trunk menu
 };
 
-}  // namespace zyr
+} // namespace zyr

@@ -29,7 +29,9 @@ namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
 
-void onSignal(int) { g_stop = 1; }
+void onSignal(int) {
+    g_stop = 1;
+}
 
 std::int64_t nowUs() {
     using namespace std::chrono;
@@ -38,12 +40,18 @@ std::int64_t nowUs() {
 
 int baudOf(speed_t s) {
     switch (s) {
-    case B4800: return 4800;
-    case B9600: return 9600;
-    case B19200: return 19200;
-    case B38400: return 38400;
-    case B57600: return 57600;
-    default: return 0;
+    case B4800:
+        return 4800;
+    case B9600:
+        return 9600;
+    case B19200:
+        return 19200;
+    case B38400:
+        return 38400;
+    case B57600:
+        return 57600;
+    default:
+        return 0;
     }
 }
 
@@ -53,7 +61,7 @@ int usage() {
     return 2;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     std::string modelText;
@@ -141,8 +149,8 @@ int main(int argc, char** argv) {
                 if (baud == 0) baud = 19200;
                 line.setBaud(baud);
                 if (receiver->supportsBaud(baud)) {
-                    for (auto& c : line.feed(std::string_view(buf, static_cast<std::size_t>(got)),
-                                             nowUs()))
+                    for (auto& c :
+                         line.feed(std::string_view(buf, static_cast<std::size_t>(got)), nowUs()))
                         pending.push_back(std::move(c));
                 }
             }

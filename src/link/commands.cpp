@@ -11,7 +11,9 @@ namespace {
 
 constexpr std::string_view::size_type npos = std::string_view::npos;
 
-bool contains(std::string_view s, std::string_view what) { return s.find(what) != npos; }
+bool contains(std::string_view s, std::string_view what) {
+    return s.find(what) != npos;
+}
 
 bool allDigits(std::string_view s) {
     for (char c : s)
@@ -63,7 +65,7 @@ std::string letters(const std::array<bool, 10>& active) {
     return s;
 }
 
-}  // namespace
+} // namespace
 
 // ---- families and wire fields --------------------------------------------------------------
 
@@ -72,7 +74,9 @@ Family familyOf(ReceiverModel m) {
                                                                       : Family::BC2xx;
 }
 
-std::string wireChannel(int ch) { return pad(((ch % 1000) + 1000) % 1000, 3); }
+std::string wireChannel(int ch) {
+    return pad(((ch % 1000) + 1000) % 1000, 3);
+}
 
 std::optional<int> channelFromWire(std::string_view digits) {
     if (digits.size() != 3 || !allDigits(digits)) return std::nullopt;
@@ -89,10 +93,12 @@ std::optional<int> bankFromWire(char letter) {
     return letter - 'A';
 }
 
-char menuBankDigit(int bankIndex) { return static_cast<char>('0' + (bankIndex + 1) % 10); }
+char menuBankDigit(int bankIndex) {
+    return static_cast<char>('0' + (bankIndex + 1) % 10);
+}
 
 std::optional<std::string> tryWireFrequency(std::string_view frequencyText) {
-    const std::int64_t units = frequencyTimes10000(frequencyText);  // 100 Hz units
+    const std::int64_t units = frequencyTimes10000(frequencyText); // 100 Hz units
     if (units < 0 || units > 99999999) return std::nullopt;
     std::string s = std::to_string(units);
     s.insert(0, 8 - s.size(), '0');
@@ -135,13 +141,17 @@ std::optional<ReceiverModel> detectModel(std::string_view reply, int baud) {
 
 // ---- memory channels -----------------------------------------------------------------------
 
-std::string cmdSelectChannel(int ch) { return "MA" + wireChannel(ch); }
+std::string cmdSelectChannel(int ch) {
+    return "MA" + wireChannel(ch);
+}
 
 std::string cmdProgramChannel(int ch, bool trunk, std::string_view frequencyText) {
     return "PM" + wireChannel(ch) + (trunk ? "T" : " ") + wireFrequency(frequencyText);
 }
 
-std::string cmdDeleteChannel(int ch) { return "PM" + wireChannel(ch) + " 00000000"; }
+std::string cmdDeleteChannel(int ch) {
+    return "PM" + wireChannel(ch) + " 00000000";
+}
 
 std::optional<bool> ChannelStatus::trunkValue() const {
     if (!trunk && !n) return std::nullopt;
@@ -206,14 +216,18 @@ std::optional<int> parseDelay(std::string_view reply) {
     return std::nullopt;
 }
 
-std::string cmdQueryChannelBeep(int ch) { return "BA C " + wireChannel(ch); }
+std::string cmdQueryChannelBeep(int ch) {
+    return "BA C " + wireChannel(ch);
+}
 std::string cmdSetChannelBeep(int ch, bool on) {
     return std::string(on ? "BAN" : "BAF") + " C " + wireChannel(ch);
 }
-std::optional<bool> parseBeep(std::string_view reply) { return flagAfter(reply, "BA"); }
+std::optional<bool> parseBeep(std::string_view reply) {
+    return flagAfter(reply, "BA");
+}
 
 std::string cmdSetStep(int stepCode) {
-    static const char* const kSteps[] = {"ST 5K",  "ST 7.5K",  "ST 10K",  "ST 12.5K", "ST 25K",
+    static const char* const kSteps[] = {"ST 5K",  "ST 7.5K", "ST 10K",  "ST 12.5K", "ST 25K",
                                          "ST 50K", "ST 100K", "ST AUTO", "ST 6.25K", "ST 20K"};
     return kSteps[(stepCode >= 0 && stepCode <= 9) ? stepCode : 0];
 }
@@ -231,7 +245,9 @@ std::optional<int> parseStep(std::string_view reply) {
     return std::nullopt;
 }
 
-std::string cmdQueryChannelTag(int ch) { return "TA C " + wireChannel(ch); }
+std::string cmdQueryChannelTag(int ch) {
+    return "TA C " + wireChannel(ch);
+}
 std::string cmdSetChannelTag(int ch, std::string_view tag) {
     return "TA C " + wireChannel(ch) + " " + std::string(tag);
 }
@@ -259,9 +275,15 @@ std::optional<std::string> parseTone(std::string_view reply) {
     return digits;
 }
 
-std::string cmdSetLockout(bool on) { return on ? "LON" : "LOF"; }
-std::string cmdSetAttenuator(bool on) { return on ? "ATN" : "ATF"; }
-std::string cmdSetRecord(bool on) { return on ? "ARN" : "ARF"; }
+std::string cmdSetLockout(bool on) {
+    return on ? "LON" : "LOF";
+}
+std::string cmdSetAttenuator(bool on) {
+    return on ? "ATN" : "ATF";
+}
+std::string cmdSetRecord(bool on) {
+    return on ? "ARN" : "ARF";
+}
 
 std::optional<bool> parseAttenuator(std::string_view reply) {
     if (contains(reply, "ATN")) return true;
@@ -271,7 +293,9 @@ std::optional<bool> parseAttenuator(std::string_view reply) {
 
 // ---- banks ---------------------------------------------------------------------------------
 
-std::string cmdQueryBankTag(int bank) { return "TA B " + wireBank(bank); }
+std::string cmdQueryBankTag(int bank) {
+    return "TA B " + wireBank(bank);
+}
 std::string cmdSetBankTag(int bank, std::string_view tag) {
     return "TA B " + wireBank(bank) + " " + std::string(tag);
 }
@@ -279,7 +303,9 @@ std::optional<std::string> parseBankTag(std::string_view text, int bank) {
     return textField(text, "TA B " + wireBank(bank) + " ", 7);
 }
 
-std::string cmdQueryPriority(int bank) { return "PC " + wireBank(bank); }
+std::string cmdQueryPriority(int bank) {
+    return "PC " + wireBank(bank);
+}
 std::string cmdSetPriority(int bank, int channel) {
     return "PC " + wireBank(bank) + std::to_string(channel);
 }
@@ -289,7 +315,9 @@ std::optional<int> parsePriority(std::string_view reply, int bank) {
     return channelFromWire(reply.substr(4, 3));
 }
 
-std::string cmdQueryTrunkType(int bank) { return "TB " + wireBank(bank); }
+std::string cmdQueryTrunkType(int bank) {
+    return "TB " + wireBank(bank);
+}
 
 std::optional<std::string> parseTrunkTypeText(std::string_view text, int bank) {
     return textField(text, "TB " + wireBank(bank) + " ", 5);
@@ -324,8 +352,12 @@ std::string cmdSetTrunkBaseOffset(int bank, bool uhf, std::string_view base,
     return head + f8 + " " + sp + " " + leftStr(offset, 3) + " " + rowDigit;
 }
 
-std::string cmdTrunkScanOn(int bank) { return "TBN " + wireBank(bank); }
-std::string cmdTrunkScanOnCompact(int bank) { return "TBN" + wireBank(bank); }
+std::string cmdTrunkScanOn(int bank) {
+    return "TBN " + wireBank(bank);
+}
+std::string cmdTrunkScanOnCompact(int bank) {
+    return "TBN" + wireBank(bank);
+}
 
 std::string cmdQueryFleetBlock(int bank, int block) {
     return "FB " + wireBank(bank) + " " + std::to_string(block);
@@ -343,7 +375,9 @@ std::optional<std::string> parseFleetBlock(std::string_view reply) {
     return code;
 }
 
-std::string cmdQueryControlChannel(int bank) { return "TC " + wireBank(bank); }
+std::string cmdQueryControlChannel(int bank) {
+    return "TC " + wireBank(bank);
+}
 std::string cmdSetControlChannel(int bank, int value, bool withPriority) {
     if (value <= 0) return "TCF " + wireBank(bank);
     std::string s = "TCN " + wireBank(bank);
@@ -358,9 +392,15 @@ std::optional<int> parseControlChannel(std::string_view reply) {
     return std::nullopt;
 }
 
-std::string cmdSetScanBanks(const std::array<bool, 10>& a) { return "SB " + letters(a); }
-std::string cmdSetSearchBanks(const std::array<bool, 10>& a) { return "CB " + letters(a); }
-std::string cmdSetScanLists(const std::array<bool, 10>& a) { return "IS " + letters(a); }
+std::string cmdSetScanBanks(const std::array<bool, 10>& a) {
+    return "SB " + letters(a);
+}
+std::string cmdSetSearchBanks(const std::array<bool, 10>& a) {
+    return "CB " + letters(a);
+}
+std::string cmdSetScanLists(const std::array<bool, 10>& a) {
+    return "IS " + letters(a);
+}
 
 std::optional<std::array<bool, 10>> parseBankLetters(std::string_view reply,
                                                      std::string_view code) {
@@ -395,7 +435,9 @@ std::string cmdSetTrunkId(int bank, int list, int slot, std::string_view id) {
 std::string cmdDeleteTrunkId(int bank, int list, int slot) {
     return cmdQueryTrunkId(bank, list, slot) + " 0";
 }
-std::string cmdTrunkIdBankStart(int bank) { return "TG " + wireBank(bank) + " A0"; }
+std::string cmdTrunkIdBankStart(int bank) {
+    return "TG " + wireBank(bank) + " A0";
+}
 
 std::optional<std::string> parseTrunkId(std::string_view text, int bank, int list, int slot) {
     auto id = textField(text, cmdQueryTrunkId(bank, list, slot), 8, 6);
@@ -421,7 +463,9 @@ std::string cmdQueryIdBeep(int bank, int list, int slot) {
 std::string cmdSetIdBeep(int bank, int list, int slot, bool on) {
     return std::string(on ? "BAN" : "BAF") + " I " + slotAddress(bank, list, slot);
 }
-bool parseIdBeep(std::string_view reply) { return contains(reply, "BAN"); }
+bool parseIdBeep(std::string_view reply) {
+    return contains(reply, "BAN");
+}
 
 std::optional<bool> parseAck(std::string_view reply) {
     if (contains(reply, "ERR") || contains(reply, "NG")) return false;
@@ -429,12 +473,18 @@ std::optional<bool> parseAck(std::string_view reply) {
     return std::nullopt;
 }
 
-bool isRefusal(std::string_view reply) { return contains(reply, "ERR"); }
+bool isRefusal(std::string_view reply) {
+    return contains(reply, "ERR");
+}
 
 // ---- search banks --------------------------------------------------------------------------
 
-std::string cmdQuerySearchLower(int bank) { return "LL " + wireBank(bank); }
-std::string cmdQuerySearchUpper(int bank) { return "LU " + wireBank(bank); }
+std::string cmdQuerySearchLower(int bank) {
+    return "LL " + wireBank(bank);
+}
+std::string cmdQuerySearchUpper(int bank) {
+    return "LU " + wireBank(bank);
+}
 std::string cmdSetSearchLower(int bank, std::string_view f) {
     return "LL" + wireFrequency(f) + " " + wireBank(bank);
 }
@@ -466,7 +516,9 @@ std::optional<std::string> parseFips(std::string_view reply) {
 
 // ---- Virtual Control queries ---------------------------------------------------------------
 
-std::string cmdTune(std::string_view frequencyText) { return "RF" + wireFrequency(frequencyText); }
+std::string cmdTune(std::string_view frequencyText) {
+    return "RF" + wireFrequency(frequencyText);
+}
 
 std::optional<int> parseSignal(std::string_view reply) {
     if (reply.size() < 4 || reply[0] != 'S') return std::nullopt;
@@ -485,9 +537,15 @@ std::optional<std::string> parseOperatingMode(std::string_view reply) {
 
 // ---- keys and display ----------------------------------------------------------------------
 
-std::string cmdKey(int code, bool held) { return "KEY" + pad(code, 2) + (held ? "H" : ""); }
-std::string cmdDigitKey(int digit) { return "KEY02 " + std::to_string(((digit % 10) + 10) % 10); }
-std::string cmdLeaveMenu(Family f) { return f == Family::BC7xx ? "KEY09" : "KEY07"; }
+std::string cmdKey(int code, bool held) {
+    return "KEY" + pad(code, 2) + (held ? "H" : "");
+}
+std::string cmdDigitKey(int digit) {
+    return "KEY02 " + std::to_string(((digit % 10) + 10) % 10);
+}
+std::string cmdLeaveMenu(Family f) {
+    return f == Family::BC7xx ? "KEY09" : "KEY07";
+}
 
 std::string cmdQueryDisplay(int line) {
     return (line >= 2 && line <= 4) ? "LCD" + std::to_string(line) : std::string("LCD");
@@ -571,7 +629,8 @@ void appendRequest(std::vector<MenuAction>& out, MenuLine line) {
 
 std::vector<MenuAction> menuHead(Family f, const std::array<int, 4>& digits) {
     std::vector<MenuAction> out{send(cmdLeaveMenu(f)), send(cmdKey(key::Function))};
-    for (int d : digits) out.push_back(send(cmdDigitKey(d)));
+    for (int d : digits)
+        out.push_back(send(cmdDigitKey(d)));
     return out;
 }
 
@@ -579,12 +638,13 @@ std::vector<MenuAction> steppingHead(int bank, int steps) {
     std::vector<MenuAction> out{send(cmdLeaveMenu(Family::BC7xx)), send(cmdKey(key::Function)),
                                 send(cmdDigitKey(2)), send(cmdDigitKey(2)),
                                 send(cmdDigitKey(menuBankDigit(bank) - '0'))};
-    for (int i = 0; i < steps; ++i) out.push_back(send(cmdKey(key::Hold)));
+    for (int i = 0; i < steps; ++i)
+        out.push_back(send(cmdKey(key::Hold)));
     out.push_back(send(cmdKey(key::Enter)));
     return out;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<MenuAction> menuProbe(Family f, const std::array<int, 4>& digits, MenuLine line) {
     auto out = menuHead(f, digits);
@@ -624,9 +684,12 @@ std::vector<MenuAction> bankMenuProbe(Family f, int bank, int item) {
 }
 
 std::vector<MenuAction> bankMenuSet(Family f, int bank, int item, int option) {
-    return {send(cmdLeaveMenu(f)), send(cmdKey(key::Search, true)),
-            send(cmdDigitKey(menuBankDigit(bank) - '0')), send(cmdDigitKey(item)),
-            send(cmdDigitKey(option)), send(cmdLeaveMenu(f), 0)};
+    return {send(cmdLeaveMenu(f)),
+            send(cmdKey(key::Search, true)),
+            send(cmdDigitKey(menuBankDigit(bank) - '0')),
+            send(cmdDigitKey(item)),
+            send(cmdDigitKey(option)),
+            send(cmdLeaveMenu(f), 0)};
 }
 
 std::string menuKeep(std::string_view buffer, const MenuAction& read) {
@@ -637,4 +700,4 @@ std::string menuKeep(std::string_view buffer, const MenuAction& read) {
     return std::string(rest);
 }
 
-}  // namespace zyr
+} // namespace zyr

@@ -46,12 +46,20 @@ std::optional<std::string> frequencyFromWire(std::string_view eightDigits);
 
 // ---- identification and set-up -------------------------------------------------------------
 
-inline std::string cmdModelInfo() { return "SI"; }
-inline std::string cmdVersion() { return "VR"; }
+inline std::string cmdModelInfo() {
+    return "SI";
+}
+inline std::string cmdVersion() {
+    return "VR";
+}
 /// The functions a window switches off when it opens the line.
-inline std::vector<std::string> cmdOpeningOffs() { return {"IDF", "CDF", "QUF"}; }
+inline std::vector<std::string> cmdOpeningOffs() {
+    return {"IDF", "CDF", "QUF"};
+}
 /// Clears the receiver's whole memory.
-inline std::string cmdFullReset() { return "AC"; }
+inline std::string cmdFullReset() {
+    return "AC";
+}
 
 /// Model named in an "SI" reply, by its full name ("UBC3300", "BC250D", "BC785D", "BC796D",
 /// "BC296D"); nothing when none occurs.
@@ -71,9 +79,9 @@ std::string cmdDeleteChannel(int ch);
 
 /// Reply to "MA".
 struct ChannelStatus {
-    int channel = 0;          // 1..1000
-    std::string frequency;    // "dddd.dddd"; "0000.0000" when the reply has no frequency
-    bool empty = true;        // no " F" or frequency 0000.0000
+    int channel = 0;       // 1..1000
+    std::string frequency; // "dddd.dddd"; "0000.0000" when the reply has no frequency
+    bool empty = true;     // no " F" or frequency 0000.0000
     // Flags as "N"/"F" after the letter; nothing when the letter is absent or not N/F.
     std::optional<bool> trunk, delay, lockout, attenuator, record, n;
     /// The channel's `Trunk`: on when " T" or " N" carries "N"; nothing when neither is a flag.
@@ -87,14 +95,18 @@ struct ChannelStatus {
 std::optional<ChannelStatus> parseChannelStatus(std::string_view reply, int expectedChannel);
 
 /// Mode codes 0 FM, 1 WFM, 2 AM, 3 NFM.
-inline std::string cmdQueryMode() { return "RM"; }
+inline std::string cmdQueryMode() {
+    return "RM";
+}
 std::string cmdSetMode(int modeCode);
 // RM NFM
 // 012345      the two characters after "RM ": FM WF AM NF
 std::optional<int> parseMode(std::string_view reply);
 
 /// Delay codes 0..7: none, +1, +2, +4, +- (infinite), -2, -5, -10.
-inline std::string cmdQueryDelay() { return "DL"; }
+inline std::string cmdQueryDelay() {
+    return "DL";
+}
 std::string cmdSetDelay(int delayCode);
 // DLN -10     DLF
 // 0123456     "F" at 2 is none; else the two characters at 4: +1 +2 +4 +- -2 -5 -1
@@ -108,7 +120,9 @@ std::optional<bool> parseBeep(std::string_view reply);
 
 /// Step codes 0 "5K", 1 "7.5K", 2 "10K", 3 "12.5K", 4 "25K", 5 "50K", 6 "100K", 7 "AUTO",
 /// 8 "6.25K", 9 "20K".
-inline std::string cmdQueryStep() { return "ST"; }
+inline std::string cmdQueryStep() {
+    return "ST";
+}
 std::string cmdSetStep(int stepCode);
 // ST 12.5K
 // 01234567    "100K" / "10K" anywhere, else the two characters after "ST ";
@@ -123,16 +137,20 @@ std::string cmdSetChannelTag(int ch, std::string_view tag);
 std::optional<std::string> parseChannelTag(std::string_view reply);
 
 /// PL/DPL code 0..291: "CS" ddd below 150, "CS" (code - 149) "L" from 150 up.
-inline std::string cmdQueryTone() { return "CS"; }
+inline std::string cmdQueryTone() {
+    return "CS";
+}
 std::string cmdSetTone(int code);
 // CS001L
 // 012345      three digits after "CS"; "L" after them gives the store text "dddL"
 std::optional<std::string> parseTone(std::string_view reply);
 
-std::string cmdSetLockout(bool on);     // "LON"/"LOF"
-std::string cmdSetAttenuator(bool on);  // "ATN"/"ATF"
-std::string cmdSetRecord(bool on);      // "ARN"/"ARF"
-inline std::string cmdQueryAttenuator() { return "AT"; }
+std::string cmdSetLockout(bool on);    // "LON"/"LOF"
+std::string cmdSetAttenuator(bool on); // "ATN"/"ATF"
+std::string cmdSetRecord(bool on);     // "ARN"/"ARF"
+inline std::string cmdQueryAttenuator() {
+    return "AT";
+}
 /// "ATN" / "ATF" anywhere in the reply.
 std::optional<bool> parseAttenuator(std::string_view reply);
 
@@ -192,8 +210,7 @@ std::string cmdSetSearchBanks(const std::array<bool, 10>& active);
 std::string cmdSetScanLists(const std::array<bool, 10>& active);
 // SB ACE
 // 0123456     letters A..J after the two-letter code; nothing when the code is missing
-std::optional<std::array<bool, 10>> parseBankLetters(std::string_view reply,
-                                                     std::string_view code);
+std::optional<std::array<bool, 10>> parseBankLetters(std::string_view reply, std::string_view code);
 
 // ---- trunk IDs and lists -------------------------------------------------------------------
 
@@ -210,7 +227,9 @@ std::string cmdDeleteTrunkId(int bank, int list, int slot);
 /// "TG " L " A0", sent at the start of each bank's IDs.
 std::string cmdTrunkIdBankStart(int bank);
 /// "TG A Q0", sent before an ID read pass.
-inline std::string cmdTrunkIdReadStart() { return "TG A Q0"; }
+inline std::string cmdTrunkIdReadStart() {
+    return "TG A Q0";
+}
 // TG A B3 12345 \r
 // 012345678901234    six characters 8 after "TG L Md", cut at CR/LF, trailing blanks off;
 //                    "------" gives an empty ID
@@ -255,9 +274,15 @@ std::optional<std::string> parseFips(std::string_view reply);
 
 // ---- Virtual Control queries ---------------------------------------------------------------
 
-inline std::string cmdQuerySquelch() { return "SQ"; }
-inline std::string cmdQuerySignal() { return "SG"; }
-inline std::string cmdQueryOperatingMode() { return "MD"; }
+inline std::string cmdQuerySquelch() {
+    return "SQ";
+}
+inline std::string cmdQuerySignal() {
+    return "SG";
+}
+inline std::string cmdQueryOperatingMode() {
+    return "MD";
+}
 /// "RF" F8: tune the receiver (after "MA999").
 std::string cmdTune(std::string_view frequencyText);
 // S159 F01277500      signal level in characters 2..4 (1-based)
@@ -279,21 +304,21 @@ std::string cmdDigitKey(int digit);
 std::string cmdLeaveMenu(Family f);
 
 namespace key {
-constexpr int LeaveSubmenu = 1;  // BC7xx: leave a sub-menu
-constexpr int Digit = 2;         // followed by " d"
+constexpr int LeaveSubmenu = 1; // BC7xx: leave a sub-menu
+constexpr int Digit = 2;        // followed by " d"
 constexpr int Point = 3;
 constexpr int Enter = 4;
 constexpr int Priority = 5;
 constexpr int Lockout = 6;
-constexpr int Hold = 7;          // BC2xx: leaves menus; BC7xx: steps in the trunk menu
+constexpr int Hold = 7; // BC2xx: leaves menus; BC7xx: steps in the trunk menu
 constexpr int Light = 8;
-constexpr int Search = 9;        // BC7xx: leaves menus; held: search bank settings
+constexpr int Search = 9; // BC7xx: leaves menus; held: search bank settings
 constexpr int Function = 11;
 constexpr int Trunk = 13;
-constexpr int ChFreq = 14;       // ends a keyed frequency entry
+constexpr int ChFreq = 14; // ends a keyed frequency entry
 constexpr int VolumeUp = 15;
 constexpr int VolumeDown = 16;
-}  // namespace key
+} // namespace key
 
 /// "LCD" (all lines) or "LCD2".."LCD4" (one line).
 std::string cmdQueryDisplay(int line = 0);
@@ -325,16 +350,16 @@ bool menuPrefixSelected(std::string_view text, std::string_view prefix);
 /// One action of a menu walk, run in order by the link.
 struct MenuAction {
     enum class Kind {
-        Send,   // write `command`, then pause
-        Flush,  // discard pending input
-        Read,   // read the whole input buffer (after `pauseMs`) and keep it from `keepFrom`
+        Send,  // write `command`, then pause
+        Flush, // discard pending input
+        Read,  // read the whole input buffer (after `pauseMs`) and keep it from `keepFrom`
     };
     Kind kind = Kind::Send;
     std::string command;
     /// Pause after the action in ms; `kLinkDelay` means the link delay of the line speed.
     int pauseMs = 0;
-    std::string keepFrom;  // Read: "LCD3 [", "LCD1 [" or "LCD4 ["
-    int keepLength = 0;    // Read: 0 = to the end, else at most this many characters
+    std::string keepFrom; // Read: "LCD3 [", "LCD1 [" or "LCD4 ["
+    int keepLength = 0;   // Read: 0 = to the end, else at most this many characters
     bool operator==(const MenuAction&) const = default;
 };
 constexpr int kLinkDelay = -1;
@@ -361,4 +386,4 @@ std::vector<MenuAction> bankMenuSet(Family f, int bank, int item, int option);
 /// Text a Read action keeps of the input buffer.
 std::string menuKeep(std::string_view buffer, const MenuAction& read);
 
-}  // namespace zyr
+} // namespace zyr

@@ -9,8 +9,8 @@
 using namespace zyr;
 
 TEST(Commands, WireFields) {
-    const std::pair<int, const char*> channels[] = {{1, "001"}, {100, "100"}, {999, "999"},
-                                                    {1000, "000"}};
+    const std::pair<int, const char*> channels[] = {
+        {1, "001"}, {100, "100"}, {999, "999"}, {1000, "000"}};
     for (auto [ch, wire] : channels) {
         EXPECT_EQ(wireChannel(ch), wire);
         EXPECT_EQ(channelFromWire(wire), ch);
@@ -27,11 +27,12 @@ TEST(Commands, WireFields) {
 
 TEST(Commands, FrequenciesOnTheWire) {
     const std::pair<const char*, const char*> cases[] = {
-        {"0118.5000", "01185000"}, {"118.5", "01185000"},     {"1300", "13000000"},
-        {"162.40625", "01624062"}, {"0", "00000000"},         {"", "00000000"},
-        {"Empty", "00000000"},     {"12345.6", "00000000"},   {"-5", "00000000"},
+        {"0118.5000", "01185000"}, {"118.5", "01185000"},   {"1300", "13000000"},
+        {"162.40625", "01624062"}, {"0", "00000000"},       {"", "00000000"},
+        {"Empty", "00000000"},     {"12345.6", "00000000"}, {"-5", "00000000"},
     };
-    for (auto [text, wire] : cases) EXPECT_EQ(wireFrequency(text), wire) << text;
+    for (auto [text, wire] : cases)
+        EXPECT_EQ(wireFrequency(text), wire) << text;
     EXPECT_FALSE(tryWireFrequency("12345.6"));
     EXPECT_EQ(frequencyFromWire("01185000"), "0118.5000");
     EXPECT_EQ(frequencyFromWire("01185000 TF"), "0118.5000");
@@ -116,7 +117,8 @@ TEST(Commands, Builders) {
         {cmdQueryDisplay(), "LCD"},
         {cmdQueryDisplay(3), "LCD3"},
     };
-    for (const auto& [built, expected] : cases) EXPECT_EQ(built, expected);
+    for (const auto& [built, expected] : cases)
+        EXPECT_EQ(built, expected);
     EXPECT_FALSE(cmdSetTrunkType(0, 0));
     EXPECT_FALSE(cmdSetTrunkType(0, 4));
     EXPECT_FALSE(cmdSetTrunkType(0, 5));
@@ -142,30 +144,34 @@ TEST(Commands, ChannelStatus) {
     ASSERT_TRUE(noFreq);
     EXPECT_TRUE(noFreq->empty);
 
-    EXPECT_FALSE(parseChannelStatus("C002 F01185000 TF", 1));   // another channel
-    EXPECT_FALSE(parseChannelStatus("C001 F0118X000 TF", 1));   // malformed frequency
+    EXPECT_FALSE(parseChannelStatus("C002 F01185000 TF", 1)); // another channel
+    EXPECT_FALSE(parseChannelStatus("C001 F0118X000 TF", 1)); // malformed frequency
     EXPECT_FALSE(parseChannelStatus("ERR", 1));
 }
 
 TEST(Commands, FieldParsers) {
     const std::pair<const char*, std::optional<int>> modes[] = {
         {"RM FM", 0}, {"RM WFM", 1}, {"RM AM", 2}, {"RM NFM", 3}, {"RM XX", {}}, {"ERR", {}}};
-    for (auto [r, v] : modes) EXPECT_EQ(parseMode(r), v) << r;
+    for (auto [r, v] : modes)
+        EXPECT_EQ(parseMode(r), v) << r;
 
     const std::pair<const char*, std::optional<int>> delays[] = {
-        {"DLF", 0},    {"DLN +1", 1}, {"DLN +2", 2}, {"DLN +4", 3},  {"DLN +-", 4},
-        {"DLN -2", 5}, {"DLN -5", 6}, {"DLN -10", 7}, {"DLN", {}}, {"ERR", {}}};
-    for (auto [r, v] : delays) EXPECT_EQ(parseDelay(r), v) << r;
+        {"DLF", 0},    {"DLN +1", 1}, {"DLN +2", 2},  {"DLN +4", 3}, {"DLN +-", 4},
+        {"DLN -2", 5}, {"DLN -5", 6}, {"DLN -10", 7}, {"DLN", {}},   {"ERR", {}}};
+    for (auto [r, v] : delays)
+        EXPECT_EQ(parseDelay(r), v) << r;
 
     const std::pair<const char*, std::optional<int>> steps[] = {
-        {"ST 5K", 0},   {"ST 7.5K", 1},  {"ST 10K", 2},   {"ST 12.5K", 3}, {"ST 25K", 4},
-        {"ST 50K", 5},  {"ST 100K", 6},  {"ST AUTO", 7},  {"ST 6.25K", 8}, {"ST 20K", 9},
-        {"ST ??", {}},  {"ERR", {}}};
-    for (auto [r, v] : steps) EXPECT_EQ(parseStep(r), v) << r;
+        {"ST 5K", 0},    {"ST 7.5K", 1}, {"ST 10K", 2},  {"ST 12.5K", 3},
+        {"ST 25K", 4},   {"ST 50K", 5},  {"ST 100K", 6}, {"ST AUTO", 7},
+        {"ST 6.25K", 8}, {"ST 20K", 9},  {"ST ??", {}},  {"ERR", {}}};
+    for (auto [r, v] : steps)
+        EXPECT_EQ(parseStep(r), v) << r;
 
     const std::pair<const char*, std::optional<std::string>> tones[] = {
         {"CS000", "000"}, {"CS012", "012"}, {"CS001L", "001L"}, {"CS1", {}}, {"CSABC", {}}};
-    for (auto [r, v] : tones) EXPECT_EQ(parseTone(r), v) << r;
+    for (auto [r, v] : tones)
+        EXPECT_EQ(parseTone(r), v) << r;
 
     EXPECT_EQ(parseBeep("BAN C 001"), true);
     EXPECT_EQ(parseBeep("BAF C 001"), false);
@@ -197,7 +203,7 @@ TEST(Commands, CollectedTextFields) {
     const std::string tags = "TA B A Police  \rTA B B \rTA B J ABCDEFGHIJKLMNOPQRS";
     EXPECT_EQ(parseBankTag(tags, 0), "Police");
     EXPECT_EQ(parseBankTag(tags, 1), "");
-    EXPECT_EQ(parseBankTag(tags, 9), "ABCDEFGHIJKLMNOP");  // no CR within 16: keeps 16
+    EXPECT_EQ(parseBankTag(tags, 9), "ABCDEFGHIJKLMNOP"); // no CR within 16: keeps 16
     EXPECT_FALSE(parseBankTag(tags, 2));
 
     const std::string types = "TB A \rTB B E2-800\rTB C EDCS NARROW\rTB D CONV?\r";
@@ -206,15 +212,17 @@ TEST(Commands, CollectedTextFields) {
     EXPECT_EQ(trunkTypeFromText(*parseTrunkTypeText(types, 2)), 7);
     EXPECT_FALSE(trunkTypeFromText(*parseTrunkTypeText(types, 3)));
     const std::pair<const char*, int> typeTexts[] = {
-        {"E2-800", 1}, {"TYPE I", 2}, {"E2-900", 3},    {"E2-UHF", 4}, {"E2-VHF", 5},
-        {"EDCS WIDE", 6}, {"EDCS NARROW", 7}, {"LTR", 8}, {"EDCS SCAT", 9}};
-    for (auto [t, type] : typeTexts) EXPECT_EQ(trunkTypeFromText(t), type) << t;
+        {"E2-800", 1},    {"TYPE I", 2},      {"E2-900", 3}, {"E2-UHF", 4},   {"E2-VHF", 5},
+        {"EDCS WIDE", 6}, {"EDCS NARROW", 7}, {"LTR", 8},    {"EDCS SCAT", 9}};
+    for (auto [t, type] : typeTexts)
+        EXPECT_EQ(trunkTypeFromText(t), type) << t;
 
     const std::string ids = "TG A A1 12345 \rTG A A2 ------\rTG A A3 02-105\r";
     EXPECT_EQ(parseTrunkId(ids, 0, 0, 1), "12345");
     EXPECT_EQ(parseTrunkId(ids, 0, 0, 2), "");
     EXPECT_EQ(parseTrunkId(ids, 0, 0, 3), "02-105");
-    EXPECT_EQ(parseTrunkId("TG A A4 77\rTG A A5 1", 0, 0, 4), "77");  // never runs into the next line
+    EXPECT_EQ(parseTrunkId("TG A A4 77\rTG A A5 1", 0, 0, 4),
+              "77"); // never runs into the next line
     EXPECT_FALSE(parseTrunkId(ids, 0, 1, 1));
 
     EXPECT_EQ(parseListTag("TA L A B \r", 0, 1), "-");
@@ -277,15 +285,16 @@ std::vector<std::string> sent(const std::vector<MenuAction>& actions) {
     }
     return out;
 }
-}  // namespace
+} // namespace
 
 TEST(Commands, MenuPrimitives) {
     using V = std::vector<std::string>;
     EXPECT_EQ(sent(menuProbe(Family::BC2xx, {2, 2, 3, 9}, MenuLine::Line3)),
               (V{"KEY07", "KEY11", "KEY02 2", "KEY02 2", "KEY02 3", "KEY02 9", "<flush>", "LCD3",
                  "<read LCD3 [>", "KEY07"}));
-    EXPECT_EQ(sent(menuSet(Family::BC7xx, {2, 2, 0, 4}, 5)),
-              (V{"KEY09", "KEY11", "KEY02 2", "KEY02 2", "KEY02 0", "KEY02 4", "KEY02 5", "KEY09"}));
+    EXPECT_EQ(
+        sent(menuSet(Family::BC7xx, {2, 2, 0, 4}, 5)),
+        (V{"KEY09", "KEY11", "KEY02 2", "KEY02 2", "KEY02 0", "KEY02 4", "KEY02 5", "KEY09"}));
     EXPECT_EQ(sent(steppingProbe(9, 2, MenuLine::Line4)),
               (V{"KEY09", "KEY11", "KEY02 2", "KEY02 2", "KEY02 0", "KEY07", "KEY07", "KEY04",
                  "<flush>", "LCD4", "<read LCD4 [>", "KEY09"}));
@@ -309,7 +318,8 @@ TEST(Commands, CapturedWireVectors) {
     std::ifstream in(test::fixturePath("uniden/wire_vectors.tsv"));
     ASSERT_TRUE(in) << "fixture missing";
     auto unescape = [](std::string s) {
-        for (std::size_t at; (at = s.find("\\r")) != std::string::npos;) s.replace(at, 2, "\r");
+        for (std::size_t at; (at = s.find("\\r")) != std::string::npos;)
+            s.replace(at, 2, "\r");
         if (!s.empty() && s.back() == '\r') s.pop_back();
         return s;
     };
@@ -319,7 +329,8 @@ TEST(Commands, CapturedWireVectors) {
         if (row.empty() || row[0] == '#') continue;
         std::vector<std::string> col;
         std::stringstream ss(row);
-        for (std::string c; std::getline(ss, c, '\t');) col.push_back(c);
+        for (std::string c; std::getline(ss, c, '\t');)
+            col.push_back(c);
         ASSERT_GE(col.size(), 4u) << row;
         const std::string request = unescape(col[2]);
         const std::string reply = unescape(col[3]);
@@ -333,7 +344,7 @@ TEST(Commands, CapturedWireVectors) {
             EXPECT_EQ(st->trunk, false);
             EXPECT_EQ(st->delay, true);
             EXPECT_EQ(st->lockout, false);
-            EXPECT_EQ(st->n, std::nullopt);  // that receiver puts a tone index there
+            EXPECT_EQ(st->n, std::nullopt); // that receiver puts a tone index there
             EXPECT_EQ(st->trunkValue(), false);
         } else if (request == "PM000") {
             EXPECT_TRUE(isRefusal(reply));

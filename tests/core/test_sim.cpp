@@ -20,15 +20,21 @@ std::string runWalk(SimReceiver& rx, const std::vector<MenuAction>& actions) {
     std::string buffer, kept;
     for (const auto& a : actions) {
         switch (a.kind) {
-        case MenuAction::Kind::Send: buffer += rx.handleLine(a.command) + "\r"; break;
-        case MenuAction::Kind::Flush: buffer.clear(); break;
-        case MenuAction::Kind::Read: kept = menuKeep(buffer, a); break;
+        case MenuAction::Kind::Send:
+            buffer += rx.handleLine(a.command) + "\r";
+            break;
+        case MenuAction::Kind::Flush:
+            buffer.clear();
+            break;
+        case MenuAction::Kind::Read:
+            kept = menuKeep(buffer, a);
+            break;
         }
     }
     return kept;
 }
 
-}  // namespace
+} // namespace
 
 class SimModel : public ::testing::TestWithParam<ReceiverModel> {};
 
@@ -93,17 +99,17 @@ TEST_P(SimModel, MenuSetThenProbe) {
     // OFF/ON/ONLY of bank 3: item 8 on the BC2xx family, item 9 on the BC7xx family.
     const int item = bc7 ? 9 : 8;
     runWalk(rx, menuSet(f, {2, 2, 3, item}, 3));
-    EXPECT_TRUE(menuOptionSelected(runWalk(rx, menuProbe(f, {2, 2, 3, item}, MenuLine::All)),
-                                   "3:ONLY"));
-    EXPECT_FALSE(menuOptionSelected(runWalk(rx, menuProbe(f, {2, 2, 4, item}, MenuLine::All)),
-                                    "3:ONLY"));
+    EXPECT_TRUE(
+        menuOptionSelected(runWalk(rx, menuProbe(f, {2, 2, 3, item}, MenuLine::All)), "3:ONLY"));
+    EXPECT_FALSE(
+        menuOptionSelected(runWalk(rx, menuProbe(f, {2, 2, 4, item}, MenuLine::All)), "3:ONLY"));
     // A line-3 probe of an on/off item.
     runWalk(rx, menuSet(f, {2, 2, 1, 8}, 2));
-    EXPECT_FALSE(menuPrefixSelected(runWalk(rx, menuProbe(f, {2, 2, 1, 8}, MenuLine::Line3)),
-                                    "[1:ON"));
+    EXPECT_FALSE(
+        menuPrefixSelected(runWalk(rx, menuProbe(f, {2, 2, 1, 8}, MenuLine::Line3)), "[1:ON"));
     runWalk(rx, menuSet(f, {2, 2, 1, 8}, 1));
-    EXPECT_TRUE(menuPrefixSelected(runWalk(rx, menuProbe(f, {2, 2, 1, 8}, MenuLine::Line3)),
-                                   "[1:ON"));
+    EXPECT_TRUE(
+        menuPrefixSelected(runWalk(rx, menuProbe(f, {2, 2, 1, 8}, MenuLine::Line3)), "[1:ON"));
 
     // Search bank: tag through the tag command, mode and step through the bank menu.
     rx.handleLine("TA S B Airband");
@@ -115,7 +121,7 @@ TEST_P(SimModel, MenuSetThenProbe) {
     runWalk(rx, bankMenuSet(f, 1, 2, 2));
     const std::string step = runWalk(rx, bankMenuProbe(f, 1, 2));
     EXPECT_TRUE(menuOptionSelected(step, hasStep625(GetParam()) ? "2:6.25KHz" : "2:7.5KHz"));
-    EXPECT_EQ(rx.handleLine("MD"), "MD01");  // every walk leaves the menu
+    EXPECT_EQ(rx.handleLine("MD"), "MD01"); // every walk leaves the menu
 }
 
 INSTANTIATE_TEST_SUITE_P(AllModels, SimModel, ::testing::ValuesIn(kModels),
@@ -125,12 +131,11 @@ TEST(Sim, RefusalsAndFamilyDifferences) {
     SimReceiver bc250(ReceiverModel::BC250D);
     SimReceiver bc296(ReceiverModel::BC296D);
     SimReceiver ubc(ReceiverModel::UBC3300);
-    const char* const refused[] = {"XYZ",           "TG A Q0",      "TA L A 0",
-                                   "PM001 0118500", "PM001 00100000", "PC A150",
-                                   "CS143",         "CS000L",        "TR A 4",
-                                   "RM XM",         "SB AK",         "KEY99",
-                                   "FP 16"};
-    for (const char* r : refused) EXPECT_EQ(bc250.handleLine(r), "ERR") << r;
+    const char* const refused[] = {
+        "XYZ",    "TG A Q0", "TA L A 0", "PM001 0118500", "PM001 00100000", "PC A150", "CS143",
+        "CS000L", "TR A 4",  "RM XM",    "SB AK",         "KEY99",          "FP 16"};
+    for (const char* r : refused)
+        EXPECT_EQ(bc250.handleLine(r), "ERR") << r;
     EXPECT_EQ(bc250.handleLine("ST 6.25K"), "ERR");
     EXPECT_EQ(bc296.handleLine("ST 6.25K"), "OK");
     EXPECT_EQ(bc296.handleLine("ST 20K"), "ERR");
@@ -152,7 +157,8 @@ TEST(Sim, DisplayAndKeyedEntry) {
     const std::string lcd = rx.handleLine("LCD");
     EXPECT_EQ(std::count(lcd.begin(), lcd.end(), '\r'), 3);
     auto lines = parseLcd(lcd);
-    for (const auto& l : lines) ASSERT_TRUE(l);
+    for (const auto& l : lines)
+        ASSERT_TRUE(l);
     EXPECT_EQ(lines[0]->text.substr(10, 4), "   5");
     EXPECT_EQ(lines[1]->text.substr(0, 9), "0025.0000");
     EXPECT_EQ(lines[2]->text.substr(6, 2), " 1");
@@ -164,12 +170,32 @@ TEST(Sim, DisplayAndKeyedEntry) {
     EXPECT_EQ(parseLcd(rx.handleLine("LCD"))[0]->text, "SYSTEM OPTION   ");
 }
 
+TEST(Sim, BaseOffsetWalk) {
+    SimReceiver rx(ReceiverModel::BC250D);
+    rx.handleLine("TR B 4 04510000 0125 380 1");
+    for (const char* k :
+         {"KEY07", "KEY11", "KEY02 2", "KEY02 2", "KEY02 2", "KEY04", "KEY04", "KEY04", "KEY04"})
+        rx.handleLine(k);
+    auto field = [&](std::size_t from, std::size_t n) {
+        const std::string l = rx.handleLine("LCD2");
+        return l.substr(l.find("LCD2 [") + 6 + from, n);
+    };
+    EXPECT_EQ(field(0, 9), "0451.0000");
+    rx.handleLine("KEY04");
+    EXPECT_EQ(field(0, 6), "012.50");
+    rx.handleLine("KEY04");
+    EXPECT_EQ(field(4, 3), "380");
+    rx.handleLine("KEY04");
+    rx.handleLine("KEY04");
+    EXPECT_EQ(field(0, 9), "0000.0000"); // row 2 unset
+}
+
 TEST(Sim, StateSurvivesSaveAndLoad) {
     test::TempHome home;
     SimReceiver rx(ReceiverModel::BC796D);
-    for (const char* c : {"TA C 000 Last\tone", "TA B C Bank C", "TR C 6",
-                          "TG C D5 02-105", "TA I C D5 Fleet", "LL01080000 B", "SB BD", "FP 03 42",
-                          "KEY11", "KEY02 2", "KEY02 2", "KEY02 3", "KEY02 0", "KEY02 2"})
+    for (const char* c : {"TA C 000 Last\tone", "TA B C Bank C", "TR C 6", "TG C D5 02-105",
+                          "TA I C D5 Fleet", "LL01080000 B", "SB BD", "FP 03 42", "KEY11",
+                          "KEY02 2", "KEY02 2", "KEY02 3", "KEY02 0", "KEY02 2"})
         rx.handleLine(c);
     rx.handleLine("PM000T08511625");
     const std::string path = home.file("sim.state").string();
@@ -203,7 +229,8 @@ struct PortFixture : ::testing::Test {
     }
     std::string joined() const {
         std::string s;
-        for (const auto& r : reads) s += r;
+        for (const auto& r : reads)
+            s += r;
         return s;
     }
 };
@@ -253,7 +280,7 @@ TEST_F(PortFixture, Faults) {
     port.write("TA B A X\r\n");
     clock.advance(1000);
     EXPECT_EQ(joined(), "ERR\r");
-    EXPECT_EQ(rx->bank(0).tag, "X");  // the command still acted
+    EXPECT_EQ(rx->bank(0).tag, "X"); // the command still acted
 
     reads.clear();
     port.faults().garbageReplies = 1;
@@ -278,7 +305,7 @@ TEST_F(PortFixture, Faults) {
 
 TEST_F(PortFixture, OpenCloseAndSpeed) {
     EXPECT_EQ(port.write("SI\r\n"), PortError::NotOpen);
-    ASSERT_EQ(port.open("x", 57600), PortError::None);  // a BC250D cannot run at 57600
+    ASSERT_EQ(port.open("x", 57600), PortError::None); // a BC250D cannot run at 57600
     EXPECT_EQ(port.open("x", 57600), PortError::AlreadyOpen);
     port.write("SI\r\n");
     clock.advance(1000);
@@ -286,7 +313,7 @@ TEST_F(PortFixture, OpenCloseAndSpeed) {
     port.close();
     ASSERT_EQ(port.open("x", 19200), PortError::None);
     port.write("SI\r\n");
-    port.close();  // a reply under way is dropped with the line
+    port.close(); // a reply under way is dropped with the line
     clock.advance(1000);
     EXPECT_TRUE(reads.empty());
 }

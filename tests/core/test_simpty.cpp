@@ -30,7 +30,8 @@ struct SimProcess {
             std::vector<char*> argv;
             static const std::string exe = ZYR_BINARY_DIR "/sim/zyr250-sim";
             argv.push_back(const_cast<char*>(exe.c_str()));
-            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            for (const auto& a : args)
+                argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
             execv(exe.c_str(), argv.data());
             _exit(127);
@@ -38,7 +39,8 @@ struct SimProcess {
         close(out[1]);
         char c;
         // The first line of output is the terminal's path.
-        while (read(out[0], &c, 1) == 1 && c != '\n') slave += c;
+        while (read(out[0], &c, 1) == 1 && c != '\n')
+            slave += c;
         close(out[0]);
     }
     int stop() {
@@ -80,7 +82,7 @@ std::string exchange(int fd, const std::string& command) {
     return got;
 }
 
-}  // namespace
+} // namespace
 
 TEST(SimPty, AnswersOverATerminalAndSavesItsState) {
     zyr::test::TempHome home;
