@@ -1,8 +1,11 @@
 // ZYR250: the Memory Manager and everything opened from it.
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QStringList>
 #include <QTimer>
+#include <cstdio>
 #include <memory>
 
 #include "app/ui/memtab.h"
@@ -10,7 +13,51 @@
 #include "app/ui/screenshot.h"
 #include "platform/qt/qtusersettings.h"
 
+namespace {
+
+// Resident memory of this process in kB (Linux), 0 elsewhere.
+long residentKb() {
+    QFile f("/proc/self/status");
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// Hidden --measure: start-up time to the shown window, the bank switch (commit + show) over
+// filled banks, and the idle memory, printed as key=value lines for bench_memtab.
+void measure(zyr::MemTab* w, qint64 startupMs) {
+    for (int b = 0; b < zyr::kChannelBanks; ++b)
+        for (int r = 1; r <= zyr::kRowsPerBank; ++r) {
+            auto& rec = w->store().row(b, r);
+            rec[zyr::FFrequency] = "0" + std::to_string(150 + b) + "." + std::to_string(1000 + r * 25);
+            rec[zyr::FTag] = "Channel " + std::to_string(r);
+            for (int f : {3, 4, 6, 7, 9, 10}) rec[f] = "0";
+            rec[zyr::FDelayTime] = "2";
+            rec[zyr::FPlDpl] = std::to_string(r % 40);
+            rec[zyr::FMode] = "3";
+            rec[zyr::FStep] = "3";
+        }
+    w->showBank();
+    QElapsedTimer t;
+    const int n = 500;
+    t.start();
+    for (int i = 1; i <= n; ++i) w->switchBank(i % zyr::kChannelBanks);
+    const double switchMs = double(t.nsecsElapsed()) / 1e6 / n;
+    std::printf("startup_ms=%lld\nbankswitch_ms=%.4f\n", static_cast<long long>(startupMs),
+                switchMs);
+    QTimer::singleShot(1000, [] {
+        std::printf("idle_rss_kb=%ld\n", residentKb());
+        std::fflush(stdout);
+        QApplication::exit(0);
+    });
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     QApplication app(argc, argv);
     QApplication::setApplicationName("ZYR250");
     QApplication::setOrganizationName("Toveg");
@@ -20,12 +67,19 @@ int main(int argc, char** argv) {
     const QStringList args = QApplication::arguments();
     const int si = static_cast<int>(args.indexOf("--screenshot"));
     if (si >= 0 && si + 1 < args.size()) screenshotFile = args.at(si + 1);
-    const bool quiet = !screenshotFile.isEmpty() || !zyr::screenshotDir().isEmpty();
+    const bool quiet = !screenshotFile.isEmpty() || !zyr::screenshotDir().isEmpty() ||
+                       args.contains("--measure");
 
     auto* w = new zyr::MemTab(std::make_unique<zyr::QtUserSettings>());
     w->setAttribute(Qt::WA_DeleteOnClose);
     if (!w->startUp(!quiet)) return 1;
     w->showStarted();
+
+    if (QApplication::arguments().contains("--measure")) {
+        QApplication::processEvents();
+        measure(w, sinceStart.elapsed());
+        return QApplication::exec();
+    }
 
     if (!screenshotFile.isEmpty()) {
         QTimer::singleShot(1200, w, [w, screenshotFile] {

@@ -926,7 +926,10 @@ void MemTab::stepSelectionList(int delta) {
     QComboBox* box = pickListForField(currentField());
     if (!box || box->count() == 0) return;
     const GridSelection s = selection();
-    int idx = box->findText(fromStore(m_model_->cell(s.row, s.col)), Qt::MatchExactly);
+    const QString text = fromStore(m_model_->cell(s.row, s.col));
+    int idx = -1;
+    for (int i = 0; i < box->count() && idx < 0; ++i)
+        if (box->itemText(i) == text) idx = i;
     if (idx < 0) idx = box->currentIndex();
     idx += delta;
     // Beyond either end the list starts again at its first item.

@@ -1,0 +1,334 @@
+// The Memory Manager driven as a person would: controls found by name, keys typed into the
+// grid and the edit box, commands from the menus, message boxes answered as they come.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+#include "app/ui/memtab.h"
+#include "app/ui/memtabmodel.h"
+#include "platform/memoryusersettings.h"
+#include "store/bankstore.h"
+
+using namespace zyr;
+
+namespace {
+
+// Answers every message box that comes up, in order, and keeps their texts.
+class BoxAnswerer : public QObject {
+public:
+    explicit BoxAnswerer(QList<QMessageBox::StandardButton> answers)
+        : m_answers(std::move(answers)) {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || m_answers.isEmpty()) return;
+            texts << box->text();
+            box->button(m_answers.takeFirst())->click();
+        });
+        m_timer.start(20);
+    }
+    QStringList texts;
+
+private:
+    QList<QMessageBox::StandardButton> m_answers;
+    QTimer m_timer;
+};
+
+}  // namespace
+
+class TestMemTab : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<MemTab> m_w;
+    QTableView* m_grid = nullptr;
+
+    void writeHomeFile(const QString& name, const QByteArray& bytes) {
+        QFile f(m_home->filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QString cell(int row, int col) const {
+        return fromStore(m_w->gridModel()->cell(row, col));
+    }
+    void clickCell(int row, int col) {
+        const QModelIndex i = m_grid->model()->index(row - 1, col - 1);
+        m_grid->scrollTo(i);
+        QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {}, m_grid->visualRect(i).center());
+    }
+    void typeFrequency(int row, const QString& text) {
+        clickCell(row, 1);
+        QTest::keyClicks(m_grid, text);
+        QTest::keyClick(m_grid, Qt::Key_Return);
+    }
+    QAction* action(const QString& text) {
+        for (QAction* a : m_w->findChildren<QAction*>())
+            if (a->text() == text) return a;
+        return nullptr;
+    }
+
+private slots:
+    void init() {
+        m_home = std::make_unique<QTemporaryDir>();
+        qputenv("ZYR250_HOME", m_home->path().toLocal8Bit());
+        writeHomeFile("setup.ini", "[setup]\r\nround=0\r\nbandplan=0\r\n");
+        auto us = std::make_unique<MemoryUserSettings>();
+        us->setValue(kAppKeyZyr, kSectionModel, "bc785d", "0");
+        us->setValue(kAppKeyZyr, kSectionModel, "x96", "0");
+        us->setValue(kAppKeyZyr, kSectionModel, "ubc33", "0");
+        m_w = std::make_unique<MemTab>(std::move(us));
+        QVERIFY(m_w->startUp(false));
+        m_w->resize(1200, 800);
+        m_w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_w.get()));
+        m_grid = m_w->findChild<QTableView*>("memtabel");
+        QVERIFY(m_grid);
+        m_grid->setFocus();
+    }
+    void cleanup() {
+        m_w.reset();  // no exit sequence: nothing of a test run should be asked or written
+        m_home.reset();
+    }
+
+    void startsWithModelTitleAndLayout() {
+        QCOMPARE(m_w->windowTitle(), QString("ZYR250 for Uniden BC250D - [ Untitled ]"));
+        QCOMPARE(m_grid->model()->columnCount(), 10);
+        QCOMPARE(m_grid->model()->headerData(0, Qt::Horizontal).toString(), QString("Freq. (MHz)"));
+        QCOMPARE(m_grid->model()->headerData(0, Qt::Vertical).toInt(), 1);
+        auto* tabs = m_w->findChild<QTabBar*>("tabbed1");
+        QCOMPARE(tabs->count(), 11);
+        QCOMPARE(tabs->tabText(0), QString("1: Bank: 1"));
+        QCOMPARE(tabs->tabText(10), QString("Dummy"));
+        QCOMPARE(m_w->findChild<QLabel*>("Label4")->text(),
+                 QString("Enter frequency. Use <ENTER> to jump to next channel."));
+        for (const char* name : {"Toolbar1", "Toolbar2", "frame3d2", "frame3d3", "Text1",
+                                 "combostep", "ctc", "offsetcombo", "dcsc", "textcombo",
+                                 "bankcombo_0", "bankcombo_9", "Option3D1_0", "Option3D1_4",
+                                 "tabpop"})
+            QVERIFY2(m_w->findChild<QObject*>(name), name);
+    }
+
+    void frequencyAcceptance_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("truncated to 5 kHz") << "145.1234" << "0145.1200";
+        QTest::newRow("6.25 kHz channel") << "162.40625" << "0162.4062";
+        QTest::newRow("gap 513..805") << "600" << "0512.0000";
+        QTest::newRow("gap 961..1239") << "1000" << "0956.0000";
+        QTest::newRow("below 25") << "10" << "0025.0000";
+    }
+    void frequencyAcceptance() {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        typeFrequency(1, typed);
+        QCOMPARE(cell(1, 1), shown);
+        QCOMPARE(m_w->selection().row, 2);  // the cursor moved down
+        if (typed == "162.40625") QCOMPARE(cell(1, 10), QString("6.25"));
+        // The default fill completed the row.
+        QCOMPARE(cell(1, 3), QString("Off"));
+        QVERIFY(m_w->store().dirty);
+    }
+
+    void firstKeyClearsAndEditBoxUsesItsOwnGap() {
+        typeFrequency(1, "145.5");
+        clickCell(1, 1);
+        QTest::keyClicks(m_grid, "146");  // the first key empties the cell
+        QCOMPARE(cell(1, 1), QString("146"));
+        auto* text1 = m_w->findChild<QLineEdit*>("Text1");
+        text1->setFocus();
+        text1->selectAll();
+        QTest::keyClicks(text1, "1000x/");  // letters and "/" are refused
+        QCOMPARE(text1->text(), QString("1000"));
+        QTest::keyClick(text1, Qt::Key_Return);
+        QCOMPARE(cell(1, 1), QString("0960.0000"));
+        QCOMPARE(m_w->selection().row, 1);  // the cursor stays
+    }
+
+    void lockoutKeyOnPlDpl() {
+        typeFrequency(1, "145.5");
+        clickCell(1, 6);  // PL/DPL
+        QTest::keyClick(m_grid, Qt::Key_Space);
+        QCOMPARE(cell(1, 6), QString("None"));
+        QTest::keyClick(m_grid, Qt::Key_L);
+        QCOMPARE(cell(1, 6), QString("None"));  // nothing on "None"
+        for (int i = 0; i < 12; ++i) QTest::keyClick(m_grid, Qt::Key_Space);
+        QCOMPARE(cell(1, 6), QString("100.0"));
+        QTest::keyClick(m_grid, Qt::Key_L);
+        QCOMPARE(cell(1, 6), QString("-100.0"));
+        QTest::keyClick(m_grid, Qt::Key_L);
+        QCOMPARE(cell(1, 6), QString("100.0"));
+        QTest::keyClick(m_grid, Qt::Key_Space, Qt::ShiftModifier);
+        QCOMPARE(cell(1, 6), QString("97.4"));
+        QTest::keyClick(m_grid, Qt::Key_Minus, Qt::KeypadModifier);
+        QCOMPARE(cell(1, 6), QString("None"));  // before the first item: back to the first
+        QCOMPARE(m_w->findChild<QLabel*>("Label4")->text().right(18),
+                 QString("Use L for lockout."));
+        m_w->commitBank();
+        QCOMPARE(m_w->store().cell(0, 1, FPlDpl), std::string("0"));
+    }
+
+    void spaceCyclesAFullColumn() {
+        typeFrequency(1, "145.5");
+        typeFrequency(2, "146.5");
+        QCOMPARE(cell(2, 3), QString("Off"));
+        m_w->setSelection(GridSelection{1, 3, kRowsPerBank, 3});
+        QTest::keyClick(m_grid, Qt::Key_Space);
+        for (int r = 1; r <= kRowsPerBank; ++r) QCOMPARE(cell(r, 3), QString("On"));
+        // Mode keys and the option frame on a single cell.
+        clickCell(1, 9);
+        QTest::keyClick(m_grid, Qt::Key_W);
+        QCOMPARE(cell(1, 9), QString("WFM"));
+        auto* am = m_w->findChild<QRadioButton*>("Option3D1_0");
+        QCOMPARE(am->text(), QString("AM"));
+        am->click();
+        QCOMPARE(cell(1, 9), QString("AM"));
+    }
+
+    void dummyBankIsNeverDirty() {
+        auto* tabs = m_w->findChild<QTabBar*>("tabbed1");
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(10).center());
+        QCOMPARE(m_w->currentBank(), 10);
+        QCOMPARE(m_grid->model()->headerData(0, Qt::Vertical).toInt(), 1001);
+        QCOMPARE(m_w->findChild<QLabel*>("Label4")->text(),
+                 QString("Data in dummy bank is for temporary storage only! Data is not saved "
+                         "nor send to scanner."));
+        m_grid->setFocus();
+        typeFrequency(1, "145.5");
+        QCOMPARE(cell(1, 1), QString("0145.5000"));
+        QVERIFY(!m_w->store().dirty);
+        // Back to bank 1: the Dummy bank was committed on the way out.
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        QCOMPARE(m_w->store().cell(10, 1, FFrequency), std::string("0145.5000"));
+        QVERIFY(!m_w->store().dirty);
+    }
+
+    void copyAndPasteThroughTheClipboard() {
+        typeFrequency(1, "145.5");
+        typeFrequency(2, "146.5");
+        m_w->setSelection(GridSelection{1, 1, 2, 3});
+        action("&Copy")->trigger();
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QString("0145.5000\t\tOff\r0146.5000\t\tOff"));
+        clickCell(10, 1);
+        action("&Paste")->trigger();
+        QCOMPARE(cell(10, 1), QString("0145.5000"));
+        QCOMPARE(cell(11, 1), QString("0146.5000"));
+        QCOMPARE(cell(11, 3), QString("Off"));
+        const GridSelection s = m_w->selection();
+        QCOMPARE(s.bottom(), 11);
+        QCOMPARE(s.right(), 3);
+        // Undo takes the paste back, Redo brings it again.
+        action("&Undo")->trigger();
+        QCOMPARE(cell(10, 1), QString(""));
+        action("&Redo")->trigger();
+        QCOMPARE(cell(10, 1), QString("0145.5000"));
+    }
+
+    void pasteFrequencies() {
+        QApplication::clipboard()->setText("Police 154.1900 MHz PL 100.0\nFire 155.2200");
+        clickCell(5, 1);
+        action("Paste Frequencies")->trigger();
+        QCOMPARE(cell(5, 1), QString("154.1900"));
+        QCOMPARE(cell(6, 1), QString("155.2200"));
+        QCOMPARE(cell(7, 1), QString(""));
+        m_w->commitBank();
+        QCOMPARE(m_w->store().cell(0, 5, FFrequency), std::string("0154.1900"));
+    }
+
+    void sortAscendingPacksTheBank() {
+        typeFrequency(3, "460");
+        typeFrequency(7, "150");
+        typeFrequency(50, "300");
+        clickCell(1, 1);
+        action("&Ascending")->trigger();
+        QCOMPARE(cell(1, 1), QString("0150.0000"));
+        QCOMPARE(cell(2, 1), QString("0300.0000"));
+        QCOMPARE(cell(3, 1), QString("0460.0000"));
+        QCOMPARE(cell(4, 1), QString(""));
+        QCOMPARE(cell(50, 1), QString(""));
+    }
+
+    void deleteAsksFirst() {
+        typeFrequency(1, "145.5");
+        clickCell(1, 1);
+        {
+            BoxAnswerer answer({QMessageBox::No});
+            action("&Delete")->trigger();
+            QCOMPARE(answer.texts, QStringList{"Are you sure?"});
+        }
+        QCOMPARE(cell(1, 1), QString("0145.5000"));
+        BoxAnswerer answer({QMessageBox::Yes});
+        action("&Delete")->trigger();
+        QCOMPARE(cell(1, 1), QString(""));
+    }
+
+    void saveAndReload() {
+        typeFrequency(1, "145.5");
+        clickCell(1, 2);
+        QTest::keyClicks(m_grid, "Fire \"Dept\"");  // the double quote is refused
+        QTest::keyClick(m_grid, Qt::Key_Return);
+        QCOMPARE(cell(1, 2), QString("Fire Dept"));
+        const QString path = m_home->filePath("test.mem");
+        m_w->store().fileName = path.toStdString();
+        QVERIFY(m_w->fileSave());
+        QVERIFY(!m_w->store().dirty);
+        QVERIFY(QFile::exists(path));
+        m_w->fileNew();  // not dirty: no question
+        QCOMPARE(cell(1, 1), QString(""));
+        QCOMPARE(m_w->windowTitle(), QString("ZYR250 for Uniden BC250D - [ Untitled ]"));
+        QVERIFY(m_w->loadFile(path));
+        QCOMPARE(cell(1, 1), QString("0145.5000"));
+        QCOMPARE(cell(1, 2), QString("Fire Dept"));
+        QCOMPARE(m_w->windowTitle(), QString("ZYR250 for Uniden BC250D - [ %1 ]").arg(path));
+    }
+
+    void newAsksWhileDirty() {
+        typeFrequency(1, "145.5");
+        BoxAnswerer answer({QMessageBox::Cancel});
+        m_w->fileNew();
+        QCOMPARE(answer.texts,
+                 QStringList{"This will clear your table.\nIf not saved, data is lost!\nSave data?"});
+        QCOMPARE(cell(1, 1), QString("0145.5000"));
+    }
+
+    void exitQuestions() {
+        typeFrequency(1, "145.5");
+        {
+            BoxAnswerer answer({QMessageBox::Cancel});
+            QVERIFY(!m_w->close());
+            QCOMPARE(answer.texts, QStringList{"Exit ZYR250?"});
+            QVERIFY(m_w->isVisible());
+        }
+        {
+            BoxAnswerer answer({QMessageBox::Ok, QMessageBox::Cancel});
+            QVERIFY(!m_w->close());
+            QCOMPARE(answer.texts, (QStringList{"Exit ZYR250?", "Save data?"}));
+        }
+        QVERIFY(!QFile::exists(m_home->filePath("lastused.sav")));
+        BoxAnswerer answer({QMessageBox::Ok, QMessageBox::No});
+        QVERIFY(m_w->close());
+        QVERIFY(QFile::exists(m_home->filePath("lastused.sav")));
+        QVERIFY(QFile::exists(m_home->filePath("setup.ini")));
+        QVERIFY(QFile::exists(m_home->filePath("tabw250.ini")));
+        QFile setup(m_home->filePath("setup.ini"));
+        QVERIFY(setup.open(QIODevice::ReadOnly));
+        QVERIFY(setup.readAll().contains("round=0"));
+    }
+};
+
+QTEST_MAIN(TestMemTab)
+#include "test_memtab.moc"
