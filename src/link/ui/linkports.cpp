@@ -1,0 +1,33 @@
+#include "link/ui/linkports.h"
+
+#include <array>
+
+#include "platform/qt/portfactory.h"
+#include "sim/simport.h"
+#include "sim/simreceiver.h"
+
+namespace zyr {
+
+std::shared_ptr<SimReceiver> sharedSimReceiver(ReceiverModel model) {
+    static std::array<std::shared_ptr<SimReceiver>, 5> receivers;
+    auto& r = receivers[static_cast<std::size_t>(model)];
+    if (!r) r = std::make_shared<SimReceiver>(model);
+    return r;
+}
+
+std::unique_ptr<SerialPort> makeLinkPort(const std::string& device, Clock& clock) {
+    if (auto model = simDeviceModel(device))
+        return std::make_unique<SimPort>(sharedSimReceiver(*model), clock);
+    return makePort(device, clock);
+}
+
+std::vector<std::string> simDeviceNames(bool withUbc3300) {
+    // The BC296D last: AutoDetect keeps the last receiver that answered, and it is the
+    // receiver a fresh installation uses.
+    std::vector<std::string> out{"sim:BC250D", "sim:BC785D", "sim:BC796D"};
+    if (withUbc3300) out.push_back("sim:UBC3300");
+    out.push_back("sim:BC296D");
+    return out;
+}
+
+}  // namespace zyr
