@@ -1,5 +1,5 @@
 #pragma once
-// "com250.ini" (Part 2.5): section "com" with "port" (1..19), "baud" and "usbc", plus our
+// "com250.ini": section "com" with "port" (1..19), "baud" and "usbc", plus our
 // "device=" for systems without COM numbers: a device path such as /dev/ttyUSB0, or
 // "sim:BC296D" for the built-in simulated receiver; when set it wins over the port number.
 

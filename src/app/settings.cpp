@@ -9,7 +9,7 @@
 namespace zyr {
 
 const std::vector<SetupKey>& setupKeys() {
-    // Written order of Part 1.4; "remtrunk" is read but never written.
+    // Written order; "remtrunk" is read but never written.
     static const std::vector<SetupKey> keys = {
         {"setup", "ffont", &Setup::ffont, true, true},
         {"setup", "model", &Setup::model, true, true},

@@ -1,5 +1,5 @@
 #pragma once
-// "setup.ini": every program setting with its default (Part 1.4). All keys live in section
+// "setup.ini": every program setting with its default. All keys live in section
 // "[setup]" except "val2" and "val3" in "[cputune]". Values are read as text, turned into a
 // number and truncated to an integer (unreadable text reads as 0); start-up then forces a few
 // values and clamps the timing values. The file is rewritten completely at exit, in a fixed

@@ -1,5 +1,5 @@
 #pragma once
-// The file-writing steps of the exit sequence (Part 1.4, steps 1, 6 and 7). The questions,
+// The file-writing steps of the exit sequence (steps 1, 6 and 7). The questions,
 // the commit of the shown bank and the closing of windows stay with the Memory Manager.
 
 #include <optional>

@@ -1,5 +1,5 @@
 #pragma once
-// The small side files of the program folder (Part 1.4, Part 1.6): "names.dat",
+// The small side files of the program folder: "names.dat",
 // "ttype.dat", "window.dat", "tabw250.ini"/"tabw785.ini", "lastfile.ini", "defdata.ini" and
 // the read-only custom bandplan "bandplan.dat". All are 8-bit text with CR LF lines. Readers
 // take what a file holds and keep the caller's values for the rest; writers write safely and

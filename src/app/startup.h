@@ -1,5 +1,5 @@
 #pragma once
-// The start-up reads of Part 1.4, in the program's order, gathered into one state for the
+// The start-up reads, in the program's order, gathered into one state for the
 // Memory Manager window: folders, "setup.ini" (forced values, clamps), "com250.ini" (port
 // check), model flags (UBC3300 forcing, speed cap), "defdata.ini", "window.dat",
 // "names.dat", "ttype.dat", the column widths and "bandplan.dat".

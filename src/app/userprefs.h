@@ -1,6 +1,6 @@
 #pragma once
-// Values kept in the per-user settings store: the three model flags (Part 1.1) and the three
-// folder settings (Part 1.4).
+// Values kept in the per-user settings store: the three model flags and the three
+// folder settings.
 
 #include <filesystem>
 #include <string>

@@ -20,7 +20,7 @@ struct ShownRow {
     const char* step;
 };
 
-// The spec gives the tables with display texts; turn them back into codes of the numbering
+// The tables are written with display texts; turn them back into codes of the numbering
 // so that the check stores exactly what the program's own tables hold.
 template <std::size_t N>
 BandplanTable buildTable(StepNumbering numbering, const ShownRow (&shown)[N]) {

@@ -1,5 +1,5 @@
 #pragma once
-// Bandplans (Part 1.6): the five built-in tables, the custom plan of "bandplan.dat" held in
+// Bandplans: the five built-in tables, the custom plan of "bandplan.dat" held in
 // `BandplanRows` (bank 12 of the store), the row choice, the look-up used by the frequency
 // acceptance and the bandplan check that rewrites Mode and Step of stored channels. Reading
 // "bandplan.dat" into `BandplanRows` is app/sidefiles.h's `loadCustomBandplan`.

@@ -132,8 +132,8 @@ void dataCheck(BankStore& store, const DataCheckOptions& opt) {
             ChannelRecord& rec = store.row(b, r);
             std::string& freq = rec[FFrequency];
 
-            // 1. An empty channel keeps (or gets) the canonical empty frequency "0". The spec
-            //    writes "0000.0000" here, but the MEM file writes an empty channel as "0".
+            // 1. An empty channel keeps (or gets) the canonical empty frequency "0". The MEM file
+            //    writes an empty channel as "0", so that is its one normal form.
             // 2. Nine-character form, then the coverage clamp by the integer part.
             const bool nine = isNineCharForm(freq);
             std::int64_t f = nine ? nineCharValue(freq) : 0;

@@ -1,6 +1,6 @@
 #pragma once
 // Find, Replace Text Tag, tag centring and left-justifying, the bank-empty report and Easy
-// Fill (Part 1.8). Same convention as the table operations: the caller commits the shown
+// Fill. Same convention as the table operations: the caller commits the shown
 // bank first; functions that change data take the Undo snapshot of the current bank and set
 // `store.dirty`; the window shows the bank again afterwards.
 
@@ -115,7 +115,7 @@ struct EasyFillSettings {
     std::optional<int> plDpl;  // list position
     bool autoIncreaseTone = false;
     std::optional<int> mode;
-    std::optional<std::string> stepCode;  // the step code of Part 1.1
+    std::optional<std::string> stepCode;  // the step code
 };
 
 /// The range after Apply's rule 1: From and To exchanged when To is below From, From at

@@ -1,6 +1,6 @@
 #pragma once
-// The frequency acceptance of the Memory Manager (Part 1.3, steps 1..6) and the default
-// channel data fill (Part 1.6), as pure functions over a row of grid display cells.
+// The frequency acceptance of the Memory Manager (steps 1..6) and the default
+// channel data fill, as pure functions over a row of grid display cells.
 // All arithmetic runs on the exact decimal value of the text (frequency.h units), never on
 // binary floating point.
 
@@ -41,7 +41,7 @@ struct AcceptResult {
 /// just moves the cursor down.
 AcceptResult acceptFrequency(std::string_view text, const AcceptOptions& opt);
 
-/// Writes the default channel data (Part 1.6) into a row of grid display cells indexed by
+/// Writes the default channel data into a row of grid display cells indexed by
 /// grid column (index 0 is the number column, as `showRow` returns them; the vector grows to
 /// the layout's column count when shorter). The PL/DPL default is never applied.
 void applyDefaultFill(std::vector<std::string>& rowCells, bool layout785,

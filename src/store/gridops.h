@@ -1,5 +1,5 @@
 #pragma once
-// Grid-level commands of the Memory Manager (Part 1.5) as pure functions over the grid's
+// Grid-level commands of the Memory Manager as pure functions over the grid's
 // display texts: clipboard text of a selection, Paste, Paste Frequencies, Fill Down, Fill
 // Series and Shift Channel. They move only what the grid shows; the window commits the grid
 // into the store afterwards, so hidden fields and comments stay with their rows.
@@ -82,7 +82,7 @@ std::optional<SeriesBase> seriesBase(std::string_view text, int maxDigits = 6);
 bool fillSeries(GridText& grid, int column, int top, int bottom);
 
 /// Shift Channel. `Down` exchanges the cursor row with the row above it, `Up` with the row
-/// below (all data columns), as the original names them; with the setting "shiftdir" = 1 the
+/// below (all data columns), as the menu names them; with the setting "shiftdir" = 1 the
 /// two are exchanged. At row 1 (or 100) the window beeps instead.
 enum class ShiftCommand { Up, Down };
 struct ShiftResult {

@@ -1,5 +1,5 @@
 #pragma once
-// The page content of the print listings (Part 1.7) as data: channel pages, trunk ID pages
+// The page content of the print listings as data: channel pages, trunk ID pages
 // and the search bank page. A page is a list of lines; a line is a list of pieces, each a
 // text at a tab column (a multiple of the font's average character width; tab 0 = the left
 // margin). The window renders them with its printer (Arial 8.25 pt, origin 1000 twips right

@@ -109,7 +109,7 @@ void removeSelectedLines(BankStore& store, int bank, int cursorRow, int count) {
 void removeAllEmptyLines(BankStore& store, int bank) {
     if (!isChannelBank(bank)) return;
     begin(store, bank);
-    // The original scan moves the rows below every empty row up and refills row 100 with the
+    // The classic scan moves the rows below every empty row up and refills row 100 with the
     // sentinel "9999" until the scan has passed row 100: a stable pack of the used rows.
     int to = 1;
     for (int r = 1; r <= kRowsPerBank; ++r) {
@@ -137,7 +137,7 @@ void clearCurrentBank(BankStore& store, int bank) {
     for (int r = 0; r <= kRowsPerBank; ++r) blankFields(store.row(bank, r), FNumber, FComments);
     for (auto& s : store.searchBankData)
         for (int f = 0; f <= 4; ++f) s[f].clear();
-    store.dirty = false;  // as the original does
+    store.dirty = false;  // the bank is as good as new
 }
 
 int clearAllLockoutChannels(BankStore& store, int bank) {

@@ -1,5 +1,5 @@
 #pragma once
-// Store-level table operations of the Memory Manager (Part 1.5): Undo/Redo, clearing,
+// Store-level table operations of the Memory Manager: Undo/Redo, clearing,
 // inserting and removing lines, packing, clearing a bank or its lock-out channels, sorting by
 // frequency, duplicate channels, and the Copy/Move/Swap dialog's channel and bank operations.
 //
@@ -71,7 +71,7 @@ void removeSelectedLines(BankStore& store, int bank, int cursorRow, int count);
 
 /// Remove All Empty Lines: packs the used rows (order kept) to the top; the rows freed at the
 /// end are blank with frequency "Empty". A row whose frequency text is the packing sentinel
-/// "9999" also ends as "Empty", as in the original scan.
+/// "9999" also ends as "Empty", as in the classic scan.
 void removeAllEmptyLines(BankStore& store, int bank);
 
 // ---- Banks -----------------------------------------------------------------------------
@@ -96,7 +96,7 @@ RowRange sortRange(int selectionTop, int selectionBottom);
 /// is "6", or "7" with the setting "option6" = 0, and any row 1..100 has `Trunk` "1".
 std::optional<std::string> sortNeedsConfirm(const BankStore& store, int bank, bool option6);
 /// Sort by Frequency: fields 1..12 of `rows` ordered stably by numeric frequency (the
-/// result of the original stable exchange sort, in O(n log n)). Ascending moves the empty
+/// result of a stable exchange sort, in O(n log n)). Ascending moves the empty
 /// rows to the end of the range, where they become blank with frequency "Empty"; descending
 /// leaves them where the sort puts them. Comments and field 0 stay with their rows.
 void sortByFrequency(BankStore& store, int bank, RowRange rows, SortOrder order);

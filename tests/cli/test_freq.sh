@@ -34,7 +34,7 @@ check_rc() {  # check_rc NAME RC ARGS...
 }
 
 B250=(--model BC250D --round 0 --bandplan 0)
-check "spec edge cases" \
+check "grid edge cases" \
 "0145.1200${T}${T}
 0162.4062${T}${T}6.25
 0162.4375${T}${T}

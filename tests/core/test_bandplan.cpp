@@ -1,4 +1,4 @@
-// Bandplans (Part 1.6): tables, row choice, look-up, check and the custom plan rows.
+// Bandplans: tables, row choice, look-up, check and the custom plan rows.
 #include <gtest/gtest.h>
 
 #include "store/bandplan.h"

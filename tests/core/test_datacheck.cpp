@@ -1,4 +1,4 @@
-// The data check of Part 1.5, steps 1..8.
+// The data check, steps 1..8.
 #include <gtest/gtest.h>
 
 #include "store/datacheck.h"

@@ -1,4 +1,4 @@
-// Find, Replace Text Tag, tag layout, bank-empty report and Easy Fill (Part 1.8).
+// Find, Replace Text Tag, tag layout, bank-empty report and Easy Fill.
 #include <gtest/gtest.h>
 
 #include "store/bankstore.h"

@@ -1,4 +1,4 @@
-// Frequency acceptance (Part 1.3) and default fill (Part 1.6).
+// Frequency acceptance and default fill.
 #include <gtest/gtest.h>
 
 #include "store/bandplan.h"

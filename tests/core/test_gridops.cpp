@@ -1,4 +1,4 @@
-// Grid-level commands (Part 1.5) over display texts: clipboard, Paste, Paste Frequencies,
+// Grid-level commands over display texts: clipboard, Paste, Paste Frequencies,
 // Fill Down, Fill Series and Shift Channel.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// Page content of the print listings (Part 1.7).
+// Page content of the print listings.
 #include <gtest/gtest.h>
 
 #include "store/bankstore.h"

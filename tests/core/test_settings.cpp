@@ -1,4 +1,4 @@
-// setup.ini, com250.ini, the per-user settings store and the start-up reads (Part 1.4).
+// setup.ini, com250.ini, the per-user settings store and the start-up reads.
 #include <gtest/gtest.h>
 
 #include <QDir>

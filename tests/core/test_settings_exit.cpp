@@ -1,4 +1,4 @@
-// The file-writing steps of the exit sequence (Part 1.4, exit steps 1, 6 and 7).
+// The file-writing steps of the exit sequence (exit steps 1, 6 and 7).
 #include <gtest/gtest.h>
 
 #include "app/settings.h"

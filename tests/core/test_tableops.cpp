@@ -1,4 +1,4 @@
-// Store-level table operations (Part 1.5): sort, lines, banks, duplicates, Copy/Move/Swap
+// Store-level table operations: sort, lines, banks, duplicates, Copy/Move/Swap
 // and Undo/Redo.
 #include <gtest/gtest.h>
 
