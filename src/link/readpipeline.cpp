@@ -15,7 +15,7 @@ std::string stripLineEnd(std::string s) {
 const char* flag(bool on) { return on ? "1" : "0"; }
 
 // One exchange of the chain: the wait of the per-step timer, then the command.
-Task<std::string> step(TransferContext& c, int ch, std::string cmd, int code) {
+Task<std::string> step(TransferContext& c, int ch, const std::string& cmd, int code) {
     co_await c.link.sleep(c.delay1());
     std::string reply = co_await c.link.request(cmd, code);
     c.link.log(stripLineEnd(reply) + " " + std::to_string((ch - 1) % 100) + " " +
@@ -61,22 +61,30 @@ Task<std::optional<ChannelRecord>> readChannel(TransferContext& c, int ch, Chann
           std::to_string(bank) + " 1 FD:");
     const auto st = parseChannelStatus(reply, ch);
     t.log((st ? "channelmarker found " : "channelmarker not found ") + std::to_string(ch));
+    // Commands are built into a named local: the awaited call refers to it.
+    std::string cmd;
     if (st && !st->empty) {
         applyStatus(rec, *st, c.family());
-        if (auto v = parseMode(co_await step(c, ch, cmdQueryMode(), 2)))
-            rec[FMode] = std::to_string(*v);
-        if (auto v = parseDelay(co_await step(c, ch, cmdQueryDelay(), 3)))
-            rec[FDelayTime] = std::to_string(*v);
-        if (auto v = parseBeep(co_await step(c, ch, cmdQueryChannelBeep(ch), 4)))
-            rec[FBeepAlert] = flag(*v);
-        if (auto v = parseStep(co_await step(c, ch, cmdQueryStep(), 5)))
-            rec[FStep] = std::to_string(*v);
-        if (auto v = parseChannelTag(co_await step(c, ch, cmdQueryChannelTag(ch), 6)))
-            rec[FTag] = *v;
+        cmd = cmdQueryMode();
+        std::string answer = co_await step(c, ch, cmd, 2);
+        if (auto v = parseMode(answer)) rec[FMode] = std::to_string(*v);
+        cmd = cmdQueryDelay();
+        answer = co_await step(c, ch, cmd, 3);
+        if (auto v = parseDelay(answer)) rec[FDelayTime] = std::to_string(*v);
+        cmd = cmdQueryChannelBeep(ch);
+        answer = co_await step(c, ch, cmd, 4);
+        if (auto v = parseBeep(answer)) rec[FBeepAlert] = flag(*v);
+        cmd = cmdQueryStep();
+        answer = co_await step(c, ch, cmd, 5);
+        if (auto v = parseStep(answer)) rec[FStep] = std::to_string(*v);
+        cmd = cmdQueryChannelTag(ch);
+        answer = co_await step(c, ch, cmd, 6);
+        if (auto v = parseChannelTag(answer)) rec[FTag] = *v;
     } else if (st) {
         applyStatus(rec, *st, c.family());
     }
-    const std::string cs = co_await step(c, ch, cmdQueryTone(), 7);
+    cmd = cmdQueryTone();
+    const std::string cs = co_await step(c, ch, cmd, 7);
     t.showStatus(cs);
     if (!st) co_return std::nullopt;
     if (auto v = parseTone(cs)) rec[FPlDpl] = *v;
@@ -88,7 +96,8 @@ Task<std::optional<ChannelRecord>> readChannelWithRetries(TransferContext& c, in
     for (;;) {
         bool lost = false;
         try {
-            co_return co_await readChannel(c, ch, base);
+            auto rec = co_await readChannel(c, ch, base);
+            co_return rec;
         } catch (const ReplyLost&) {
             lost = true;
         }
@@ -109,7 +118,8 @@ Task<void> readFrequencies(TransferContext& c) {
     case TransferOption::SingleBank: {
         c.state.singleBankDownload = true;
         t.showStatus(linktext::kReadingPrio);
-        const std::string reply = co_await t.exchange(cmdQueryPriority(c.sel.bank), 100);
+        const std::string cmd = cmdQueryPriority(c.sel.bank);
+        const std::string reply = co_await t.exchange(cmd, 100);
         if (auto p = parsePriority(reply, c.sel.bank)) s.priorityChannels[c.sel.bank] = *p;
         if (!c.sel.merge) clearBankForRead(s, c.sel.bank);
         break;
@@ -130,7 +140,8 @@ Task<void> readFrequencies(TransferContext& c) {
         if (ch != span.first)
             t.log(std::to_string(t.retryCount()) + " MA" + wireChannel(ch));
         const int bank = bankOfChannel(ch), row = rowOfChannel(ch);
-        auto rec = co_await readChannelWithRetries(c, ch, s.row(bank, row));
+        const ChannelRecord base = s.row(bank, row);
+        auto rec = co_await readChannelWithRetries(c, ch, base);
         if (rec) {
             s.row(bank, row) = std::move(*rec);
             snap.setImage(ch, channelImage(s.row(bank, row), c.family()));
@@ -147,14 +158,15 @@ Task<void> readFrequencies(TransferContext& c) {
 Task<void> readPriorityChannels(TransferContext& c) {
     c.link.showStatus(linktext::kReadingPrios);
     for (int b = 0; b < kChannelBanks; ++b) {
-        const std::string reply = co_await c.link.exchange(cmdQueryPriority(b), 100);
+        const std::string cmd = cmdQueryPriority(b);
+        const std::string reply = co_await c.link.exchange(cmd, 100);
         if (auto p = parsePriority(reply, b)) c.store.priorityChannels[b] = *p;
     }
 }
 
 Task<void> runRead(TransferContext& c) {
-    if (!co_await modelCheck(c, linktext::kNoScannerRead))
-        throw TransferRefused(linktext::kNoScannerRead);
+    const bool found = co_await modelCheck(c, linktext::kNoScannerRead);
+    if (!found) throw TransferRefused(linktext::kNoScannerRead);
     if (auto problem = validateReadSelection(c.sel)) {
         c.info(*problem);
         throw TransferRefused(*problem);

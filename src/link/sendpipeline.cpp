@@ -171,7 +171,7 @@ Task<void> sendChannelWithRetries(TransferContext& c, int ch) {
     }
 }
 
-Task<void> sendFrequencies(TransferContext& c, const std::vector<int>& channels) {
+Task<void> sendFrequencies(TransferContext& c, std::vector<int> channels) {
     Transport& t = c.link;
     if (!t.isOpen()) t.open(false);
     t.setExpectedReply(20);
@@ -262,7 +262,8 @@ Task<bool> snapshotStillHolds(TransferContext& c, const ReceiverSnapshot& snap, 
     c.link.setReceiveEvents(true);
     for (int ch : probes) {
         c.link.showStatus(linktext::kVerifying + std::to_string(ch));
-        auto rec = co_await readChannelWithRetries(c, ch, blankRecord());
+        const ChannelRecord blank = blankRecord();
+        auto rec = co_await readChannelWithRetries(c, ch, blank);
         if (!rec || channelImage(*rec, c.family()) != *snap.image(ch)) {
             c.link.setReceiveEvents(false);
             co_return false;
@@ -274,11 +275,109 @@ Task<bool> snapshotStillHolds(TransferContext& c, const ReceiverSnapshot& snap, 
 
 }  // namespace
 
-Task<void> runSend(TransferContext& c) {
+namespace {
+
+std::string confirmUploadText(ChannelSpan span) {
+    return std::string(linktext::kConfirmUpload) + "\n" + linktext::kChannels +
+           std::to_string(span.first) + " / " + std::to_string(span.last) + "\n" +
+           linktext::kAreYouSure;
+}
+
+std::string reconfirmUploadText() {
+    return std::string(linktext::kReconfirmUpload) + "\n" + linktext::kReconfirmOneBank + "\n" +
+           linktext::kReconfirmCleared + "\n" + linktext::kAreYouSure;
+}
+
+std::vector<int> allOf(ChannelSpan span) {
+    std::vector<int> v;
+    for (int ch = span.first; ch <= span.last; ++ch) v.push_back(ch);
+    return v;
+}
+
+// Reads back every sent channel; records what the receiver holds in the snapshot.
+Task<void> verifyChannels(TransferContext& c, ReceiverSnapshot& snap, std::vector<int> channels) {
     Transport& t = c.link;
     TransferResult* result = c.result;
-    if (!co_await modelCheck(c, linktext::kNoScannerSend))
-        throw TransferRefused(linktext::kNoScannerSend);
+    t.setReceiveEvents(true);
+    for (int ch : channels) {
+        t.showStatus(linktext::kVerifying + std::to_string(ch));
+        t.showChannel(channelBoxText(ch));
+        const ChannelRecord blank = blankRecord();
+        const auto rec = co_await readChannelWithRetries(c, ch, blank);
+        const std::string want =
+            channelImage(c.store.row(bankOfChannel(ch), rowOfChannel(ch)), c.family());
+        const std::string got = rec ? channelImage(*rec, c.family()) : std::string();
+        if (got != want && result) result->notTaken.push_back(ch);
+        if (rec) snap.setImage(ch, got);
+    }
+    t.setReceiveEvents(false);
+    const bool allTaken = !result || result->notTaken.empty();
+    t.showStatus(allTaken ? linktext::kAllTaken : linktext::kNotTaken);
+}
+
+Task<void> frequenciesStage(TransferContext& c) {
+    Transport& t = c.link;
+    TransferResult* result = c.result;
+    const std::optional<std::string> problem = validateSendSelection(c.sel, c.store);
+    if (problem) {
+        c.info(*problem);
+        throw TransferRefused(*problem);
+    }
+    const ChannelSpan span = channelSpan(c.sel);
+    bool yes = true;
+    if (!c.settings.expert) {
+        const LinkQuestion q{confirmUploadText(span), false};
+        yes = co_await c.confirm(q);
+    }
+    if (!yes) throw TransferRefused(std::string());
+    if (c.sel.option == TransferOption::AllBanks && c.state.singleBankDownload) {
+        const LinkQuestion q{reconfirmUploadText(), true};
+        yes = co_await c.confirm(q);
+        if (!yes) throw TransferRefused(std::string());
+        c.state.singleBankDownload = false;
+    }
+
+    ReceiverSnapshot snap = ReceiverSnapshot::load(snapshotIdentity(c));
+    std::vector<int> channels;
+    bool verify = false;
+    if (c.sel.changedOnly && snap.knowsAny()) {
+        channels = changedChannels(c, span);
+        verify = true;
+        const bool holds = co_await snapshotStillHolds(c, snap, span, channels);
+        if (!holds) {
+            channels = allOf(span);
+            if (result) result->fullSendFallback = true;
+        }
+    } else {
+        if (c.sel.changedOnly) {
+            t.showStatus(linktext::kNoSnapshot);
+            if (result) result->fullSendFallback = true;
+            verify = true;
+        }
+        channels = allOf(span);
+    }
+    if (result) result->sentChannels = channels;
+    if (channels.empty()) {
+        t.showStatus(linktext::kNothingChanged);
+        co_return;
+    }
+    co_await sendFrequencies(c, channels);
+    if (verify) {
+        co_await verifyChannels(c, snap, channels);
+    } else {
+        for (int ch : channels)
+            snap.setImage(ch, channelImage(c.store.row(bankOfChannel(ch), rowOfChannel(ch)),
+                                           c.family()));
+    }
+    snap.save();
+}
+
+}  // namespace
+
+Task<void> runSend(TransferContext& c) {
+    Transport& t = c.link;
+    const bool found = co_await modelCheck(c, linktext::kNoScannerSend);
+    if (!found) throw TransferRefused(linktext::kNoScannerSend);
     const TransferSelection& sel = c.sel;
     if (!sel.frequencies && !sel.trunkIds && !sel.trunkBankSettings && !sel.searchEvents) {
         c.info(linktext::kSelectDataUpload);
@@ -287,73 +386,7 @@ Task<void> runSend(TransferContext& c) {
     if (c.settings.linkbank) co_await sendActiveBanks(c);
 
     const TransferStages& stages = transferStages();
-    if (sel.frequencies) {
-        if (auto problem = validateSendSelection(sel, c.store)) {
-            c.info(*problem);
-            throw TransferRefused(*problem);
-        }
-        const ChannelSpan span = channelSpan(sel);
-        if (!c.settings.expert) {
-            const std::string q = std::string(linktext::kConfirmUpload) + "\n" +
-                                  linktext::kChannels + std::to_string(span.first) + " / " +
-                                  std::to_string(span.last) + "\n" + linktext::kAreYouSure;
-            if (!co_await c.confirm({q, false})) throw TransferRefused({});
-        }
-        if (sel.option == TransferOption::AllBanks && c.state.singleBankDownload) {
-            const std::string q = std::string(linktext::kReconfirmUpload) + "\n" +
-                                  linktext::kReconfirmOneBank + "\n" +
-                                  linktext::kReconfirmCleared + "\n" + linktext::kAreYouSure;
-            if (!co_await c.confirm({q, true})) throw TransferRefused({});
-            c.state.singleBankDownload = false;
-        }
-
-        auto snap = ReceiverSnapshot::load(snapshotIdentity(c));
-        std::vector<int> channels;
-        bool verify = false;
-        if (sel.changedOnly && snap.knowsAny()) {
-            channels = changedChannels(c, span);
-            verify = true;
-            if (!co_await snapshotStillHolds(c, snap, span, channels)) {
-                channels.clear();
-                for (int ch = span.first; ch <= span.last; ++ch) channels.push_back(ch);
-                if (result) result->fullSendFallback = true;
-            }
-        } else {
-            if (sel.changedOnly) {
-                t.showStatus(linktext::kNoSnapshot);
-                if (result) result->fullSendFallback = true;
-                verify = true;
-            }
-            for (int ch = span.first; ch <= span.last; ++ch) channels.push_back(ch);
-        }
-        if (result) result->sentChannels = channels;
-        if (channels.empty()) {
-            t.showStatus(linktext::kNothingChanged);
-        } else {
-            co_await sendFrequencies(c, channels);
-            if (verify) {
-                t.setReceiveEvents(true);
-                for (int ch : channels) {
-                    t.showStatus(linktext::kVerifying + std::to_string(ch));
-                    t.showChannel(channelBoxText(ch));
-                    auto rec = co_await readChannelWithRetries(c, ch, blankRecord());
-                    const auto want = channelImage(
-                        c.store.row(bankOfChannel(ch), rowOfChannel(ch)), c.family());
-                    const auto got = rec ? channelImage(*rec, c.family()) : std::string();
-                    if (got != want && result) result->notTaken.push_back(ch);
-                    if (rec) snap.setImage(ch, got);
-                }
-                t.setReceiveEvents(false);
-                t.showStatus(result && !result->notTaken.empty() ? linktext::kNotTaken
-                                                                : linktext::kAllTaken);
-            } else {
-                for (int ch : channels)
-                    snap.setImage(ch, channelImage(c.store.row(bankOfChannel(ch), rowOfChannel(ch)),
-                                                   c.family()));
-            }
-            snap.save();
-        }
-    }
+    if (sel.frequencies) co_await frequenciesStage(c);
     if (sel.trunkBankSettings && stages.sendTrunkBankSettings)
         co_await stages.sendTrunkBankSettings(c);
     if (sel.trunkIds && stages.sendTrunkIds) co_await stages.sendTrunkIds(c);
@@ -368,20 +401,23 @@ Task<void> runSend(TransferContext& c) {
 
 Task<void> runDeleteBank(TransferContext& c) {
     Transport& t = c.link;
-    if (!co_await modelCheck(c, linktext::kNoScannerDelete))
-        throw TransferRefused(linktext::kNoScannerDelete);
+    const bool found = co_await modelCheck(c, linktext::kNoScannerDelete);
+    if (!found) throw TransferRefused(linktext::kNoScannerDelete);
     const int bank = c.sel.bank;
     if (bank < 0 || bank >= kChannelBanks) {
         c.info(linktext::kSelectBankDelete);
         throw TransferRefused(linktext::kSelectBankDelete);
     }
     const int first = bank * 100 + 1, last = bank * 100 + 100;
+    bool yes = true;
     if (!c.settings.expert) {
-        const std::string q = linktext::kDeleteBankQuestion + std::to_string(bank + 1) + ".\n" +
-                              std::to_string(first) + " / " + std::to_string(last) + "\n" +
-                              linktext::kAreYouSure;
-        if (!co_await c.confirm({q, false})) throw TransferRefused({});
+        const LinkQuestion q{linktext::kDeleteBankQuestion + std::to_string(bank + 1) + ".\n" +
+                                 std::to_string(first) + " / " + std::to_string(last) + "\n" +
+                                 linktext::kAreYouSure,
+                             false};
+        yes = co_await c.confirm(q);
     }
+    if (!yes) throw TransferRefused(std::string());
     t.setReceiveEvents(false);
     t.setBusy(true);
     auto snap = ReceiverSnapshot::load(snapshotIdentity(c));

@@ -27,7 +27,7 @@ Task<void> sendChannelWithRetries(TransferContext& c, int ch);
 
 /// The Frequencies stage of an upload, after validation and confirmation, over `channels`
 /// (ascending).
-Task<void> sendFrequencies(TransferContext& c, const std::vector<int>& channels);
+Task<void> sendFrequencies(TransferContext& c, std::vector<int> channels);
 
 /// The first problem of an upload selection, or nothing when it can start.
 std::optional<std::string> validateSendSelection(const TransferSelection& sel,

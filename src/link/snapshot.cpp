@@ -73,12 +73,14 @@ ReceiverSnapshot ReceiverSnapshot::load(const std::string& identity) {
     s.m_identity = identity;
     std::ifstream in(fileFor(identity), std::ios::binary);
     std::string line;
-    if (!std::getline(in, line) || trimRight(line) != kHeader) return s;
-    if (!std::getline(in, line)) return s;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line != oneLine(identity)) return s;  // a hash collision: not this receiver
-    while (std::getline(in, line)) {
+    auto next = [&] {
+        if (!std::getline(in, line)) return false;
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        return true;
+    };
+    if (!next() || line != kHeader) return s;
+    if (!next() || line != oneLine(identity)) return s;  // a hash collision: not this receiver
+    while (next()) {
         const auto tab = line.find('\t');
         if (tab == std::string::npos) continue;
         const auto ch = valInteger(line.substr(0, tab));

@@ -60,12 +60,15 @@ TransferStages& transferStages() {
 
 // ---- context -----------------------------------------------------------------------------
 
-Task<bool> TransferContext::confirm(LinkQuestion q) {
+Task<bool> TransferContext::confirm(const LinkQuestion& q) {
     if (!ask) co_return true;
     if (q.beep && beep) beep();
     auto fn = ask;
-    co_return co_await link.askUser(
-        [fn, q](std::function<void(bool)> answer) { fn(q, std::move(answer)); });
+    const LinkQuestion question = q;  // the caller's copy may not outlive the wait
+    auto awaiter = link.askUser(
+        [fn, question](std::function<void(bool)> answer) { fn(question, std::move(answer)); });
+    const bool yes = co_await awaiter;
+    co_return yes;
 }
 
 void TransferContext::error(const std::string& text) const {
@@ -156,8 +159,9 @@ Task<bool> readBankNames(TransferContext& c) {
         t.showStatus(linktext::kReadingBankNames);
         if (!t.isOpen()) t.open(false);
         std::vector<std::string> initial{cmdQueryBankTag(0), cmdQueryBankTag(1)};
-        auto text = co_await collectBankReplies(c, 33, std::move(initial), "TA B ",
-                                                linktext::kReadBankNamesCount);
+        std::string prefix = "TA B ", countText = linktext::kReadBankNamesCount;
+        auto text = co_await collectBankReplies(c, 33, std::move(initial), std::move(prefix),
+                                                std::move(countText));
         if (!text) continue;
         for (int b = 0; b < kChannelBanks; ++b) {
             std::string name = parseBankTag(*text, b).value_or("");
@@ -179,7 +183,9 @@ Task<bool> readTrunkTypes(TransferContext& c, bool replaceStore) {
     t.showStatus(linktext::kReadingTrunkType);
     if (!t.isOpen()) t.open(false);
     std::vector<std::string> initial{cmdQueryTrunkType(0)};
-    auto text = co_await collectBankReplies(c, 34, std::move(initial), "TB ", std::string());
+    std::string prefix = "TB ", countText;
+    auto text = co_await collectBankReplies(c, 34, std::move(initial), std::move(prefix),
+                                            std::move(countText));
     if (!text) {
         t.showStatus(linktext::kTrunkTypeFailed);
         co_return false;

@@ -104,7 +104,7 @@ struct TransferContext {
     int delay1() const { return link.delay1(); }
     int linkDelay() const { return link.linkDelay(); }
     /// Asks the user (answers yes when nobody is there to ask).
-    Task<bool> confirm(LinkQuestion q);
+    Task<bool> confirm(const LinkQuestion& q);
     /// Shows a message box with the error icon.
     void error(const std::string& text) const;
     void info(const std::string& text) const;

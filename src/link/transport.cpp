@@ -285,7 +285,7 @@ Transport::AskAwaiter::~AskAwaiter() = default;
 
 // ---- composite operations --------------------------------------------------------------
 
-Task<std::string> Transport::exchange(std::string cmd, int waitMs) {
+Task<std::string> Transport::exchange(const std::string& cmd, int waitMs) {
     setReceiveEvents(false);
     flush();
     send(cmd);

@@ -23,7 +23,7 @@ namespace zyr {
 /// Port, speed, USB flag and the link delays (`delay1`..`delay3`).
 struct LinkSettings {
     int port = 1;        // 1..19, COM port number
-    std::string device;  // device path or "sim:MODEL"; when set it wins over `port`
+    std::string device = {};  // device path or "sim:MODEL"; when set it wins over `port`
     int baud = 19200;    // 4800, 9600, 19200, 38400, 57600
     bool usbc = false;   // "Enable extra delay (option for USB)"
     int delay1 = 100;    // ms, 19200 baud and above; 25..1000
@@ -135,7 +135,7 @@ public:
     /// with an empty text after `timeoutMs`.
     LineAwaiter nextLine(int timeoutMs);
     /// Synchronous exchange: events off, flush, send, wait `waitMs`, read everything.
-    Task<std::string> exchange(std::string cmd, int waitMs);
+    Task<std::string> exchange(const std::string& cmd, int waitMs);
     /// After a lost reply: at the 10th retry shows the time-out message, closes the port
     /// and stops (throws TransferStopped); otherwise resets the line (close, reopen, CR LF,
     /// 0.2 s, CR LF, 0.2 s, flush, events on).
