@@ -1,5 +1,6 @@
 #include "store/memfile.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -129,6 +130,16 @@ fs::path memSavePath(const fs::path& path) {
 
 namespace {
 
+// fopen on a path, wide on Windows so that any file name works.
+std::FILE* openFile(const fs::path& p, const char* mode) {
+#ifdef _WIN32
+    std::wstring wmode(mode, mode + std::strlen(mode));
+    return ::_wfopen(p.c_str(), wmode.c_str());
+#else
+    return std::fopen(p.c_str(), mode);
+#endif
+}
+
 std::string errnoText(int err) {
     const char* t = std::strerror(err);
     return t ? std::string(t) : "error " + std::to_string(err);
@@ -152,7 +163,7 @@ std::FILE* createTempBeside(const fs::path& target, fs::path& tmp, int& err) {
         std::snprintf(name, sizeof name, ".zyr250-save-%08x.tmp", static_cast<unsigned>(rd()));
         tmp = dir / name;
         errno = 0;
-        std::FILE* f = std::fopen(tmp.string().c_str(), "wbx");
+        std::FILE* f = openFile(tmp, "wbx");
         if (f) return f;
         err = errno;
         if (err != EEXIST) return nullptr;
@@ -176,7 +187,7 @@ MemIoResult writeFileSafely(const fs::path& requested, const std::string& bytes)
         // A file the user may not write (read-only) is refused, as opening it would be;
         // renaming over it would otherwise silently replace it.
         errno = 0;
-        std::FILE* probe = std::fopen(target.string().c_str(), "ab");
+        std::FILE* probe = openFile(target, "ab");
         if (!probe) return saveFailure(requested, errnoText(errno));
         std::fclose(probe);
     }
@@ -271,19 +282,21 @@ public:
     // One field: leading blanks skipped; a quoted field ends at its closing quote (the rest
     // up to the delimiter is dropped), an unquoted one at a comma or the line end; the line
     // end also ends a quoted field that lacks its closing quote. The delimiter is consumed.
-    std::string field() {
+    // The field is returned as a view into the data (valid while the reader lives).
+    std::string_view field() {
         if (m_pos >= m_d.size()) throw ReadError{62};
         while (m_pos < m_d.size() && m_d[m_pos] == ' ') ++m_pos;
-        std::string value;
+        std::string_view value;
         if (m_pos < m_d.size() && m_d[m_pos] == '"') {
             const std::size_t start = ++m_pos;
-            m_pos = scanTo("\"\r\n");
-            value.assign(m_d.substr(start, m_pos - start));
-            if (m_pos < m_d.size() && m_d[m_pos] == '"') m_pos = scanTo(",\r\n", m_pos + 1);
+            m_pos = scanTo(kQuote | kLineEnd);
+            value = m_d.substr(start, m_pos - start);
+            if (m_pos < m_d.size() && m_d[m_pos] == '"')
+                m_pos = scanTo(kComma | kLineEnd, m_pos + 1);
         } else {
             const std::size_t start = m_pos;
-            m_pos = scanTo(",\r\n");
-            value.assign(m_d.substr(start, m_pos - start));
+            m_pos = scanTo(kComma | kLineEnd);
+            value = m_d.substr(start, m_pos - start);
         }
         if (m_pos < m_d.size() && m_d[m_pos] == ',')
             ++m_pos;
@@ -293,22 +306,34 @@ public:
     }
 
     // The rest of the current line, without its line end.
-    std::string line() {
+    std::string_view line() {
         if (m_pos >= m_d.size()) throw ReadError{62};
         const std::size_t start = m_pos;
-        m_pos = scanTo("\r\n");
-        std::string value(m_d.substr(start, m_pos - start));
+        m_pos = scanTo(kLineEnd);
+        const std::string_view value = m_d.substr(start, m_pos - start);
         skipLineEnd();
         return value;
     }
 
 private:
-    // Position of the first of `stops` from `from` (default: the current position) on, or the
-    // end of the data.
-    std::size_t scanTo(const char* stops, std::size_t from = std::string_view::npos) const {
-        const auto at = m_d.find_first_of(stops, from == std::string_view::npos ? m_pos : from);
-        return at == std::string_view::npos ? m_d.size() : at;
+    // Characters that end a scan, as bits of a mask.
+    enum Stop : unsigned char { kLineEnd = 1, kComma = 2, kQuote = 4 };
+    static constexpr std::array<unsigned char, 256> kStops = [] {
+        std::array<unsigned char, 256> t{};
+        t['\r'] = t['\n'] = kLineEnd;
+        t[','] = kComma;
+        t['"'] = kQuote;
+        return t;
+    }();
+
+    // Position of the first character of a `mask` class from `from` (default: the current
+    // position) on, or the end of the data.
+    std::size_t scanTo(unsigned mask, std::size_t from = std::string_view::npos) const {
+        std::size_t i = from == std::string_view::npos ? m_pos : from;
+        while (i < m_d.size() && !(kStops[static_cast<unsigned char>(m_d[i])] & mask)) ++i;
+        return i;
     }
+
     void skipLineEnd() {
         if (m_pos < m_d.size() && m_d[m_pos] == '\r') {
             ++m_pos;
@@ -373,11 +398,11 @@ bool readWholeFile(const fs::path& path, std::string& data, MemIoResult& res) {
     return true;
 }
 
-// Load step 6 (and the ZYR780 equivalent): twelve whole "#$BT" lines.
+// The twelve whole "#$BT" lines of the bank tags.
 void readBankTags(SequentialReader& in, BankStore& s, LoopPos& p) {
     for (p.bank = 0; p.bank <= 11; ++p.bank) {
-        const std::string line = in.line();
-        if (line.find("#$BT") == std::string::npos) continue;
+        const std::string_view line = in.line();
+        if (line.find("#$BT") == std::string_view::npos) continue;
         if (p.bank <= 9 && line.size() > 5)
             s.bankTags[p.bank] = line.substr(6);
         else if (p.bank >= 10 && line.size() > 6)
@@ -389,73 +414,74 @@ void skipLines(SequentialReader& in, LoopPos& p, int count) {
     for (p.bank = 0; p.bank < count; ++p.bank) in.line();
 }
 
-// Step 8: "TD" lines, prefix + 5 fields.
+// The "TD" lines: prefix + 5 fields for rows 0..99 of each bank.
 void readTrunkIds(SequentialReader& in, BankStore& s, LoopPos& p) {
     for (p.bank = 0; p.bank <= 9; ++p.bank)
         for (p.row = 0; p.row <= 99; ++p.row)
             for (p.field = 0; p.field <= kTrunkIdFields; ++p.field) {
-                std::string v = in.field();
-                if (p.field > 0) s.trunkIdTable[p.bank][p.row][p.field - 1] = std::move(v);
+                const std::string_view v = in.field();
+                if (p.field > 0) s.trunkIdTable[p.bank][p.row][p.field - 1] = v;
             }
 }
 
-// Step 9 (either list): prefix + 10 fields per bank.
+// "TID" or "TSI" lines: prefix + 10 fields per bank.
 void readTenPerBank(SequentialReader& in, std::array<std::array<std::string, 10>, 10>& dst,
                     LoopPos& p) {
     for (p.bank = 0; p.bank <= 9; ++p.bank)
         for (p.field = 0; p.field <= 10; ++p.field) {
-            std::string v = in.field();
-            if (p.field > 0) dst[p.bank][p.field - 1] = std::move(v);
+            const std::string_view v = in.field();
+            if (p.field > 0) dst[p.bank][p.field - 1] = v;
         }
 }
 
-// Step 10: whole "#$TT" lines, the type is the 7th character.
+// The whole "#$TT" lines: the trunk type is the 7th character.
 void readTrunkTypes(SequentialReader& in, BankStore& s, LoopPos& p) {
     for (p.bank = 0; p.bank <= 9; ++p.bank) {
-        const std::string line = in.line();
-        if (line.find("#$TT") != std::string::npos)
-            s.trunkType[p.bank] = line.size() > 6 ? line.substr(6, 1) : std::string();
+        const std::string_view line = in.line();
+        if (line.find("#$TT") != std::string_view::npos)
+            s.trunkType[p.bank] = line.size() > 6 ? line.substr(6, 1) : std::string_view();
     }
 }
 
-// Step 11: prefix + `settings` fields per bank and row k.
+// The "#$TBS" lines: prefix + `settings` fields per bank and row k.
 void readTrunkBankSettings(SequentialReader& in, BankStore& s, LoopPos& p, int settings) {
     for (p.bank = 0; p.bank <= 9; ++p.bank)
         for (p.row = 0; p.row <= 2; ++p.row)
             for (p.field = 0; p.field <= settings; ++p.field) {
-                std::string v = in.field();
-                if (p.field > 0) s.trunkBankSettings[p.bank][p.row][p.field - 1] = std::move(v);
+                const std::string_view v = in.field();
+                if (p.field > 0) s.trunkBankSettings[p.bank][p.row][p.field - 1] = v;
             }
 }
 
-// Step 12: prefix + fields 0..4 kept + five discarded.
+// The "#$SD" lines: prefix, fields 0..4 kept, five discarded.
 void readSearchBankData(SequentialReader& in, BankStore& s, LoopPos& p) {
     for (p.bank = 0; p.bank <= 9; ++p.bank)
         for (p.field = 0; p.field <= 10; ++p.field) {
-            std::string v = in.field();
-            if (p.field >= 1 && p.field <= 5) s.searchBankData[p.bank][p.field - 1] = std::move(v);
+            const std::string_view v = in.field();
+            if (p.field >= 1 && p.field <= 5) s.searchBankData[p.bank][p.field - 1] = v;
         }
 }
 
-// Step 13: one "#$LKM"/"#$LKS" line, prefix + ten integers.
+// One "#$LKM"/"#$LKS" line: prefix + ten integers.
 void readActiveBanks(SequentialReader& in, std::array<int, 10>& dst, LoopPos& p) {
     for (p.field = 0; p.field <= 10; ++p.field) {
-        const std::string v = in.field();
+        const std::string_view v = in.field();
         if (p.field > 0) dst[p.field - 1] = readInteger(v);
     }
 }
 
-// Step 14: the FIPS line and the ten "PRCH" lines.
+// The FIPS line and the ten "PRCH" lines.
 void readFipsAndPriority(SequentialReader& in, BankStore& s, LoopPos& p) {
     for (p.field = 0; p.field <= 16; ++p.field) {
-        std::string v = in.field();
-        if (p.field > 0) s.fipsCodes[p.field - 1] = std::move(v);
+        const std::string_view v = in.field();
+        if (p.field > 0) s.fipsCodes[p.field - 1] = v;
     }
     for (p.bank = 0; p.bank <= 9; ++p.bank) {
-        const std::string line = in.line();
-        const auto at = line.find("H" + std::to_string(p.bank));
-        if (at != std::string::npos)
-            s.priorityChannels[p.bank] = readInteger(std::string_view(line).substr(at + 2));
+        const std::string_view line = in.line();
+        const char pair[] = {'H', static_cast<char>('0' + p.bank), '\0'};
+        const auto at = line.find(pair);
+        if (at != std::string_view::npos)
+            s.priorityChannels[p.bank] = readInteger(line.substr(at + 2));
     }
 }
 
@@ -477,8 +503,8 @@ MemIoResult loadMem(BankStore& store, const fs::path& path) {
     SequentialReader in(data);
     LoopPos p;
     try {
-        // Step 2: the version is taken from the first field; the last match wins.
-        const std::string first = in.field();
+        // The version is taken from the first field; the last match wins.
+        const std::string_view first = in.field();
         static const struct {
             const char* magic;
             int version;
@@ -487,7 +513,7 @@ MemIoResult loadMem(BankStore& store, const fs::path& path) {
                       {"ZYR250 MEM V1.01", 2, "V1.01"},
                       {"ZYR250 MEM V1.02", 2, "V1.02"}};
         for (const auto& m : magics)
-            if (first.find(m.magic) != std::string::npos) {
+            if (first.find(m.magic) != std::string_view::npos) {
                 res.version = m.version;
                 res.versionText = m.text;
             }
@@ -496,19 +522,18 @@ MemIoResult loadMem(BankStore& store, const fs::path& path) {
             res.message = "File is not compatible with this version.";
             return res;
         }
-        // Step 3
+        // Banks 0..11 cleared: the Dummy bank and the search ranges are not read back.
         store.clearChannelBanksForLoad();
-        // Step 4: 14 fields per channel line: the number into field 0, fields 1..12, Comments.
+        // 14 fields per channel line: the number into field 0, fields 1..12, Comments.
         for (p.bank = 0; p.bank <= 9; ++p.bank)
             for (p.row = 1; p.row <= 100; ++p.row)
                 for (p.field = 0; p.field <= 13; ++p.field)
                     store.cell(p.bank, p.row, p.field) = in.field();
-        // Step 5: the blank line.
+        // The blank line.
         in.field();
-        // Step 6, 7
+        // Bank tags; the search range lines are skipped.
         readBankTags(in, store, p);
         skipLines(in, p, 10);
-        // Steps 8..13
         readTrunkIds(in, store, p);
         readTenPerBank(in, store.idListNames, p);
         readTenPerBank(in, store.trunkSystemInfo, p);
@@ -517,12 +542,11 @@ MemIoResult loadMem(BankStore& store, const fs::path& path) {
         readSearchBankData(in, store, p);
         readActiveBanks(in, store.activeScanBanks, p);
         readActiveBanks(in, store.activeSearchBanks, p);
-        // Step 14: V1.01/V1.02 only; V1.00 leaves FIPS codes and priority channels alone.
+        // V1.01/V1.02 only; V1.00 leaves FIPS codes and priority channels alone.
         if (res.version >= 2) readFipsAndPriority(in, store, p);
     } catch (const ReadError& e) {
         return partialFailure(store, std::move(res), p, e.number);
     }
-    // Step 15
     store.fileName = path.string();
     store.dirty = false;
     return res;
@@ -535,8 +559,8 @@ MemIoResult loadMem780(BankStore& store, const fs::path& path) {
     SequentialReader in(data);
     LoopPos p;
     try {
-        const std::string first = in.field();
-        if (first.find("780") == std::string::npos) {
+        const std::string_view first = in.field();
+        if (first.find("780") == std::string_view::npos) {
             res.ok = false;
             res.message = "This is not an ZYR780 file! For ZYR250 mem files select FILE _ OPEN";
             return res;
@@ -549,7 +573,7 @@ MemIoResult loadMem780(BankStore& store, const fs::path& path) {
         } versions[] = {{"V1.00", 1}, {"V1.01", 2}, {"V1.02", 3}, {"V1.03", 4},
                         {"V1.04", 5}, {"V1.05", 6}, {"V1.06", 7}, {"V1.07", 7}};
         for (const auto& v : versions)
-            if (first.find(v.text) != std::string::npos) {
+            if (first.find(v.text) != std::string_view::npos) {
                 res.version = v.version;
                 res.versionText = v.text;
             }

@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# zyr250-cli mem check | normalize | dump, bad files and usage errors.
+# Usage: bash test_mem.sh <zyr250-cli> <fixtures dir> <build dir>
+set -u
+
+CLI="$1"
+BUILD="${3:-.}"
+WORK="$(mktemp -d "${BUILD%/}/test_mem.XXXXXX" 2>/dev/null || mktemp -d)"
+trap 'rm -rf "$WORK"' EXIT
+export ZYR250_HOME="$WORK/home"
+mkdir -p "$ZYR250_HOME"
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# expect_exit CODE CMD...: runs CMD, output in $WORK/out and $WORK/err.
+expect_exit() {
+    local want="$1"
+    shift
+    "$@" >"$WORK/out" 2>"$WORK/err"
+    local got=$?
+    if [ "$got" != "$want" ]; then
+        fail "exit $got (want $want): $*"
+        sed 's/^/  stderr: /' "$WORK/err" >&2
+    fi
+}
+
+expect_line() {  # expect_line FILE LINE
+    grep -qxF -- "$2" "$1" || { fail "missing line in $1: $2"; sed 's/^/  got: /' "$1" >&2; }
+}
+
+# A V1.02 file: header, 1000 channel lines, blank line, 12 tags, 10 search ranges,
+# 1000 trunk ID rows, ID list names, trunk system info, trunk types, trunk bank settings,
+# search banks, active banks, FIPS and priority channels; CR LF line ends.
+# Channels used: 1 and 3 (bank 1), 300 (bank 3), 401 (bank 5, not normalised).
+make_mem() {  # make_mem OUT HEADER
+    awk -v header="$2" 'BEGIN {
+        ORS = "\r\n"
+        print header
+        ch[1]   = "\"0145.5000\",\"Tower\",\"0\",\"1\",\"0\",\"0\",\"1\",\"1\",\"0\",\"1\",\"0\",\"3\",\"c1\""
+        ch[3]   = "\"0460.1250\",\"Fire\",\"1\",\"0\",\"3\",\"0\",\"0\",\"39\",\"1\",\"0\",\"3\",\"7\",\"\""
+        ch[300] = "\"0851.0125\",\"Trunk\",\"1\",\"0\",\"0\",\"0\",\"0\",\"150\",\"0\",\"0\",\"2\",\"4\",\"x\""
+        ch[401] = "\"145.5\",\"Loose\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"\""
+        empty = "\"0\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\""
+        for (n = 1; n <= 1000; n++) print n "," ((n in ch) ? ch[n] : empty)
+        print " "
+        for (i = 0; i < 12; i++) print "#$BT" i " Bank " (i + 1)
+        for (i = 0; i < 10; i++) print "SR" i " ,\"0\",\"\",\"\",\"\",\"\""
+        for (n = 0; n < 1000; n++) print "TD" n " ,\"\",\"\",\"\",\"\",\"\""
+        for (b = 0; b < 10; b++) print "TID" b " ,\"L1\",\"L2\",\"L3\",\"L4\",\"L5\",\"L6\",\"L7\",\"L8\",\"L9\",\"L10\""
+        for (b = 0; b < 10; b++) print "TSI" b " ,\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\""
+        for (b = 0; b < 10; b++) print "#$TT" b " 0"
+        for (b = 0; b < 10; b++) for (k = 0; k < 3; k++) print "#$TBS" b ",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\""
+        for (s = 0; s < 10; s++) print "#$SD" s ",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\""
+        print "#$LKM,\"1\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\""
+        print "#$LKS,\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\""
+        print "FIPS,\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\""
+        for (b = 0; b < 10; b++) print "PRCH" b " " (b * 100 + 1)
+    }' >"$1"
+}
+
+IN="$WORK/in.mem"
+make_mem "$IN" "ZYR250 MEM V1.02 - made by test_mem.sh"
+[ "$(wc -l <"$IN")" -eq 2107 ] || fail "generator wrote $(wc -l <"$IN") lines"
+
+# ---- check ---------------------------------------------------------------------------
+expect_exit 0 "$CLI" mem check "$IN"
+expect_line "$WORK/out" "version: V1.02"
+expect_line "$WORK/out" "bank 1: 2"
+expect_line "$WORK/out" "bank 2: 0"
+expect_line "$WORK/out" "bank 3: 1"
+expect_line "$WORK/out" "bank 5: 1"
+expect_line "$WORK/out" "bank 10: 0"
+expect_line "$WORK/out" "total: 4"
+
+V100="$WORK/v100.mem"
+make_mem "$V100" "ZYR250 MEM V1.00 - older file"
+head -n 2096 "$V100" >"$V100.tmp" && mv "$V100.tmp" "$V100"  # V1.00 has no FIPS/PRCH
+expect_exit 0 "$CLI" mem check "$V100"
+expect_line "$WORK/out" "version: V1.00"
+make_mem "$WORK/v101.mem" "ZYR250 MEM V1.01"
+expect_exit 0 "$CLI" mem check "$WORK/v101.mem"
+expect_line "$WORK/out" "version: V1.01"
+
+# ---- dump ----------------------------------------------------------------------------
+T=$'\t'
+expect_exit 0 "$CLI" mem dump "$IN" --bank 1
+[ "$(wc -l <"$WORK/out")" -eq 2 ] || fail "dump --bank 1 gave $(wc -l <"$WORK/out") lines"
+expect_line "$WORK/out" "1${T}0145.5000${T}Tower${T}Off${T}None${T}On${T}67.0${T}Off${T}On${T}FM${T}12.5"
+expect_line "$WORK/out" "3${T}0460.1250${T}Fire${T}On${T}2${T}Off${T}023${T}On${T}Off${T}NFM${T}Auto"
+
+expect_exit 0 "$CLI" mem dump "$IN" --model BC785D --bank 1
+expect_line "$WORK/out" "1${T}0145.5000${T}Tower${T}Off${T}None${T}On${T}On${T}67.0${T}Off${T}On${T}FM${T}12.5"
+expect_line "$WORK/out" "3${T}0460.1250${T}Fire${T}On${T}4${T}Off${T}Off${T}023${T}On${T}Off${T}NFM${T}Auto"
+
+expect_exit 0 "$CLI" mem dump "$IN"
+[ "$(wc -l <"$WORK/out")" -eq 4 ] || fail "dump gave $(wc -l <"$WORK/out") lines"
+expect_line "$WORK/out" "300${T}0851.0125${T}Trunk${T}On${T}None${T}Off${T}-67.0${T}Off${T}Off${T}AM${T}25.0"
+expect_line "$WORK/out" "401${T}0145.5000${T}Loose${T}Off${T}None${T}Off${T}None${T}Off${T}Off${T}FM${T}5.0"
+
+expect_exit 0 "$CLI" mem dump "$IN" --bank 2
+[ -s "$WORK/out" ] && fail "dump --bank 2 of an empty bank printed something"
+
+# ---- normalize -----------------------------------------------------------------------
+OUT="$WORK/out.mem"
+expect_exit 0 "$CLI" mem normalize "$IN" "$OUT"
+[ -f "$OUT" ] || fail "normalize wrote no file"
+[ "$(wc -l <"$OUT")" -eq 2107 ] || fail "normalized file has $(wc -l <"$OUT") lines"
+[ "$(head -c 16 "$OUT")" = "ZYR250 MEM V1.02" ] || fail "normalized header: $(head -n 1 "$OUT")"
+[ "$(grep -c $'\r$' "$OUT")" -eq 2107 ] || fail "normalized file does not end every line with CR LF"
+grep -q '^401,"0145.5000","Loose",' "$OUT" || fail "normalize left channel 401 unformatted"
+grep -q '^1,"0145.5000","Tower",' "$OUT" || fail "normalize changed channel 1"
+# Normalising again changes nothing.
+expect_exit 0 "$CLI" mem normalize "$OUT" "$WORK/out2.mem"
+cmp -s "$OUT" "$WORK/out2.mem" || fail "normalize is not idempotent"
+# A V1.00 file comes out as V1.02 with FIPS and PRCH lines.
+expect_exit 0 "$CLI" mem normalize "$V100" "$WORK/from100.mem"
+[ "$(wc -l <"$WORK/from100.mem")" -eq 2107 ] || fail "V1.00 normalized to $(wc -l <"$WORK/from100.mem") lines"
+grep -q $'^PRCH9 901\r$' "$WORK/from100.mem" || fail "V1.00 normalized without default PRCH9"
+# An output folder that does not exist: a reported failure.
+expect_exit 1 "$CLI" mem normalize "$IN" "$WORK/no/such/dir/x.mem"
+grep -q "^Could not save " "$WORK/err" || fail "normalize write failure message: $(cat "$WORK/err")"
+
+# ---- bad files -----------------------------------------------------------------------
+head -n 357 "$IN" >"$WORK/cut.mem"
+expect_exit 1 "$CLI" mem check "$WORK/cut.mem"
+expect_line "$WORK/err" "Not a valid file! Line: 3 / 57 / 0 Error: 62"
+
+printf 'just some text\r\n' >"$WORK/text.mem"
+for sub in check dump; do
+    expect_exit 1 "$CLI" mem "$sub" "$WORK/text.mem"
+    expect_line "$WORK/err" "File is not compatible with this version."
+done
+expect_exit 1 "$CLI" mem normalize "$WORK/text.mem" "$WORK/never.mem"
+[ -e "$WORK/never.mem" ] && fail "normalize of a bad file wrote output"
+
+expect_exit 1 "$CLI" mem check "$WORK/missing.mem"
+grep -q "^File not found: " "$WORK/err" || fail "missing file message: $(cat "$WORK/err")"
+
+# ---- usage errors ----------------------------------------------------------------------
+expect_exit 2 "$CLI" mem
+expect_exit 2 "$CLI" mem frobnicate "$IN"
+expect_exit 2 "$CLI" mem check
+expect_exit 2 "$CLI" mem check "$IN" "$IN"
+expect_exit 2 "$CLI" mem check "$IN" --bank 1
+expect_exit 2 "$CLI" mem normalize "$IN"
+expect_exit 2 "$CLI" mem dump "$IN" --bank 11
+expect_exit 2 "$CLI" mem dump "$IN" --bank 0
+expect_exit 2 "$CLI" mem dump "$IN" --bank x
+expect_exit 2 "$CLI" mem dump "$IN" --bank
+expect_exit 2 "$CLI" mem dump "$IN" --model BC123
+expect_exit 2 "$CLI" mem dump "$IN" --colour red
+expect_exit 0 "$CLI" mem --help
+
+if [ "$failures" -ne 0 ]; then
+    echo "test_mem.sh: $failures failure(s)" >&2
+    exit 1
+fi
+echo "test_mem.sh: all passed"
