@@ -87,4 +87,4 @@ void showKeyboardShortcuts(QWidget* parent) {
     box.exec();
 }
 
-}  // namespace zyr
+} // namespace zyr

@@ -17,4 +17,4 @@ QStringList keyboardShortcutLines();
 /// Shows the shortcut list in a message box.
 void showKeyboardShortcuts(QWidget* parent);
 
-}  // namespace zyr
+} // namespace zyr

@@ -35,14 +35,17 @@ ActBank::ActBank(BankStore& store, QWidget* parent) : QDialog(parent), m_store(s
         all->setObjectName(allName);
         auto* clr = new QPushButton("Clr");
         clr->setObjectName(clrName);
-        for (QPushButton* b : {all, clr}) b->setAutoDefault(false);
+        for (QPushButton* b : {all, clr})
+            b->setAutoDefault(false);
         grid->addWidget(all, row, 11);
         grid->addWidget(clr, row, 12);
         connect(all, &QPushButton::clicked, this, [&boxes] {
-            for (QCheckBox* c : boxes) c->setChecked(true);
+            for (QCheckBox* c : boxes)
+                c->setChecked(true);
         });
         connect(clr, &QPushButton::clicked, this, [&boxes] {
-            for (QCheckBox* c : boxes) c->setChecked(false);
+            for (QCheckBox* c : boxes)
+                c->setChecked(false);
         });
     };
     addRow(0, "Scanbank:", "Check1", m_scan, store.activeScanBanks, "cmdScanAll", "cmdScanClr");
@@ -79,4 +82,4 @@ void ActBank::accept() {
     QDialog::accept();
 }
 
-}  // namespace zyr
+} // namespace zyr

@@ -24,4 +24,4 @@ private:
     std::array<QCheckBox*, 10> m_search{};
 };
 
-}  // namespace zyr
+} // namespace zyr

@@ -8,8 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include "app/settings.h"
 #include "store/bankstore.h"
@@ -18,8 +18,12 @@ namespace zyr {
 
 namespace {
 
-QString fromStore(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
-std::string toStore(const QString& s) { return s.toLatin1().toStdString(); }
+QString fromStore(const std::string& s) {
+    return QString::fromLatin1(s.data(), qsizetype(s.size()));
+}
+std::string toStore(const QString& s) {
+    return s.toLatin1().toStdString();
+}
 
 // Refuses characters 26..31, 127 and above, the comma and the double quote: the MEM file
 // separates its fields by commas and quotes, so these would break the file.
@@ -41,9 +45,11 @@ void centreOnScreen(QWidget* w) {
         w->move(s->availableGeometry().center() - w->rect().center());
 }
 
-}  // namespace
+} // namespace
 
-QString BankNamen::leftTag(const QString& text) { return text.left(16).trimmed(); }
+QString BankNamen::leftTag(const QString& text) {
+    return text.left(16).trimmed();
+}
 
 QString BankNamen::centeredTag(const QString& text) {
     QString t = text.left(16).trimmed();
@@ -124,7 +130,7 @@ BankNamen::BankNamen(BankStore& store, const Setup& setup, QWidget* parent)
     auto* ok = makeButton("cmdOk", "Ok");
     auto* cancel = makeButton("cmdCancel", "Cancel");
     auto* update = makeButton("cmdUpdate", "Update scanner now");
-    update->setEnabled(false);  // needs the scanner link
+    update->setEnabled(false); // needs the scanner link
 
     connect(clear, &QPushButton::clicked, this, &BankNamen::clearAll);
     connect(deflt, &QPushButton::clicked, this, &BankNamen::setDefaults);
@@ -134,7 +140,8 @@ BankNamen::BankNamen(BankStore& store, const Setup& setup, QWidget* parent)
     connect(cancel, &QPushButton::clicked, this, &BankNamen::reject);
 
     auto* buttons = new QVBoxLayout;
-    for (QPushButton* b : {clear, deflt, left, center}) buttons->addWidget(b);
+    for (QPushButton* b : {clear, deflt, left, center})
+        buttons->addWidget(b);
     buttons->addStretch();
     buttons->addWidget(update);
     buttons->addWidget(ok);
@@ -148,25 +155,30 @@ BankNamen::BankNamen(BankStore& store, const Setup& setup, QWidget* parent)
     top->addSpacing(12);
     top->addLayout(buttons);
 
-    for (int i = 0; i < 12; ++i) m_boxes[i]->setText(fromStore(store.bankTags[i]));
+    for (int i = 0; i < 12; ++i)
+        m_boxes[i]->setText(fromStore(store.bankTags[i]));
     centreOnScreen(this);
 }
 
 void BankNamen::clearAll() {
-    for (QLineEdit* b : m_boxes) b->clear();
+    for (QLineEdit* b : m_boxes)
+        b->clear();
 }
 
 void BankNamen::setDefaults() {
     const auto tags = BankStore::startBankTags();
-    for (int i = 0; i < 12; ++i) m_boxes[i]->setText(fromStore(tags[i]));
+    for (int i = 0; i < 12; ++i)
+        m_boxes[i]->setText(fromStore(tags[i]));
 }
 
 void BankNamen::centerAll() {
-    for (int i = 0; i <= 10; ++i) m_boxes[i]->setText(centeredTag(m_boxes[i]->text()));
+    for (int i = 0; i <= 10; ++i)
+        m_boxes[i]->setText(centeredTag(m_boxes[i]->text()));
 }
 
 void BankNamen::leftAll() {
-    for (int i = 0; i <= 10; ++i) m_boxes[i]->setText(leftTag(m_boxes[i]->text()));
+    for (int i = 0; i <= 10; ++i)
+        m_boxes[i]->setText(leftTag(m_boxes[i]->text()));
 }
 
 void BankNamen::accept() {
@@ -178,4 +190,4 @@ void BankNamen::accept() {
     QDialog::accept();
 }
 
-}  // namespace zyr
+} // namespace zyr

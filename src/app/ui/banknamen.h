@@ -36,4 +36,4 @@ private:
     std::array<QLabel*, 12> m_lengths{};
 };
 
-}  // namespace zyr
+} // namespace zyr

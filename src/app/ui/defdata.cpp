@@ -12,7 +12,8 @@
 namespace zyr {
 
 DefData::DefData(DefaultChannelData& defaults, ReceiverModel model, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_data(defaults) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_data(defaults) {
     setObjectName("defdata");
     setWindowTitle("Default data per channel:");
     setModal(true);
@@ -80,4 +81,4 @@ void DefData::accept() {
     QDialog::accept();
 }
 
-}  // namespace zyr
+} // namespace zyr

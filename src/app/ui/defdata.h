@@ -27,4 +27,4 @@ private:
     std::array<QComboBox*, 7> m_lists{};
 };
 
-}  // namespace zyr
+} // namespace zyr

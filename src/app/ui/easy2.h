@@ -10,7 +10,6 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
 
 namespace zyr {
 
@@ -32,9 +31,9 @@ private:
 
     BankStore& m_store;
     ReceiverModel m_model;
-    QSpinBox* m_from = nullptr;
-    QSpinBox* m_to = nullptr;
+    QLineEdit* m_from = nullptr;
+    QLineEdit* m_to = nullptr;
     QPushButton* m_apply = nullptr;
 };
 
-}  // namespace zyr
+} // namespace zyr

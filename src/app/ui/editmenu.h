@@ -51,4 +51,4 @@ private:
     QPushButton* m_apply = nullptr;
 };
 
-}  // namespace zyr
+} // namespace zyr

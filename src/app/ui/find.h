@@ -34,8 +34,7 @@ private:
     QRadioButton* m_comments = nullptr;
     QRadioButton* m_currentBank = nullptr;
     QRadioButton* m_allBanks = nullptr;
-    QLabel* m_channel = nullptr;
-    QLabel* m_bank = nullptr;
+    QLabel* m_result = nullptr;
 };
 
-}  // namespace zyr
+} // namespace zyr

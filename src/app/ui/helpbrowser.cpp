@@ -26,7 +26,9 @@ namespace zyr {
 
 namespace {
 
-bool hasHelp(const QString& dir) { return QFileInfo::exists(dir + "/index.html"); }
+bool hasHelp(const QString& dir) {
+    return QFileInfo::exists(dir + "/index.html");
+}
 
 // Help contexts the program opens; everything else lands on the contents page.
 QString pageOfContext(int context) {
@@ -40,16 +42,16 @@ QString pageOfContext(int context) {
 struct HelpPage {
     QString file;
     QString title;
-    QString text;  // plain text, for the search
-    QList<QPair<QString, QString>> headings;  // (anchor, heading text)
+    QString text;                            // plain text, for the search
+    QList<QPair<QString, QString>> headings; // (anchor, heading text)
 };
 
 QList<HelpPage> loadPages(const QString& dir) {
     QList<HelpPage> pages;
     const QStringList files = QDir(dir).entryList({"*.html"}, QDir::Files, QDir::Name);
-    static const QRegularExpression headingRe(
-        R"re(<h([23])[^>]*id="([^"]+)"[^>]*>(.*?)</h\1>)re",
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression headingRe(R"re(<h([23])[^>]*id="([^"]+)"[^>]*>(.*?)</h\1>)re",
+                                              QRegularExpression::CaseInsensitiveOption |
+                                                  QRegularExpression::DotMatchesEverythingOption);
     for (const QString& f : files) {
         QFile file(dir + "/" + f);
         if (!file.open(QIODevice::ReadOnly)) continue;
@@ -88,7 +90,7 @@ HelpBrowser* ensureBrowser(QWidget* parent) {
     return b;
 }
 
-}  // namespace
+} // namespace
 
 QString helpFolder() {
     QStringList candidates;
@@ -97,7 +99,8 @@ QString helpFolder() {
                << app + "/../share/doc/zyr250/help";
     // A build folder inside the source tree: walk up to the checkout.
     QDir up(app);
-    for (int i = 0; i < 4 && up.cdUp(); ++i) candidates << up.absolutePath() + "/docs/help";
+    for (int i = 0; i < 4 && up.cdUp(); ++i)
+        candidates << up.absolutePath() + "/docs/help";
 #ifdef ZYR_SOURCE_DIR
     candidates << QString(ZYR_SOURCE_DIR) + "/docs/help";
 #endif
@@ -242,9 +245,13 @@ void HelpBrowser::runSearch() {
     m_results->blockSignals(false);
 }
 
-void showHelpContents(QWidget* parent) { ensureBrowser(parent)->showContext(1000); }
+void showHelpContents(QWidget* parent) {
+    ensureBrowser(parent)->showContext(1000);
+}
 
-void showHelpSearch(QWidget* parent) { ensureBrowser(parent)->showSearch(); }
+void showHelpSearch(QWidget* parent) {
+    ensureBrowser(parent)->showSearch();
+}
 
 void openUserManual() {
     QStringList candidates;
@@ -266,4 +273,4 @@ void openUserManual() {
     }
 }
 
-}  // namespace zyr
+} // namespace zyr

@@ -39,4 +39,4 @@ void showHelpSearch(QWidget* parent);
 /// Help > "Read User Manual": opens the manual with the desktop's viewer; failures ignored.
 void openUserManual();
 
-}  // namespace zyr
+} // namespace zyr

@@ -41,4 +41,4 @@ private:
     QRadioButton* m_options[5] = {};
 };
 
-}  // namespace zyr
+} // namespace zyr

@@ -40,4 +40,4 @@ struct ScreenshotContext {
 /// is shown.
 bool runScreenshotTourIfRequested(const ScreenshotContext& ctx, int delayMs = 1500);
 
-}  // namespace zyr
+} // namespace zyr

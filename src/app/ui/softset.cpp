@@ -4,8 +4,8 @@
 #include <array>
 
 #include <QCheckBox>
-#include <QDir>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -30,8 +30,8 @@ namespace {
 
 enum Page { General, Bandplan, Tags, Trunk, VirtualControl, Backup, PageCount };
 
-const char* const kPageTitles[PageCount] = {"General:", "Bandplan:", "Tags:", "Trunk:",
-                                            "Virtual Control:", "Create Backup of MEM files:"};
+const char* const kPageTitles[PageCount] = {
+    "General:", "Bandplan:", "Tags:", "Trunk:", "Virtual Control:", "Create Backup of MEM files:"};
 
 // One tick box of a setting. Hidden boxes are kept (and copied back) but never shown.
 struct CheckDef {
@@ -58,12 +58,12 @@ const CheckDef kChecks[] = {
     {"option11", &Setup::option11, "Special 7.5 kHz support in VHF range", Bandplan, false},
     {"option12", &Setup::option12, "Enable Step Logic", Bandplan, false},
     {"savenames", &Setup::savenames, "Save memory bank tags in MEM file", Tags, false},
-    {"cleartag", &Setup::cleartag, "Automatically clear bank tags when selecting File _ New",
-     Tags, false},
-    {"synctagsr", &Setup::synctagsr, "Read memory bank tags from scanner when reading data.",
-     Tags, false},
-    {"synctagst", &Setup::synctagst, "Send memory bank tags to scanner when sending data.",
-     Tags, false},
+    {"cleartag", &Setup::cleartag, "Automatically clear bank tags when selecting File _ New", Tags,
+     false},
+    {"synctagsr", &Setup::synctagsr, "Read memory bank tags from scanner when reading data.", Tags,
+     false},
+    {"synctagst", &Setup::synctagst, "Send memory bank tags to scanner when sending data.", Tags,
+     false},
     {"remtags", &Setup::remtags, "Software remembers last used bank tags", Tags, false},
     {"option9", &Setup::option9, "Show Easy Tag Dropdown List", Tags, false},
     {"ffont", &Setup::ffont, "Display Tags in Fixed Width Font", Tags, false},
@@ -73,8 +73,7 @@ const CheckDef kChecks[] = {
     {"qview", &Setup::qview, "Virtual Control Always On Top", VirtualControl, false},
     {"vstart", &Setup::vstart, "Always start with Virtual Control", VirtualControl, false},
     {"vpos", &Setup::vpos, "Store Virtual Control Window position", VirtualControl, false},
-    {"vcm", &Setup::vcm, "Do not close editor when running Virtual Control", VirtualControl,
-     false},
+    {"vcm", &Setup::vcm, "Do not close editor when running Virtual Control", VirtualControl, false},
     {"backena", &Setup::backena, "Enable Automatic Backup every:", Backup, false},
 };
 
@@ -89,7 +88,7 @@ QString folderText(const std::string& setting) {
     return QString::fromStdString(resolveFolder(setting).string());
 }
 
-}  // namespace
+} // namespace
 
 SoftSet::SoftSet(Setup& setup, Folders& folders, BankStore& store, ReceiverModel model,
                  QWidget* parent)
@@ -101,11 +100,11 @@ SoftSet::SoftSet(Setup& setup, Folders& folders, BankStore& store, ReceiverModel
 
     auto* pageList = new QListWidget;
     pageList->setObjectName("lstPages");
-    m_pages = new QStackedWidget;
+    m_pages = new QStackedWidget(this); // parented now: the controls are looked up by name below
     m_pages->setObjectName("pages");
 
-    static const char* const pageNames[PageCount] = {"General",  "Bandplan",        "Tags",
-                                                     "Trunk",    "Virtual Control", "Backup"};
+    static const char* const pageNames[PageCount] = {"General", "Bandplan",        "Tags",
+                                                     "Trunk",   "Virtual Control", "Backup"};
     static const char* const frameNames[PageCount] = {"Frame1_0", "Frame1_1", "Frame1_2",
                                                       "Frame1_3", "Frame1_4", "Frame1_5"};
     std::array<QVBoxLayout*, PageCount> pageLayouts{};
@@ -172,8 +171,8 @@ SoftSet::SoftSet(Setup& setup, Folders& folders, BankStore& store, ReceiverModel
     planRow->addWidget(new QLabel("Bandplan Option:"));
     m_bandplan = new QComboBox;
     m_bandplan->setObjectName("cboBandplan");
-    m_bandplan->addItems({"None", "BC250/785 Bandplan - US", "Custom Bandplan",
-                          "UBC3300 - plan 1", "UBC3300 - plan 2", "UBC3300 - plan 3 - Germany"});
+    m_bandplan->addItems({"None", "BC250/785 Bandplan - US", "Custom Bandplan", "UBC3300 - plan 1",
+                          "UBC3300 - plan 2", "UBC3300 - plan 3 - Germany"});
     planRow->addWidget(m_bandplan);
     planRow->addStretch();
     pageLayouts[Bandplan]->insertLayout(0, planRow);
@@ -244,7 +243,8 @@ SoftSet::SoftSet(Setup& setup, Folders& folders, BankStore& store, ReceiverModel
     pageLayouts[Backup]->addLayout(backRow);
     connect(backDirButton, &QPushButton::clicked, this, [this] { chooseFolder(m_backDir); });
 
-    for (QVBoxLayout* l : pageLayouts) l->addStretch();
+    for (QVBoxLayout* l : pageLayouts)
+        l->addStretch();
 
     auto* ok = new QPushButton("Ok");
     ok->setObjectName("cmdOk");
@@ -285,8 +285,10 @@ void SoftSet::loadFromSetup() {
         if (auto* c = findChild<QCheckBox*>(QString("chk_%1").arg(d.key)))
             c->setChecked(m_setup.*d.member == 1);
     };
-    for (const CheckDef& d : kChecks) load(d);
-    for (const CheckDef& d : kEncChecks) load(d);
+    for (const CheckDef& d : kChecks)
+        load(d);
+    for (const CheckDef& d : kEncChecks)
+        load(d);
     const int plan = m_setup.bandplan;
     // Setting the list after the round box would clear it for plan 0, which is what Ok does.
     m_bandplan->setCurrentIndex(plan >= 0 && plan <= 5 ? plan : 0);
@@ -302,8 +304,10 @@ void SoftSet::storeToSetup() {
         if (auto* c = findChild<QCheckBox*>(QString("chk_%1").arg(d.key)))
             m_setup.*d.member = c->isChecked() ? 1 : 0;
     };
-    for (const CheckDef& d : kChecks) store(d);
-    for (const CheckDef& d : kEncChecks) store(d);
+    for (const CheckDef& d : kChecks)
+        store(d);
+    for (const CheckDef& d : kEncChecks)
+        store(d);
     m_setup.bandplan = m_bandplan->currentIndex();
     if (m_setup.bandplan == 0) m_setup.round = 0;
     m_setup.align = m_align->currentIndex();
@@ -329,4 +333,4 @@ void SoftSet::chooseFolder(QLineEdit* target) {
     target->setText(QDir::toNativeSeparators(chosen));
 }
 
-}  // namespace zyr
+} // namespace zyr

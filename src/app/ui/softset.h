@@ -52,4 +52,4 @@ private:
     std::string m_backDirSetting;
 };
 
-}  // namespace zyr
+} // namespace zyr

@@ -27,4 +27,4 @@ private:
     QRadioButton* m_allBanks = nullptr;
 };
 
-}  // namespace zyr
+} // namespace zyr

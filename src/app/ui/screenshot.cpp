@@ -1,0 +1,171 @@
+#include "app/ui/screenshot.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "app/settings.h"
+#include "app/ui/about.h"
+#include "app/ui/actbank.h"
+#include "app/ui/banknamen.h"
+#include "app/ui/defdata.h"
+#include "app/ui/easy2.h"
+#include "app/ui/editmenu.h"
+#include "app/ui/find.h"
+#include "app/ui/helpbrowser.h"
+#include "app/ui/printie.h"
+#include "app/ui/softset.h"
+#include "app/ui/vervang.h"
+#include "app/userprefs.h"
+#include "store/bankstore.h"
+#include "store/defaultdata.h"
+#include "store/receivermodel.h"
+
+namespace zyr {
+
+QString screenshotDir() {
+    return qEnvironmentVariable("ZYR250_SCREENSHOT_DIR");
+}
+
+bool saveScreenshot(QWidget* widget, const QString& name) {
+    const QString dir = screenshotDir();
+    if (dir.isEmpty() || !widget) return false;
+    QDir().mkpath(dir);
+    return widget->grab().save(dir + "/" + name + ".png");
+}
+
+namespace {
+
+// The tour: a list of steps, each run after the previous one had time to paint.
+class Tour : public QObject {
+public:
+    explicit Tour(const ScreenshotContext& ctx) : QObject(ctx.mainWindow), m_ctx(ctx) {}
+
+    void add(std::function<void()> step) { m_steps.push_back(std::move(step)); }
+
+    /// Shows a dialog without blocking, photographs it and closes it.
+    template <typename Dialog, typename Make>
+    void dialog(const QString& name, Make make, std::function<void(Dialog*)> prepare = {}) {
+        auto holder = std::make_shared<QPointer<Dialog>>();
+        add([this, holder, make, prepare] {
+            *holder = make();
+            (*holder)->setAttribute(Qt::WA_DeleteOnClose);
+            (*holder)->show();
+            if (prepare) prepare(*holder);
+        });
+        add([holder, name] {
+            if (!*holder) return;
+            saveScreenshot(*holder, name);
+            (*holder)->close();
+        });
+    }
+
+    void start(int delayMs) {
+        QTimer::singleShot(delayMs, this, [this] { next(); });
+    }
+
+private:
+    void next() {
+        if (m_index >= m_steps.size()) {
+            QApplication::exit(0);
+            return;
+        }
+        m_steps[m_index++]();
+        QTimer::singleShot(350, this, [this] { next(); });
+    }
+
+    ScreenshotContext m_ctx;
+    std::vector<std::function<void()>> m_steps;
+    std::size_t m_index = 0;
+};
+
+template <typename T> T* child(QWidget* w, const char* name) {
+    return w->findChild<T*>(name);
+}
+
+} // namespace
+
+bool runScreenshotTourIfRequested(const ScreenshotContext& ctx, int delayMs) {
+    if (screenshotDir().isEmpty() || !ctx.mainWindow) return false;
+    auto* tour = new Tour(ctx);
+    QWidget* main = ctx.mainWindow;
+    // Pointers, not references: the steps run long after this function has returned.
+    BankStore* const store = ctx.store;
+    Setup* const setup = ctx.setup;
+    auto folders = std::make_shared<Folders>();
+    auto defaults = std::make_shared<DefaultChannelData>();
+    if (ctx.defaults) *defaults = *ctx.defaults;
+    auto model = std::make_shared<ReceiverModel>(ReceiverModel::BC296D);
+
+    auto setModel = [ctx, model](ReceiverModel m) {
+        *model = m;
+        if (ctx.switchModel) ctx.switchModel(m);
+    };
+    auto commit = [ctx] {
+        if (ctx.commitBank) ctx.commitBank();
+    };
+
+    tour->add([main, setModel] {
+        // A fixed size, so the pictures look the same on every machine.
+        main->showNormal();
+        main->resize(1180, 760);
+        setModel(ReceiverModel::BC296D);
+    });
+    tour->add([main] { saveScreenshot(main, "memtab-bc296d"); });
+    tour->add([setModel] { setModel(ReceiverModel::BC785D); });
+    tour->add([main] { saveScreenshot(main, "memtab-bc785d"); });
+    tour->add(commit);
+
+    tour->dialog<SoftSet>("softset-general", [setup, folders, store, model] {
+        return new SoftSet(*setup, *folders, *store, *model);
+    });
+    tour->dialog<SoftSet>(
+        "softset-virtualcontrol",
+        [setup, folders, store, model] { return new SoftSet(*setup, *folders, *store, *model); },
+        [](SoftSet* d) {
+            if (auto* l = child<QListWidget>(d, "lstPages")) l->setCurrentRow(4);
+        });
+    tour->dialog<BankNamen>("banknamen", [store, setup] { return new BankNamen(*store, *setup); });
+    tour->dialog<ActBank>("actbank", [store] { return new ActBank(*store); });
+    tour->dialog<DefData>("defdata", [defaults, model] { return new DefData(*defaults, *model); });
+    tour->dialog<EditMenu>("editmenu-channels", [store, setup] {
+        return new EditMenu(*store, *setup, EditMenuMode::Channels);
+    });
+    tour->dialog<EditMenu>("editmenu-banks", [store, setup] {
+        return new EditMenu(*store, *setup, EditMenuMode::Banks);
+    });
+    // The dialogs below only look: they get a copy of the store, so nothing changes.
+    auto scratch = std::make_shared<BankStore>();
+    tour->add([scratch, store] { *scratch = *store; });
+    tour->dialog<Find>(
+        "find", [scratch, setup] { return new Find(*scratch, *setup); },
+        [](Find* d) {
+            if (auto* t = child<QLineEdit>(d, "Text1")) t->setText("154.");
+            if (auto* b = child<QAbstractButton>(d, "cmdFind")) b->click();
+        });
+    tour->dialog<Vervang>("vervang", [scratch] { return new Vervang(*scratch); });
+    tour->dialog<Easy2>("easy2", [scratch, model] {
+        return new Easy2(*scratch, *model, scratch->currentBank * 100 + 1,
+                         scratch->currentBank * 100 + 100);
+    });
+    tour->dialog<Printie>("printie", [store, model] { return new Printie(*store, *model); });
+    tour->dialog<About>("about", [] { return new About; });
+    tour->dialog<HelpBrowser>("helpbrowser", [] {
+        auto* h = new HelpBrowser;
+        h->showContext(1000);
+        return h;
+    });
+    tour->add([setModel] { setModel(ReceiverModel::BC296D); });
+    tour->start(delayMs);
+    return true;
+}
+
+} // namespace zyr
