@@ -48,18 +48,22 @@ struct HelpPage {
 
 QList<HelpPage> loadPages(const QString& dir) {
     QList<HelpPage> pages;
-    const QStringList files = QDir(dir).entryList({"*.html"}, QDir::Files, QDir::Name);
+    // The guide's own reading order first, then any other page by name.
+    QStringList files{"index.html",    "grid.html",        "keys.html",     "files.html",
+                      "commands.html", "findreplace.html", "printing.html", "settings.html"};
+    for (const QString& f : QDir(dir).entryList({"*.html"}, QDir::Files, QDir::Name))
+        if (!files.contains(f)) files << f;
     static const QRegularExpression headingRe(R"re(<h([23])[^>]*id="([^"]+)"[^>]*>(.*?)</h\1>)re",
                                               QRegularExpression::CaseInsensitiveOption |
                                                   QRegularExpression::DotMatchesEverythingOption);
     for (const QString& f : files) {
         QFile file(dir + "/" + f);
-        if (!file.open(QIODevice::ReadOnly)) continue;
+        if (!file.exists() || !file.open(QIODevice::ReadOnly)) continue;
         const QString html = QString::fromUtf8(file.readAll());
         QTextDocument doc;
         doc.setHtml(html);
         HelpPage p;
-        p.file = f;
+        p.file = QUrl::fromLocalFile(dir + "/" + f).toString();
         p.title = doc.metaInformation(QTextDocument::DocumentTitle);
         if (p.title.isEmpty()) p.title = f;
         p.text = doc.toPlainText();
@@ -164,7 +168,7 @@ HelpBrowser::HelpBrowser(QWidget* parent) : QWidget(parent) {
     split->addWidget(side);
     split->addWidget(m_browser);
     split->setStretchFactor(1, 3);
-    split->setSizes({240, 720});
+    split->setSizes({250, 850});
 
     auto* nav = new QHBoxLayout;
     nav->addWidget(contents);
@@ -175,7 +179,7 @@ HelpBrowser::HelpBrowser(QWidget* parent) : QWidget(parent) {
     top->addLayout(nav);
     top->addWidget(split);
 
-    resize(980, 680);
+    resize(1100, 760);
     if (QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
 
@@ -186,7 +190,10 @@ HelpBrowser::HelpBrowser(QWidget* parent) : QWidget(parent) {
 }
 
 void HelpBrowser::showContext(int context) {
-    if (!helpFolder().isEmpty()) m_browser->setSource(QUrl(pageOfContext(context)));
+    // Absolute file addresses, so the pages' style sheet, pictures and links resolve.
+    const QString dir = helpFolder();
+    if (!dir.isEmpty())
+        m_browser->setSource(QUrl::fromLocalFile(dir + "/" + pageOfContext(context)));
     show();
     raise();
     activateWindow();
