@@ -75,4 +75,4 @@ inline constexpr const char* kAllTaken = "All sent channels verified.";
 inline constexpr const char* kNoSnapshot =
     "This scanner has not been read or written before; sending all channels of the selection.";
 
-}  // namespace zyr::linktext
+} // namespace zyr::linktext

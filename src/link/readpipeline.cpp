@@ -8,11 +8,14 @@ namespace zyr {
 namespace {
 
 std::string stripLineEnd(std::string s) {
-    while (!s.empty() && (s.back() == '\r' || s.back() == '\n')) s.pop_back();
+    while (!s.empty() && (s.back() == '\r' || s.back() == '\n'))
+        s.pop_back();
     return s;
 }
 
-const char* flag(bool on) { return on ? "1" : "0"; }
+const char* flag(bool on) {
+    return on ? "1" : "0";
+}
 
 // One exchange of the chain: the wait of the per-step timer, then the command.
 Task<std::string> step(TransferContext& c, int ch, const std::string& cmd, int code) {
@@ -26,7 +29,8 @@ Task<std::string> step(TransferContext& c, int ch, const std::string& cmd, int c
 void clearBankForRead(BankStore& s, int bank) {
     for (int r = 1; r <= kRowsPerBank; ++r) {
         auto& row = s.row(bank, r);
-        for (auto& f : row) f = " ";
+        for (auto& f : row)
+            f = " ";
         row[FFrequency] = "Empty";
     }
 }
@@ -40,7 +44,7 @@ void applyStatus(ChannelRecord& rec, const ChannelStatus& st, Family fam) {
     if (st.record) rec[fam == Family::BC7xx ? FRecord : FRecordOutput] = flag(*st.record);
 }
 
-}  // namespace
+} // namespace
 
 std::optional<std::string> validateReadSelection(const TransferSelection& sel) {
     if (sel.option == TransferOption::None) return std::string(linktext::kSelectOption);
@@ -57,8 +61,8 @@ Task<std::optional<ChannelRecord>> readChannel(TransferContext& c, int ch, Chann
     Transport& t = c.link;
     const int bank = bankOfChannel(ch);
     std::string reply = co_await t.request(cmdSelectChannel(ch), 1);
-    t.log(stripLineEnd(reply) + " " + std::to_string((ch - 1) % 100) + " " +
-          std::to_string(bank) + " 1 FD:");
+    t.log(stripLineEnd(reply) + " " + std::to_string((ch - 1) % 100) + " " + std::to_string(bank) +
+          " 1 FD:");
     const auto st = parseChannelStatus(reply, ch);
     t.log((st ? "channelmarker found " : "channelmarker not found ") + std::to_string(ch));
     // Commands are built into a named local: the awaited call refers to it.
@@ -113,7 +117,8 @@ Task<void> readFrequencies(TransferContext& c) {
     case TransferOption::AllBanks:
         c.state.singleBankDownload = false;
         if (!c.sel.merge)
-            for (int b = 0; b < kChannelBanks; ++b) clearBankForRead(s, b);
+            for (int b = 0; b < kChannelBanks; ++b)
+                clearBankForRead(s, b);
         break;
     case TransferOption::SingleBank: {
         c.state.singleBankDownload = true;
@@ -124,12 +129,14 @@ Task<void> readFrequencies(TransferContext& c) {
         if (!c.sel.merge) clearBankForRead(s, c.sel.bank);
         break;
     }
-    default: c.state.singleBankDownload = false; break;
+    default:
+        c.state.singleBankDownload = false;
+        break;
     }
 
     // What was read is what the receiver holds: the changed-only upload compares with it.
-    auto snap = ReceiverSnapshot::load(
-        ReceiverSnapshot::identity(c.modelReply, t.settings().deviceName()));
+    auto snap =
+        ReceiverSnapshot::load(ReceiverSnapshot::identity(c.modelReply, t.settings().deviceName()));
 
     t.resetRetries();
     t.flush();
@@ -137,8 +144,7 @@ Task<void> readFrequencies(TransferContext& c) {
     t.setReceiveEvents(true);
     for (int ch = span.first; ch <= span.last; ++ch) {
         t.showChannel(channelBoxText(ch));
-        if (ch != span.first)
-            t.log(std::to_string(t.retryCount()) + " MA" + wireChannel(ch));
+        if (ch != span.first) t.log(std::to_string(t.retryCount()) + " MA" + wireChannel(ch));
         const int bank = bankOfChannel(ch), row = rowOfChannel(ch);
         const ChannelRecord base = s.row(bank, row);
         auto rec = co_await readChannelWithRetries(c, ch, base);
@@ -185,4 +191,4 @@ Task<void> runRead(TransferContext& c) {
     if (c.sel.frequencies) co_await readPriorityChannels(c);
 }
 
-}  // namespace zyr
+} // namespace zyr

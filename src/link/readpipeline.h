@@ -33,4 +33,4 @@ Task<void> runRead(TransferContext& c);
 /// The first problem of a download selection, or nothing when it can start.
 std::optional<std::string> validateReadSelection(const TransferSelection& sel);
 
-}  // namespace zyr
+} // namespace zyr

@@ -11,17 +11,20 @@ namespace zyr {
 
 namespace {
 
-int code(const std::string& v) { return static_cast<int>(valInteger(v)); }
-bool on(const std::string& v) { return valInteger(v) != 0; }
+int code(const std::string& v) {
+    return static_cast<int>(valInteger(v));
+}
+bool on(const std::string& v) {
+    return valInteger(v) != 0;
+}
 
 // Native band defaults: lower edge (MHz) and step code.
 struct NativeBand {
     int lowerMHz;
     int step;
 };
-constexpr NativeBand kNativeBands[] = {{25, 0},  {28, 2},  {54, 5},   {88, 6},
-                                       {108, 4}, {137, 0}, {144, 0},  {162, 3},
-                                       {174, 5}, {216, 0}, {225, 5},  {400, 3}};
+constexpr NativeBand kNativeBands[] = {{25, 0},  {28, 2},  {54, 5},  {88, 6},  {108, 4}, {137, 0},
+                                       {144, 0}, {162, 3}, {174, 5}, {216, 0}, {225, 5}, {400, 3}};
 
 bool bankHasTrunkChannels(const BankStore& s, int bank) {
     for (int r = 1; r <= kRowsPerBank; ++r)
@@ -43,7 +46,7 @@ ChannelRecord blankRecord() {
     return r;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<std::string> keyedEntryKeys(const std::string& frequencyText) {
     const std::string d = wireFrequency(frequencyText);
@@ -55,8 +58,10 @@ std::vector<std::string> keyedEntryKeys(const std::string& frequencyText) {
     }
     keys.push_back(cmdKey(key::Point));
     int lastDecimal = 7;
-    while (lastDecimal >= 4 && d[lastDecimal] == '0') --lastDecimal;
-    for (int i = 4; i <= lastDecimal; ++i) keys.push_back(cmdDigitKey(d[i] - '0'));
+    while (lastDecimal >= 4 && d[lastDecimal] == '0')
+        --lastDecimal;
+    for (int i = 4; i <= lastDecimal; ++i)
+        keys.push_back(cmdDigitKey(d[i] - '0'));
     keys.push_back(cmdKey(key::Enter));
     keys.push_back(cmdKey(key::Enter));
     return keys;
@@ -77,7 +82,8 @@ std::optional<std::string> validateSendSelection(const TransferSelection& sel,
         if (sel.bank < 0 || sel.bank >= kChannelBanks)
             return std::string(linktext::kSelectBankUpload);
         bool any = false;
-        for (int r = 1; r <= kRowsPerBank && !any; ++r) any = !store.isEmptyRow(sel.bank, r);
+        for (int r = 1; r <= kRowsPerBank && !any; ++r)
+            any = !store.isEmptyRow(sel.bank, r);
         if (!any) return std::string(linktext::kNothingToSend);
     }
     return std::nullopt;
@@ -125,8 +131,8 @@ Task<void> sendChannel(TransferContext& c, int ch) {
         co_await t.sleep(d1);
         co_await t.request(cmdSetStep(code(rec[FStep])), 21);
         co_await t.sleep(d1);
-        const bool keyed = c.settings.advancedUpload ||
-                           (c.settings.autoAdvancedUpload && stepIsNotNative(rec));
+        const bool keyed =
+            c.settings.advancedUpload || (c.settings.autoAdvancedUpload && stepIsNotNative(rec));
         if (keyed) {
             t.setReceiveEvents(false);
             for (const auto& k : keyedEntryKeys(rec[FFrequency])) {
@@ -199,8 +205,7 @@ std::vector<int> changedChannels(const TransferContext& c, ChannelSpan span) {
     std::vector<int> out;
     for (int ch = span.first; ch <= span.last; ++ch) {
         const auto& known = snap.image(ch);
-        const auto img =
-            channelImage(c.store.row(bankOfChannel(ch), rowOfChannel(ch)), c.family());
+        const auto img = channelImage(c.store.row(bankOfChannel(ch), rowOfChannel(ch)), c.family());
         if (!known || *known != img) out.push_back(ch);
     }
     return out;
@@ -229,7 +234,8 @@ Task<void> sendBankTagsAndPriorities(TransferContext& c) {
     Transport& t = c.link;
     std::vector<int> banks;
     if (c.sel.option == TransferOption::AllBanks)
-        for (int b = 0; b < kChannelBanks; ++b) banks.push_back(b);
+        for (int b = 0; b < kChannelBanks; ++b)
+            banks.push_back(b);
     else if (c.sel.option == TransferOption::SingleBank)
         banks.push_back(c.sel.bank);
     for (int b : banks) {
@@ -273,7 +279,7 @@ Task<bool> snapshotStillHolds(TransferContext& c, const ReceiverSnapshot& snap, 
     co_return true;
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -290,7 +296,8 @@ std::string reconfirmUploadText() {
 
 std::vector<int> allOf(ChannelSpan span) {
     std::vector<int> v;
-    for (int ch = span.first; ch <= span.last; ++ch) v.push_back(ch);
+    for (int ch = span.first; ch <= span.last; ++ch)
+        v.push_back(ch);
     return v;
 }
 
@@ -366,13 +373,13 @@ Task<void> frequenciesStage(TransferContext& c) {
         co_await verifyChannels(c, snap, channels);
     } else {
         for (int ch : channels)
-            snap.setImage(ch, channelImage(c.store.row(bankOfChannel(ch), rowOfChannel(ch)),
-                                           c.family()));
+            snap.setImage(
+                ch, channelImage(c.store.row(bankOfChannel(ch), rowOfChannel(ch)), c.family()));
     }
     snap.save();
 }
 
-}  // namespace
+} // namespace
 
 Task<void> runSend(TransferContext& c) {
     Transport& t = c.link;
@@ -434,4 +441,4 @@ Task<void> runDeleteBank(TransferContext& c) {
     snap.save();
 }
 
-}  // namespace zyr
+} // namespace zyr

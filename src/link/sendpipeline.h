@@ -43,4 +43,4 @@ Task<void> runDeleteBank(TransferContext& c);
 /// Channels of `span` whose wire image differs from the snapshot (all when unknown).
 std::vector<int> changedChannels(const TransferContext& c, ChannelSpan span);
 
-}  // namespace zyr
+} // namespace zyr

@@ -15,7 +15,9 @@ namespace {
 
 constexpr const char* kHeader = "ZYR250 SNAPSHOT 1";
 
-std::string onOff(const std::string& v) { return valInteger(v) != 0 ? "1" : "0"; }
+std::string onOff(const std::string& v) {
+    return valInteger(v) != 0 ? "1" : "0";
+}
 
 std::string oneLine(std::string s) {
     for (auto& ch : s)
@@ -32,7 +34,7 @@ std::uint64_t fnv1a(const std::string& s) {
     return h;
 }
 
-}  // namespace
+} // namespace
 
 std::string channelImage(const ChannelRecord& rec, Family family) {
     const std::string f8 = wireFrequency(rec[FFrequency]);
@@ -79,7 +81,7 @@ ReceiverSnapshot ReceiverSnapshot::load(const std::string& identity) {
         return true;
     };
     if (!next() || line != kHeader) return s;
-    if (!next() || line != oneLine(identity)) return s;  // a hash collision: not this receiver
+    if (!next() || line != oneLine(identity)) return s; // a hash collision: not this receiver
     while (next()) {
         const auto tab = line.find('\t');
         if (tab == std::string::npos) continue;
@@ -112,4 +114,4 @@ bool ReceiverSnapshot::knowsAny() const {
     return false;
 }
 
-}  // namespace zyr
+} // namespace zyr

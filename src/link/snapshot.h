@@ -41,4 +41,4 @@ private:
     std::array<std::optional<std::string>, 1000> m_images{};
 };
 
-}  // namespace zyr
+} // namespace zyr

@@ -12,8 +12,7 @@
 
 namespace zyr {
 
-template <typename T>
-class Task;
+template <typename T> class Task;
 
 namespace detail {
 
@@ -35,22 +34,17 @@ struct TaskPromiseBase {
     void unhandled_exception() { error = std::current_exception(); }
 };
 
-template <typename T>
-struct TaskPromise : TaskPromiseBase {
+template <typename T> struct TaskPromise : TaskPromiseBase {
     std::optional<T> value;
     Task<T> get_return_object();
-    template <typename U>
-    void return_value(U&& v) {
-        value.emplace(std::forward<U>(v));
-    }
+    template <typename U> void return_value(U&& v) { value.emplace(std::forward<U>(v)); }
     T take() {
         if (error) std::rethrow_exception(error);
         return std::move(*value);
     }
 };
 
-template <>
-struct TaskPromise<void> : TaskPromiseBase {
+template <> struct TaskPromise<void> : TaskPromiseBase {
     Task<void> get_return_object();
     void return_void() {}
     void take() {
@@ -58,10 +52,9 @@ struct TaskPromise<void> : TaskPromiseBase {
     }
 };
 
-}  // namespace detail
+} // namespace detail
 
-template <typename T = void>
-class [[nodiscard]] Task {
+template <typename T = void> class [[nodiscard]] Task {
 public:
     using promise_type = detail::TaskPromise<T>;
     using Handle = std::coroutine_handle<promise_type>;
@@ -94,8 +87,7 @@ private:
 };
 
 namespace detail {
-template <typename T>
-Task<T> TaskPromise<T>::get_return_object() {
+template <typename T> Task<T> TaskPromise<T>::get_return_object() {
     return Task<T>{std::coroutine_handle<TaskPromise<T>>::from_promise(*this)};
 }
 inline Task<void> TaskPromise<void>::get_return_object() {
@@ -121,7 +113,7 @@ inline Detached runDetached(Task<void> task, std::function<void(std::exception_p
     }
     if (done) done(error);
 }
-}  // namespace detail
+} // namespace detail
 
 /// Runs `task` until its first suspension and returns; `done` is called when it has
 /// finished (with the exception it ended with, if any).
@@ -129,4 +121,4 @@ inline void startDetached(Task<void> task, std::function<void(std::exception_ptr
     detail::runDetached(std::move(task), std::move(done));
 }
 
-}  // namespace zyr
+} // namespace zyr

@@ -20,7 +20,7 @@ bool holds(const std::string& s, std::string_view part) {
     return s.find(part) != std::string::npos;
 }
 
-}  // namespace
+} // namespace
 
 ChannelSpan channelSpan(const TransferSelection& sel) {
     switch (sel.option) {
@@ -33,7 +33,8 @@ ChannelSpan channelSpan(const TransferSelection& sel) {
         if (a > b) std::swap(a, b);
         return {a, b};
     }
-    default: return {1, 1000};
+    default:
+        return {1, 1000};
     }
 }
 
@@ -49,7 +50,8 @@ std::pair<int, int> bankSpan(const TransferSelection& sel) {
 
 std::string channelBoxText(int ch) {
     std::string s = std::to_string(ch);
-    while (s.size() < 3) s.insert(s.begin(), '0');
+    while (s.size() < 3)
+        s.insert(s.begin(), '0');
     return s;
 }
 
@@ -64,7 +66,7 @@ Task<bool> TransferContext::confirm(const LinkQuestion& q) {
     if (!ask) co_return true;
     if (q.beep && beep) beep();
     auto fn = ask;
-    const LinkQuestion question = q;  // the caller's copy may not outlive the wait
+    const LinkQuestion question = q; // the caller's copy may not outlive the wait
     auto awaiter = link.askUser(
         [fn, question](std::function<void(bool)> answer) { fn(question, std::move(answer)); });
     const bool yes = co_await awaiter;
@@ -88,7 +90,8 @@ Task<void> openingSequence(TransferContext& c) {
     t.setReceiveEvents(false);
     co_await t.sleep(c.delay1());
     std::vector<std::string> cmds{cmdLeaveMenu(c.family()), cmdSelectChannel(1)};
-    for (auto& s : cmdOpeningOffs()) cmds.push_back(s);
+    for (auto& s : cmdOpeningOffs())
+        cmds.push_back(s);
     cmds.push_back(cmdSelectChannel(1));
     for (const auto& cmd : cmds) {
         t.send(cmd);
@@ -137,7 +140,7 @@ Task<std::optional<std::string>> collectBankReplies(TransferContext& c, int code
     const std::string first = prefix + "A ", last = prefix + "J ";
     for (int count = 1;; ++count) {
         std::string line = co_await t.nextLine(3000);
-        if (line.empty()) break;  // the receiver stopped answering
+        if (line.empty()) break; // the receiver stopped answering
         buffer += line;
         if (!countText.empty()) t.showStatus(countText + std::to_string(count));
         if (holds(buffer, first) && holds(buffer, last)) {
@@ -151,13 +154,14 @@ Task<std::optional<std::string>> collectBankReplies(TransferContext& c, int code
     co_return std::nullopt;
 }
 
-}  // namespace
+} // namespace
 
 Task<bool> readBankNames(TransferContext& c) {
     Transport& t = c.link;
     for (int attempt = 0; attempt < 2; ++attempt) {
         t.showStatus(linktext::kReadingBankNames);
         if (!t.isOpen()) t.open(false);
+        if (!t.isOpen()) break; // nothing can answer
         std::vector<std::string> initial{cmdQueryBankTag(0), cmdQueryBankTag(1)};
         std::string prefix = "TA B ", countText = linktext::kReadBankNamesCount;
         auto text = co_await collectBankReplies(c, 33, std::move(initial), std::move(prefix),
@@ -182,6 +186,10 @@ Task<bool> readTrunkTypes(TransferContext& c, bool replaceStore) {
     Transport& t = c.link;
     t.showStatus(linktext::kReadingTrunkType);
     if (!t.isOpen()) t.open(false);
+    if (!t.isOpen()) {
+        t.showStatus(linktext::kTrunkTypeFailed);
+        co_return false;
+    }
     std::vector<std::string> initial{cmdQueryTrunkType(0)};
     std::string prefix = "TB ", countText;
     auto text = co_await collectBankReplies(c, 34, std::move(initial), std::move(prefix),
@@ -256,8 +264,8 @@ Task<void> activateSendWindow(TransferContext& c) {
 
 TransferJob::TransferJob(SerialPort& port, Clock& clock, BankStore& store, LinkSettings link,
                          TransferSettings settings, LinkState& state, ReceiverModel model)
-    : m_link(port, clock, link),
-      m_ctx{m_link, store, settings, state, model, {}, {}, {}, false, {}, false, {}, {}, nullptr},
+    : m_link(port, clock, link), m_ctx{m_link, store, settings, state, model, {}, {},
+                                       {},     false, {},       false, {},    {}, nullptr},
       m_alive(std::make_shared<bool>(true)) {
     m_ctx.result = &m_result;
 }
@@ -275,7 +283,8 @@ bool TransferJob::start(std::function<Task<void>(TransferContext&)> make, Done d
     m_link.arm();
     m_link.clearFailure();
     std::weak_ptr<bool> alive = m_alive;
-    startDetached(make(m_ctx), [this, alive, done](std::exception_ptr e) {
+    m_make = std::move(make);
+    startDetached(m_make(m_ctx), [this, alive, done](std::exception_ptr e) {
         if (alive.expired() || !*alive.lock()) return;
         TransferResult& r = m_result;
         if (e) {
@@ -301,6 +310,8 @@ bool TransferJob::start(std::function<Task<void>(TransferContext&)> make, Done d
     return true;
 }
 
-void TransferJob::stop() { m_link.stop(); }
+void TransferJob::stop() {
+    m_link.stop();
+}
 
-}  // namespace zyr
+} // namespace zyr

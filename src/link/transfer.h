@@ -27,15 +27,15 @@ enum class TransferOption { None, AllBanks, SingleBank, ChannelRange };
 /// What the user chose in the transfer window.
 struct TransferSelection {
     TransferOption option = TransferOption::None;
-    int bank = -1;                   // 0..9 for "Single Bank:", -1 = none selected
-    std::string rangeStart = "1";    // "Start:"
-    std::string rangeEnd = "1000";   // "End:"
-    bool frequencies = true;         // "Frequencies"
-    bool trunkIds = false;           // "Trunk Id's"
-    bool trunkBankSettings = false;  // "Trunk Bank Settings"
-    bool searchEvents = false;       // "Search Events"
-    bool merge = false;              // "Merge Data" (read only)
-    bool changedOnly = false;        // "Send changed channels only" (send only)
+    int bank = -1;                  // 0..9 for "Single Bank:", -1 = none selected
+    std::string rangeStart = "1";   // "Start:"
+    std::string rangeEnd = "1000";  // "End:"
+    bool frequencies = true;        // "Frequencies"
+    bool trunkIds = false;          // "Trunk Id's"
+    bool trunkBankSettings = false; // "Trunk Bank Settings"
+    bool searchEvents = false;      // "Search Events"
+    bool merge = false;             // "Merge Data" (read only)
+    bool changedOnly = false;       // "Send changed channels only" (send only)
 };
 
 struct ChannelSpan {
@@ -52,23 +52,23 @@ std::pair<int, int> bankSpan(const TransferSelection& sel);
 
 /// The settings that steer a transfer (setup.ini and the build option).
 struct TransferSettings {
-    bool synctagsr = true;        // "Read memory bank tags from scanner when reading data."
-    bool synctagst = true;        // "Send memory bank tags to scanner when sending data."
-    bool linkbank = false;        // "Upload Active Bank settings"
-    bool expert = false;          // no confirmations
-    bool delid = true;            // "Delete Empty Trunk Id's during upload"
-    bool textra = false;          // "Read/Send Record from trunk id's "
-    int option8 = 0;              // 1 = never set a bank's trunk type before its channels
+    bool synctagsr = true; // "Read memory bank tags from scanner when reading data."
+    bool synctagst = true; // "Send memory bank tags to scanner when sending data."
+    bool linkbank = false; // "Upload Active Bank settings"
+    bool expert = false;   // no confirmations
+    bool delid = true;     // "Delete Empty Trunk Id's during upload"
+    bool textra = false;   // "Read/Send Record from trunk id's "
+    int option8 = 0;       // 1 = never set a bank's trunk type before its channels
     int option10 = 0;
-    bool advancedUpload = false;  // "9khz": keyed frequency entry for every channel
-    bool autoAdvancedUpload = false;  // "option2": keyed entry when the step is not native
-    bool ubc3300Support = false;  // build option: accept a UBC3300
+    bool advancedUpload = false;     // "9khz": keyed frequency entry for every channel
+    bool autoAdvancedUpload = false; // "option2": keyed entry when the step is not native
+    bool ubc3300Support = false;     // build option: accept a UBC3300
 };
 
 /// Process-wide link state that outlives one transfer window.
 struct LinkState {
-    bool singleBankDownload = false;       // last channel download covered one bank
-    bool singleBankTrunkDownload = false;  // last trunk download covered one bank
+    bool singleBankDownload = false;      // last channel download covered one bank
+    bool singleBankTrunkDownload = false; // last trunk download covered one bank
 };
 
 /// A yes/no question (error icon) the window asks; `beep` before it.
@@ -90,15 +90,15 @@ struct TransferContext {
     TransferSelection sel;
 
     // window state
-    std::array<std::optional<std::string>, kChannelBanks> receiverTrunkType{};  // as read
+    std::array<std::optional<std::string>, kChannelBanks> receiverTrunkType{}; // as read
     std::array<std::string, kChannelBanks> receiverBankNames{};
     bool namesRead = false;
-    std::string modelReply;  // last "SI" reply of the model check
+    std::string modelReply; // last "SI" reply of the model check
     bool modelChanged = false;
 
     std::function<void(const LinkQuestion&, std::function<void(bool)>)> ask;
     std::function<void()> beep;
-    TransferResult* result = nullptr;  // where a run reports more than its outcome
+    TransferResult* result = nullptr; // where a run reports more than its outcome
 
     Family family() const { return familyOf(model); }
     int delay1() const { return link.delay1(); }
@@ -142,10 +142,10 @@ enum class TransferOutcome { Done, Refused, Stopped, Failed };
 
 struct TransferResult {
     TransferOutcome outcome = TransferOutcome::Done;
-    std::string message;              // the message shown for Refused/Failed
-    std::vector<int> notTaken;        // changed-only send: channels whose read-back differed
-    std::vector<int> sentChannels;    // changed-only send: channels sent
-    bool fullSendFallback = false;    // changed-only send fell back to the whole selection
+    std::string message;           // the message shown for Refused/Failed
+    std::vector<int> notTaken;     // changed-only send: channels whose read-back differed
+    std::vector<int> sentChannels; // changed-only send: channels sent
+    bool fullSendFallback = false; // changed-only send fell back to the whole selection
 };
 
 /// Thrown by a stage that ends the transfer with a message already shown (validation,
@@ -169,7 +169,8 @@ public:
     const TransferResult& result() const { return m_result; }
 
     using Done = std::function<void(const TransferResult&)>;
-    /// Starts `task` (made from the context) unless one is running.
+    /// Starts the sequence `make` builds from the context, unless one is running. `make` is
+    /// kept until the sequence ends, so a capturing coroutine lambda is safe.
     bool start(std::function<Task<void>(TransferContext&)> make, Done done);
     /// STOP.
     void stop();
@@ -178,6 +179,7 @@ private:
     Transport m_link;
     TransferContext m_ctx;
     TransferResult m_result;
+    std::function<Task<void>(TransferContext&)> m_make;
     bool m_running = false;
     std::shared_ptr<bool> m_alive;
 };
@@ -192,4 +194,4 @@ Task<void> activateSendWindow(TransferContext& c);
 /// Three-digit channel box text.
 std::string channelBoxText(int ch);
 
-}  // namespace zyr
+} // namespace zyr

@@ -16,7 +16,7 @@ bool lineComplete(const std::string& s) {
     if (s[n - 1] == '\r') return true;
     return n >= 2 && s[n - 1] == '\n' && s[n - 2] == '\r';
 }
-}  // namespace
+} // namespace
 
 // ---- LinkSettings ----------------------------------------------------------------------
 
@@ -41,7 +41,9 @@ int LinkSettings::linkDelay() const {
     return delay1;
 }
 
-std::string LinkSettings::settingsString() const { return std::to_string(baud) + ",n,8,1"; }
+std::string LinkSettings::settingsString() const {
+    return std::to_string(baud) + ",n,8,1";
+}
 
 std::string LinkSettings::deviceName() const {
     return device.empty() ? portDeviceName(port) : device;
@@ -76,7 +78,9 @@ Transport::~Transport() {
     closeLog();
 }
 
-void Transport::setDelay1(int ms) { m_settings.delay1 = std::clamp(ms, 25, 1000); }
+void Transport::setDelay1(int ms) {
+    m_settings.delay1 = std::clamp(ms, 25, 1000);
+}
 
 void Transport::cancelTimer(TimerId& id) {
     if (id) m_clock.cancel(id);
@@ -111,7 +115,9 @@ void Transport::flush() {
     cancelTimer(m_lineTimer);
 }
 
-std::string Transport::readAll() { return m_port.isOpen() ? m_port.readAll() : std::string(); }
+std::string Transport::readAll() {
+    return m_port.isOpen() ? m_port.readAll() : std::string();
+}
 
 void Transport::setReceiveEvents(bool on) {
     if (on == m_events) return;
@@ -146,8 +152,8 @@ void Transport::onReceive() {
     cancelTimer(m_lineTimer);
     std::string line = std::move(m_rx);
     m_rx.clear();
-    const bool refused = line.find("ERR") != std::string::npos &&
-                         !(m_expected >= 21 && m_expected <= 37);
+    const bool refused =
+        line.find("ERR") != std::string::npos && !(m_expected >= 21 && m_expected <= 37);
     showData(refused ? "???" : std::to_string(m_expected));
     if (m_expected == kDiscard) return;
     if (m_waiter && m_wantLine) {
@@ -182,7 +188,7 @@ void Transport::beginSuspend(std::coroutine_handle<> h) {
 
 bool Transport::endSuspend() {
     m_suspending = false;
-    if (m_wake != Wake::None && !m_waiter) return false;  // woken while setting up
+    if (m_wake != Wake::None && !m_waiter) return false; // woken while setting up
     return true;
 }
 
@@ -197,10 +203,16 @@ void Transport::wake(Wake why) {
     if (h && !m_suspending) h.resume();
 }
 
-Transport::WaitAwaiter Transport::pause(int ms) { return {this, std::min(ms, kMaxPauseMs)}; }
-Transport::WaitAwaiter Transport::sleep(int ms) { return {this, ms}; }
+Transport::WaitAwaiter Transport::pause(int ms) {
+    return {this, std::min(ms, kMaxPauseMs)};
+}
+Transport::WaitAwaiter Transport::sleep(int ms) {
+    return {this, ms};
+}
 
-bool Transport::WaitAwaiter::await_ready() const { return t->m_stopped || ms <= 0; }
+bool Transport::WaitAwaiter::await_ready() const {
+    return t->m_stopped || ms <= 0;
+}
 
 bool Transport::WaitAwaiter::await_suspend(std::coroutine_handle<> h) {
     t->beginSuspend(h);
@@ -225,7 +237,9 @@ Transport::LineAwaiter Transport::nextLine(int timeoutMs) {
     return {this, {}, m_expected, timeoutMs > 0 ? timeoutMs : 1};
 }
 
-bool Transport::LineAwaiter::await_ready() const { return t->m_stopped; }
+bool Transport::LineAwaiter::await_ready() const {
+    return t->m_stopped;
+}
 
 bool Transport::LineAwaiter::await_suspend(std::coroutine_handle<> h) {
     t->beginSuspend(h);
@@ -249,9 +263,12 @@ bool Transport::LineAwaiter::await_suspend(std::coroutine_handle<> h) {
 std::string Transport::LineAwaiter::await_resume() const {
     if (t->m_stopped) throw TransferStopped();
     switch (t->m_wake) {
-    case Wake::Line: return std::move(t->m_line);
-    case Wake::Lost: throw ReplyLost();
-    default: return {};
+    case Wake::Line:
+        return std::move(t->m_line);
+    case Wake::Lost:
+        throw ReplyLost();
+    default:
+        return {};
     }
 }
 
@@ -261,7 +278,9 @@ Transport::AskAwaiter Transport::askUser(std::function<void(std::function<void(b
     return {this, std::move(ask)};
 }
 
-bool Transport::AskAwaiter::await_ready() const { return t->m_stopped; }
+bool Transport::AskAwaiter::await_ready() const {
+    return t->m_stopped;
+}
 
 bool Transport::AskAwaiter::await_suspend(std::coroutine_handle<> h) {
     t->beginSuspend(h);
@@ -325,7 +344,9 @@ void Transport::stopLine(bool reopen) {
     if (m_waiter) wake(Wake::Stopped);
 }
 
-void Transport::stop() { stopLine(true); }
+void Transport::stop() {
+    stopLine(true);
+}
 
 void Transport::fail(const LinkMessage& msg, bool keepClosed) {
     m_failure = msg;
@@ -370,4 +391,4 @@ void Transport::setBusy(bool b) const {
     if (m_obs.busy) m_obs.busy(b);
 }
 
-}  // namespace zyr
+} // namespace zyr

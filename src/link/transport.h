@@ -22,13 +22,13 @@ namespace zyr {
 
 /// Port, speed, USB flag and the link delays (`delay1`..`delay3`).
 struct LinkSettings {
-    int port = 1;        // 1..19, COM port number
-    std::string device = {};  // device path or "sim:MODEL"; when set it wins over `port`
-    int baud = 19200;    // 4800, 9600, 19200, 38400, 57600
-    bool usbc = false;   // "Enable extra delay (option for USB)"
-    int delay1 = 100;    // ms, 19200 baud and above; 25..1000
-    int delay2 = 200;    // ms, 9600 baud; 100..1000
-    int delay3 = 400;    // ms, 4800 baud; 200..1000
+    int port = 1;            // 1..19, COM port number
+    std::string device = {}; // device path or "sim:MODEL"; when set it wins over `port`
+    int baud = 19200;        // 4800, 9600, 19200, 38400, 57600
+    bool usbc = false;       // "Enable extra delay (option for USB)"
+    int delay1 = 100;        // ms, 19200 baud and above; 25..1000
+    int delay2 = 200;        // ms, 9600 baud; 100..1000
+    int delay3 = 400;        // ms, 4800 baud; 200..1000
 
     /// Delays clamped to their ranges, then the USB forcing (200/200/400), baud one of the
     /// five speeds (19200 otherwise), port 1..19.
@@ -54,12 +54,12 @@ struct LinkMessage {
 
 /// What the transport and the pipelines show. Every member has a harmless default.
 struct LinkObserver {
-    std::function<void(const std::string&)> status;      // status line
-    std::function<void(const std::string&)> dataBox;     // "Data:" box
-    std::function<void(const std::string&)> channelBox;  // channel / ID slot box
-    std::function<void(int)> progress;                   // 0..100
-    std::function<void(const LinkMessage&)> message;     // message box
-    std::function<void(bool)> busy;                      // hourglass cursor on/off
+    std::function<void(const std::string&)> status;     // status line
+    std::function<void(const std::string&)> dataBox;    // "Data:" box
+    std::function<void(const std::string&)> channelBox; // channel / ID slot box
+    std::function<void(int)> progress;                  // 0..100
+    std::function<void(const LinkMessage&)> message;    // message box
+    std::function<void(bool)> busy;                     // hourglass cursor on/off
 };
 
 /// Thrown into a waiting sequence when STOP was performed (by the user or after a fatal
@@ -79,7 +79,7 @@ public:
     static constexpr int kLineTimeoutMs = 2000;
     static constexpr int kMaxRetries = 10;
     static constexpr int kMaxPauseMs = 5000;
-    static constexpr int kDiscard = 15;  // `ExpectedReply` that throws late replies away
+    static constexpr int kDiscard = 15; // `ExpectedReply` that throws late replies away
 
     Transport(SerialPort& port, Clock& clock, LinkSettings settings = {});
     ~Transport();
@@ -158,7 +158,7 @@ public:
     void clearFailure() { m_failure = {}; }
 
     // ---- transfer logs (program folder) --------------------------------------------------
-    void openLog(const std::string& fileName);  // "rxdat.txt", "txlog.txt", "TRUNCK.TXT"
+    void openLog(const std::string& fileName); // "rxdat.txt", "txlog.txt", "TRUNCK.TXT"
     void log(std::string_view line);
     void closeLog();
 
@@ -183,7 +183,7 @@ public:
         Transport* t;
         std::string cmd;
         int code;
-        int timeoutMs;  // 0 = watchdog exchange with `cmd`
+        int timeoutMs; // 0 = watchdog exchange with `cmd`
         bool await_ready() const;
         bool await_suspend(std::coroutine_handle<> h);
         std::string await_resume() const;
@@ -222,11 +222,11 @@ private:
     bool m_events = false;
     LinkMessage m_failure;
 
-    std::string m_rx;            // reply characters gathered so far
-    TimerId m_lineTimer = 0;     // 2 s from the first character of a reply
-    TimerId m_watchdog = 0;      // 1 s after an event-driven command
-    TimerId m_waitTimer = 0;     // pause/sleep and nextLine time-outs
-    TimerId m_pendingCheck = 0;  // looks at data that arrived while events were off
+    std::string m_rx;           // reply characters gathered so far
+    TimerId m_lineTimer = 0;    // 2 s from the first character of a reply
+    TimerId m_watchdog = 0;     // 1 s after an event-driven command
+    TimerId m_waitTimer = 0;    // pause/sleep and nextLine time-outs
+    TimerId m_pendingCheck = 0; // looks at data that arrived while events were off
 
     // the suspended sequence (at most one at a time)
     std::coroutine_handle<> m_waiter;
@@ -240,4 +240,4 @@ private:
     std::ofstream m_log;
 };
 
-}  // namespace zyr
+} // namespace zyr

@@ -29,7 +29,8 @@ public:
     bool isOpen() const override { return m_inner.isOpen(); }
     PortError write(std::string_view bytes) override {
         std::string cmd(bytes);
-        while (!cmd.empty() && (cmd.back() == '\n' || cmd.back() == '\r')) cmd.pop_back();
+        while (!cmd.empty() && (cmd.back() == '\n' || cmd.back() == '\r'))
+            cmd.pop_back();
         log.push_back({cmd, m_clock.nowMs(), m_lastReply});
         return m_inner.write(bytes);
     }
@@ -52,10 +53,9 @@ private:
 
 struct Rig {
     explicit Rig(ReceiverModel model, int delay1 = 100)
-        : rx(std::make_shared<SimReceiver>(model)),
-          sim(rx, clock),
-          port(sim, clock),
-          job(port, clock, store, LinkSettings{.device = "sim:" + modelName(model), .delay1 = delay1},
+        : rx(std::make_shared<SimReceiver>(model)), sim(rx, clock), port(sim, clock),
+          job(port, clock, store,
+              LinkSettings{.device = "sim:" + modelName(model), .delay1 = delay1},
               TransferSettings{}, state, model) {
         job.transport().observer().message = [this](const LinkMessage& m) {
             messages.push_back(m.text);
@@ -128,7 +128,7 @@ inline void expectRowMatches(const BankStore& s, const SimReceiver& rx, int ch) 
     EXPECT_EQ(r[FAttenuator], c.attenuator ? "1" : "0");
     EXPECT_EQ(r[b7 ? FRecord : FRecordOutput], c.record ? "1" : "0");
     if (!b7) {
-        EXPECT_EQ(r[FRecord], c.delay ? "1" : "0");  // the delay flag of the MA reply
+        EXPECT_EQ(r[FRecord], c.delay ? "1" : "0"); // the delay flag of the MA reply
     }
     EXPECT_EQ(r[FDelayTime], std::to_string(c.delay));
     EXPECT_EQ(r[FBeepAlert], c.beep ? "1" : "0");
@@ -140,8 +140,9 @@ inline void expectRowMatches(const BankStore& s, const SimReceiver& rx, int ch) 
 
 inline std::vector<std::string> commands(const RecordingPort& p, std::size_t from = 0) {
     std::vector<std::string> out;
-    for (std::size_t i = from; i < p.log.size(); ++i) out.push_back(p.log[i].cmd);
+    for (std::size_t i = from; i < p.log.size(); ++i)
+        out.push_back(p.log[i].cmd);
     return out;
 }
 
-}  // namespace zyr::linktest
+} // namespace zyr::linktest

@@ -20,14 +20,14 @@ TEST(ReadPipeline, GoldenTranscriptOfOneChannelPerFamily) {
         rig.sel() = {.option = TransferOption::ChannelRange, .rangeStart = "5", .rangeEnd = "6"};
         auto r = rig.run([](TransferContext& c) { return readFrequencies(c); });
         ASSERT_EQ(r.outcome, TransferOutcome::Done);
-        const std::vector<std::string> want = {"MA005",    "RM", "DL", "BA C 005", "ST",
-                                               "TA C 005", "CS", "MA006", "RM", "DL",
+        const std::vector<std::string> want = {"MA005",    "RM", "DL",       "BA C 005", "ST",
+                                               "TA C 005", "CS", "MA006",    "RM",       "DL",
                                                "BA C 006", "ST", "TA C 006", "CS"};
         EXPECT_EQ(commands(rig.port), want);
         for (std::size_t i = 1; i < rig.port.log.size(); ++i) {
             const auto& e = rig.port.log[i];
             if (e.cmd.rfind("MA", 0) == 0) {
-                EXPECT_EQ(e.at, e.lastReplyAt) << e.cmd;  // next channel at once
+                EXPECT_EQ(e.at, e.lastReplyAt) << e.cmd; // next channel at once
             } else {
                 EXPECT_EQ(e.at - e.lastReplyAt, 100) << e.cmd;
             }
@@ -60,8 +60,9 @@ TEST(ReadPipeline, FullReadEqualsReceiverMemory) {
         EXPECT_TRUE(rig.job.context().namesRead);
         auto r = rig.run([](TransferContext& c) { return runRead(c); });
         ASSERT_EQ(r.outcome, TransferOutcome::Done) << r.message;
-        for (int ch = 1; ch <= 1000; ++ch) expectRowMatches(rig.store, *rig.rx, ch);
-        EXPECT_EQ(rig.store.row(0, 1)[FComments], " ");  // cleared before reading
+        for (int ch = 1; ch <= 1000; ++ch)
+            expectRowMatches(rig.store, *rig.rx, ch);
+        EXPECT_EQ(rig.store.row(0, 1)[FComments], " "); // cleared before reading
         EXPECT_EQ(rig.store.priorityChannels[4], 455);
         applyReadBankNames(rig.job.context());
         EXPECT_EQ(rig.store.bankTags[2], "Fire");
@@ -81,7 +82,7 @@ TEST(ReadPipeline, WatchdogRetryResendsTheChannelFromItsFirstStep) {
     // Lose the reply to "DL" of channel 1 (its third reply).
     bool armed = false;
     rig.job.transport().observer().dataBox = [&](const std::string& s) {
-        if (!armed && s == "2") {  // the "RM" reply has come: the next one is "DL"'s
+        if (!armed && s == "2") { // the "RM" reply has come: the next one is "DL"'s
             armed = true;
             rig.sim.faults().loseReplies = 1;
         }
@@ -113,7 +114,8 @@ TEST(ReadPipeline, TenLostRepliesGiveTheTimeoutMessageOnceAndLeaveThePortClosed)
     EXPECT_FALSE(rig.port.isOpen());
     EXPECT_EQ(rig.store.row(0, 1)[FTag], "keep");
     int ma = 0;
-    for (const auto& c : commands(rig.port)) ma += c == "MA001";
+    for (const auto& c : commands(rig.port))
+        ma += c == "MA001";
     EXPECT_EQ(ma, 10);
 }
 
@@ -125,7 +127,8 @@ TEST(ReadPipeline, SplitRepliesAreJoinedBeforeTheyAreParsed) {
     rig.sel() = {.option = TransferOption::ChannelRange, .rangeStart = "1", .rangeEnd = "20"};
     auto r = rig.run([](TransferContext& c) { return readFrequencies(c); });
     ASSERT_EQ(r.outcome, TransferOutcome::Done);
-    for (int ch = 1; ch <= 20; ++ch) expectRowMatches(rig.store, *rig.rx, ch);
+    for (int ch = 1; ch <= 20; ++ch)
+        expectRowMatches(rig.store, *rig.rx, ch);
 }
 
 // STOP in the middle of a channel: finished channels are stored, the channel in progress
@@ -134,7 +137,8 @@ TEST(ReadPipeline, StopMidTransferLeavesNoHalfWrittenChannel) {
     Rig rig(ReceiverModel::BC250D);
     fillReceiver(*rig.rx);
     rig.sel() = {.option = TransferOption::AllBanks, .merge = true};
-    for (int r = 1; r <= 100; ++r) rig.store.row(0, r)[FTag] = "old";
+    for (int r = 1; r <= 100; ++r)
+        rig.store.row(0, r)[FTag] = "old";
     rig.store.row(0, 4)[FFrequency] = "0146.0000";
     int replies = 0;
     rig.job.transport().observer().dataBox = [&](const std::string& s) {
@@ -148,7 +152,7 @@ TEST(ReadPipeline, StopMidTransferLeavesNoHalfWrittenChannel) {
     EXPECT_EQ(rig.store.row(0, 4)[FFrequency], "0146.0000");
     EXPECT_EQ(rig.store.row(0, 4)[FTag], "old");
     EXPECT_EQ(rig.store.row(0, 5)[FTag], "old");
-    EXPECT_TRUE(rig.port.isOpen());  // closed and reopened so the line starts clean
+    EXPECT_TRUE(rig.port.isOpen()); // closed and reopened so the line starts clean
 }
 
 TEST(ReadPipeline, NoScannerFound) {
@@ -187,7 +191,8 @@ TEST(ReadPipeline, ReversedRangeEndingAtChannel1000) {
     ASSERT_EQ(ma.size(), 11u);
     EXPECT_EQ(ma.front(), "MA990");
     EXPECT_EQ(ma.back(), "MA000");
-    for (int ch = 990; ch <= 1000; ++ch) expectRowMatches(rig.store, *rig.rx, ch);
+    for (int ch = 990; ch <= 1000; ++ch)
+        expectRowMatches(rig.store, *rig.rx, ch);
     EXPECT_FALSE(rig.state.singleBankDownload);
 }
 
@@ -202,7 +207,8 @@ TEST(ReadPipeline, SingleBankReadsItsPriorityFirstAndKeepsOtherBanks) {
     EXPECT_EQ(commands(rig.port).front(), "PC C");
     EXPECT_EQ(rig.store.priorityChannels[2], 250);
     EXPECT_EQ(rig.store.row(1, 1)[FFrequency], "0151.0000");
-    for (int ch = 201; ch <= 300; ++ch) expectRowMatches(rig.store, *rig.rx, ch);
+    for (int ch = 201; ch <= 300; ++ch)
+        expectRowMatches(rig.store, *rig.rx, ch);
     EXPECT_TRUE(rig.state.singleBankDownload);
 }
 
@@ -217,7 +223,8 @@ TEST(ReadPipeline, SelectionProblems) {
         {{.option = TransferOption::ChannelRange, .frequencies = false, .trunkIds = true},
          linktext::kSelectDataDownload},
     };
-    for (const auto& c : cases) EXPECT_EQ(validateReadSelection(c.sel).value_or(""), c.text);
+    for (const auto& c : cases)
+        EXPECT_EQ(validateReadSelection(c.sel).value_or(""), c.text);
     EXPECT_FALSE(validateReadSelection({.option = TransferOption::AllBanks}));
 }
 
@@ -239,6 +246,6 @@ TEST(ReadPipeline, BankNamesAndTrunkTypesAtActivation) {
     std::vector<std::string> tags;
     for (const auto& cmd : commands(rig.port))
         if (cmd.rfind("TA B ", 0) == 0) tags.push_back(cmd.substr(5));
-    EXPECT_EQ(tags, (std::vector<std::string>{"A", "B", "A", "B", "C", "D", "E", "F", "G", "H",
-                                              "I", "J"}));
+    EXPECT_EQ(tags, (std::vector<std::string>{"A", "B", "A", "B", "C", "D", "E", "F", "G", "H", "I",
+                                              "J"}));
 }

@@ -36,7 +36,7 @@ void rowFromSim(BankStore& s, const SimChannel& c, int ch, Family fam) {
     r[FTag] = c.tag;
 }
 
-}  // namespace
+} // namespace
 
 TEST(SendPipeline, GoldenTranscriptOfOneChannelPerFamily) {
     for (auto model : {ReceiverModel::BC250D, ReceiverModel::BC785D}) {
@@ -57,10 +57,24 @@ TEST(SendPipeline, GoldenTranscriptOfOneChannelPerFamily) {
         rig.store.row(0, 6)[FFrequency] = "0";
         rig.run([](TransferContext& c) { return sendFrequencies(c, {5, 6, 7}); });
         const bool b7 = model == ReceiverModel::BC785D;
-        const std::vector<std::string> want = {
-            "KEY07", "KEY07", "MA005", "PM005 01544150", "ST 12.5K", "PM005 01544150", "LON",
-            "ATF", b7 ? "ARN" : "ARF", "DLN +2", "BAN C 005", "TA C 005 Fire North", "RM NFM",
-            "CS001L", "MA006", "PM006 00000000", "MA007", "PM007 00000000"};
+        const std::vector<std::string> want = {"KEY07",
+                                               "KEY07",
+                                               "MA005",
+                                               "PM005 01544150",
+                                               "ST 12.5K",
+                                               "PM005 01544150",
+                                               "LON",
+                                               "ATF",
+                                               b7 ? "ARN" : "ARF",
+                                               "DLN +2",
+                                               "BAN C 005",
+                                               "TA C 005 Fire North",
+                                               "RM NFM",
+                                               "CS001L",
+                                               "MA006",
+                                               "PM006 00000000",
+                                               "MA007",
+                                               "PM007 00000000"};
         EXPECT_EQ(commands(rig.port), want);
         // waits: after a write (no reply awaited) or after the reply
         const struct {
@@ -106,7 +120,8 @@ TEST(SendPipeline, FullSendMakesTheReceiverEqualToTheStore) {
         ASSERT_EQ(r.outcome, TransferOutcome::Done) << r.message;
         EXPECT_EQ(questions, std::vector<std::string>{
                                  "Please confirm data upload.\nChannels: 1 / 1000\nAre you sure?"});
-        for (int ch = 1; ch <= 1000; ++ch) EXPECT_EQ(rig.rx->channel(ch), want.channel(ch)) << ch;
+        for (int ch = 1; ch <= 1000; ++ch)
+            EXPECT_EQ(rig.rx->channel(ch), want.channel(ch)) << ch;
         EXPECT_EQ(rig.rx->bank(3).tag, "Marine");
         EXPECT_EQ(rig.rx->bank(3).priority, 333);
     }
@@ -118,7 +133,7 @@ TEST(SendPipeline, WatchdogRetryResendsTheChannelFromItsSelectCommand) {
     rig.store.row(0, 2)[FFrequency] = "0151.0000";
     bool armed = false;
     rig.job.transport().observer().dataBox = [&](const std::string& s) {
-        if (!armed && s == "23") {  // "LO" answered: lose the "AT" reply
+        if (!armed && s == "23") { // "LO" answered: lose the "AT" reply
             armed = true;
             rig.sim.faults().loseReplies = 1;
         }
@@ -127,11 +142,12 @@ TEST(SendPipeline, WatchdogRetryResendsTheChannelFromItsSelectCommand) {
     ASSERT_EQ(r.outcome, TransferOutcome::Done);
     const auto cmds = commands(rig.port);
     std::size_t at = 0;
-    while (at < cmds.size() && cmds[at] != "ATF") ++at;
+    while (at < cmds.size() && cmds[at] != "ATF")
+        ++at;
     ASSERT_LT(at + 4, cmds.size());
-    EXPECT_EQ(cmds[at + 1], "");  // line reset: CR LF twice
+    EXPECT_EQ(cmds[at + 1], ""); // line reset: CR LF twice
     EXPECT_EQ(cmds[at + 2], "");
-    EXPECT_EQ(cmds[at + 3], "MA001");  // the same channel again from its first step
+    EXPECT_EQ(cmds[at + 3], "MA001"); // the same channel again from its first step
     EXPECT_EQ(cmds[at + 4], "PM001 01500000");
     EXPECT_EQ(rig.rx->channel(1).frequency, "01500000");
     EXPECT_EQ(rig.rx->channel(2).frequency, "01510000");
@@ -176,7 +192,8 @@ TEST(SendPipeline, SelectionProblems) {
         {{.option = TransferOption::SingleBank}, linktext::kSelectBankUpload},
         {{.option = TransferOption::SingleBank, .bank = 0}, linktext::kNothingToSend},
     };
-    for (const auto& c : cases) EXPECT_EQ(validateSendSelection(c.sel, s).value_or(""), c.text);
+    for (const auto& c : cases)
+        EXPECT_EQ(validateSendSelection(c.sel, s).value_or(""), c.text);
     EXPECT_FALSE(validateSendSelection({.option = TransferOption::SingleBank, .bank = 1}, s));
 }
 
@@ -186,12 +203,15 @@ TEST(SendPipeline, KeyedFrequencyEntry) {
         std::vector<std::string> keys;
     } cases[] = {
         {"0025.0000", {"KEY02 2", "KEY02 5", "KEY03", "KEY04", "KEY04"}},
-        {"0154.4150", {"KEY02 1", "KEY02 5", "KEY02 4", "KEY03", "KEY02 4", "KEY02 1", "KEY02 5",
-                       "KEY04", "KEY04"}},
-        {"1240.0125", {"KEY02 1", "KEY02 2", "KEY02 4", "KEY02 0", "KEY03", "KEY02 0", "KEY02 1",
-                       "KEY02 2", "KEY02 5", "KEY04", "KEY04"}},
+        {"0154.4150",
+         {"KEY02 1", "KEY02 5", "KEY02 4", "KEY03", "KEY02 4", "KEY02 1", "KEY02 5", "KEY04",
+          "KEY04"}},
+        {"1240.0125",
+         {"KEY02 1", "KEY02 2", "KEY02 4", "KEY02 0", "KEY03", "KEY02 0", "KEY02 1", "KEY02 2",
+          "KEY02 5", "KEY04", "KEY04"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(keyedEntryKeys(c.freq), c.keys) << c.freq;
+    for (const auto& c : cases)
+        EXPECT_EQ(keyedEntryKeys(c.freq), c.keys) << c.freq;
     ChannelRecord r;
     r[FFrequency] = "0162.5500";
     r[FStep] = "3";
@@ -228,7 +248,8 @@ TEST(SendPipeline, DeleteBankClearsEveryChannelOfTheBank) {
     auto r = rig.run([](TransferContext& c) { return runDeleteBank(c); });
     ASSERT_EQ(r.outcome, TransferOutcome::Done);
     EXPECT_EQ(question, "You selected to delete all data in bank 10.\n901 / 1000\nAre you sure?");
-    for (int ch = 901; ch <= 1000; ++ch) EXPECT_EQ(rig.rx->channel(ch).frequency, "00000000");
+    for (int ch = 901; ch <= 1000; ++ch)
+        EXPECT_EQ(rig.rx->channel(ch).frequency, "00000000");
     EXPECT_NE(rig.rx->channel(900).frequency, "00000000");
     const auto cmds = commands(rig.port);
     EXPECT_EQ(cmds.back(), "PM000 00000000");
@@ -263,7 +284,7 @@ TEST(SendPipeline, ChangedOnlySendsTheEditedChannelsAndVerifiesThem) {
     int pm = 0;
     for (std::size_t i = before; i < rig.port.log.size(); ++i)
         pm += rig.port.log[i].cmd.rfind("PM", 0) == 0;
-    EXPECT_EQ(pm, 20);  // two "PM" per channel
+    EXPECT_EQ(pm, 20); // two "PM" per channel
     for (int ch : edited) {
         EXPECT_EQ(rig.rx->channel(ch).frequency, "04601250");
         EXPECT_EQ(rig.rx->channel(ch).tag, "Edited " + std::to_string(ch));
@@ -281,7 +302,7 @@ TEST(SendPipeline, ChangedOnlyReportsChannelsThatDidNotTake) {
     rig.sel() = {.option = TransferOption::ChannelRange, .rangeStart = "1", .rangeEnd = "20"};
     ASSERT_EQ(rig.run([](TransferContext& c) { return runRead(c); }).outcome,
               TransferOutcome::Done);
-    rig.store.row(0, 4)[FStep] = "8";  // 6.25 kHz: the BC250D does not take it
+    rig.store.row(0, 4)[FStep] = "8"; // 6.25 kHz: the BC250D does not take it
     rig.store.row(0, 5)[FTag] = "Taken";
     rig.sel().changedOnly = true;
     auto r = rig.run([](TransferContext& c) { return runSend(c); });
@@ -297,7 +318,7 @@ TEST(SendPipeline, ChangedOnlyFallsBackToAFullSendWhenTheReceiverChangedBehindIt
     rig.job.context().settings.synctagst = false;
     rig.sel() = {.option = TransferOption::ChannelRange, .rangeStart = "1", .rangeEnd = "10"};
     rig.run([](TransferContext& c) { return runRead(c); });
-    rig.rx->channel(1).tag = "Keypad edit";  // the first unchanged channel is a probe
+    rig.rx->channel(1).tag = "Keypad edit"; // the first unchanged channel is a probe
     rig.store.row(0, 6)[FTag] = "Edited";
     rig.sel().changedOnly = true;
     auto r = rig.run([](TransferContext& c) { return runSend(c); });

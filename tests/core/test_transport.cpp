@@ -48,12 +48,13 @@ struct Fixture {
         link.observer().status = [this](const std::string& s) { status.push_back(s); };
         link.open();
     }
-    // Runs a sequence; returns what it ended with ("" = normally).
-    template <typename Make>
-    std::string run(Make make) {
+    // Runs a sequence; returns what it ended with ("" = normally). The callable is kept
+    // while its coroutine runs: a coroutine lambda reaches its captures through it.
+    template <typename Make> std::string run(Make make) {
         done = false;
         outcome.clear();
-        startDetached(make(), [this](std::exception_ptr e) {
+        current = std::move(make);
+        startDetached(current(), [this](std::exception_ptr e) {
             done = true;
             if (!e) return;
             try {
@@ -73,9 +74,10 @@ struct Fixture {
     std::vector<std::string> messages, data, status;
     bool done = false;
     std::string outcome;
+    std::function<Task<void>()> current;
 };
 
-}  // namespace
+} // namespace
 
 TEST(Transport, LinkSettingsClampsForcingAndDelayByBaud) {
     const struct {
@@ -141,7 +143,7 @@ TEST(Transport, ReplySplitOverSeveralReadsIsJoined) {
         f.clock.advance(300);
         f.port.deliver("1183500 TF");
         EXPECT_FALSE(f.done);
-        f.clock.advance(900);  // the watchdog stopped at the first character
+        f.clock.advance(900); // the watchdog stopped at the first character
         f.port.deliver(std::string(" DN LF AF RF NF") + end);
         f.clock.runPending();
         EXPECT_TRUE(f.done);
@@ -163,7 +165,7 @@ TEST(Transport, NoCrWithinTwoSecondsIsTheLineTimeout) {
     EXPECT_EQ(f.outcome, "stopped");
     EXPECT_EQ(f.messages, std::vector<std::string>{linktext::kCrlfTimeout});
     EXPECT_EQ(f.link.failure().text, linktext::kCrlfTimeout);
-    EXPECT_TRUE(f.port.isOpen());  // STOP reopens the line
+    EXPECT_TRUE(f.port.isOpen()); // STOP reopens the line
 }
 
 TEST(Transport, RefusalShowsQuestionMarksOutsideTheSendCodes) {
@@ -238,7 +240,7 @@ TEST(Transport, StopWakesAWaitingSequence) {
     EXPECT_TRUE(f.done);
     EXPECT_EQ(f.outcome, "stopped");
     EXPECT_TRUE(f.port.written.empty());
-    EXPECT_EQ(f.port.opens, 2);  // closed and reopened so the line starts clean
+    EXPECT_EQ(f.port.opens, 2); // closed and reopened so the line starts clean
 }
 
 TEST(Transport, UnavailablePortIsReported) {
@@ -251,7 +253,7 @@ TEST(Transport, UnavailablePortIsReported) {
     link.observer().message = [&](const LinkMessage& m) { shown.push_back(m.text); };
     EXPECT_EQ(link.open(), PortError::Unavailable);
     EXPECT_EQ(shown, std::vector<std::string>{linktext::kPortUnavailable});
-    link.send("SI");  // a closed port swallows the command
+    link.send("SI"); // a closed port swallows the command
     EXPECT_TRUE(port.written.empty());
 }
 
@@ -261,7 +263,7 @@ TEST(Transport, SynchronousExchangeWaitsThenReadsEverything) {
     f.port.input = "stale\r";
     f.run([&]() -> Task<void> { got = co_await f.link.exchange("PC A", 100); });
     f.clock.advance(50);
-    f.port.input += "PC A005\r";  // no receive event is looked at: events are off
+    f.port.input += "PC A005\r"; // no receive event is looked at: events are off
     f.clock.advance(50);
     EXPECT_TRUE(f.done);
     EXPECT_EQ(got, "PC A005\r");

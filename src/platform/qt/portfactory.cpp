@@ -11,9 +11,11 @@ std::vector<PortMaker>& makers() {
     static std::vector<PortMaker> m;
     return m;
 }
-}  // namespace
+} // namespace
 
-void registerPortMaker(PortMaker maker) { makers().push_back(std::move(maker)); }
+void registerPortMaker(PortMaker maker) {
+    makers().push_back(std::move(maker));
+}
 
 std::unique_ptr<SerialPort> makePort(std::string_view device, Clock& clock) {
     for (const auto& m : makers())
@@ -28,4 +30,4 @@ std::vector<std::string> systemPortNames() {
     return out;
 }
 
-}  // namespace zyr
+} // namespace zyr

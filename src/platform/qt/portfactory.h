@@ -26,4 +26,4 @@ std::unique_ptr<SerialPort> makePort(std::string_view device, Clock& clock);
 /// Device names of the serial ports the system reports.
 std::vector<std::string> systemPortNames();
 
-}  // namespace zyr
+} // namespace zyr

@@ -4,13 +4,18 @@
 
 namespace zyr {
 
-QtClock::QtClock() { m_elapsed.start(); }
-
-QtClock::~QtClock() {
-    for (auto& [id, t] : m_timers) t->stop();
+QtClock::QtClock() {
+    m_elapsed.start();
 }
 
-std::int64_t QtClock::nowMs() const { return m_elapsed.elapsed(); }
+QtClock::~QtClock() {
+    for (auto& [id, t] : m_timers)
+        t->stop();
+}
+
+std::int64_t QtClock::nowMs() const {
+    return m_elapsed.elapsed();
+}
 
 TimerId QtClock::singleShot(std::int64_t ms, std::function<void()> fn) {
     const TimerId id = m_next++;
@@ -35,4 +40,4 @@ void QtClock::cancel(TimerId id) {
     m_timers.erase(it);
 }
 
-}  // namespace zyr
+} // namespace zyr

@@ -24,10 +24,10 @@ public:
     void cancel(TimerId id) override;
 
 private:
-    QObject m_owner;  // parent of the timers; they die with the clock
+    QObject m_owner; // parent of the timers; they die with the clock
     QElapsedTimer m_elapsed;
     TimerId m_next = 1;
     std::unordered_map<TimerId, QTimer*> m_timers;
 };
 
-}  // namespace zyr
+} // namespace zyr

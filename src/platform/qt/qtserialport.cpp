@@ -59,4 +59,4 @@ std::string QtSerialPort::readAll() {
     return std::string(b.constData(), static_cast<std::size_t>(b.size()));
 }
 
-}  // namespace zyr
+} // namespace zyr

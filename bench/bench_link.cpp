@@ -1,0 +1,189 @@
+// The link's timing against the simulated receiver at 19200 baud in virtual time:
+//  - the virtual time of a full read and a full send at delay1 = 100 ms and 25 ms, next to
+//    the time the line alone needs for the same bytes (10 bits per byte);
+//  - the virtual time of a changed-only send after editing 10 channels;
+//  - the real CPU time per exchange (program and simulator together, so an upper bound).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "link/readpipeline.h"
+#include "link/sendpipeline.h"
+#include "platform/virtualclock.h"
+#include "sim/simport.h"
+
+using namespace zyr;
+
+namespace {
+
+struct HomeFolder {
+    HomeFolder() {
+        path = std::filesystem::temp_directory_path() / "zyr250-bench-link";
+        std::filesystem::create_directories(path);
+        setenv("ZYR250_HOME", path.c_str(), 1);
+    }
+    ~HomeFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::filesystem::path path;
+};
+HomeFolder g_home;
+
+// Counts the bytes both ways and the exchanges (reply lines).
+class CountingPort final : public SerialPort {
+public:
+    explicit CountingPort(SerialPort& inner) : m_inner(inner) {}
+    PortError open(const std::string& d, int b) override { return m_inner.open(d, b); }
+    void close() override { m_inner.close(); }
+    bool isOpen() const override { return m_inner.isOpen(); }
+    PortError write(std::string_view b) override {
+        bytes += b.size();
+        return m_inner.write(b);
+    }
+    std::string readAll() override {
+        std::string s = m_inner.readAll();
+        bytes += s.size();
+        for (char c : s)
+            replies += c == '\r';
+        return s;
+    }
+    void setReceiveHandler(std::function<void()> h) override {
+        m_inner.setReceiveHandler(std::move(h));
+    }
+    std::size_t bytes = 0;
+    std::size_t replies = 0;
+
+private:
+    SerialPort& m_inner;
+};
+
+void fill(SimReceiver& rx) {
+    for (int ch = 1; ch <= 1000; ++ch) {
+        SimChannel& c = rx.channel(ch);
+        char f[16];
+        std::snprintf(f, sizeof f, "%04d%04d", 25 + ch % 900, (ch * 125) % 10000);
+        c.frequency = f;
+        c.tag = "Channel " + std::to_string(ch);
+        c.mode = ch % 4;
+        c.step = ch % 8;
+        c.beep = ch % 2;
+    }
+}
+
+struct Bench {
+    explicit Bench(int delay1)
+        : rx(std::make_shared<SimReceiver>(ReceiverModel::BC296D)), sim(rx, clock), port(sim),
+          job(port, clock, store, LinkSettings{.device = "sim:BC296D", .delay1 = delay1},
+              TransferSettings{.synctagst = false, .expert = true}, state, ReceiverModel::BC296D) {
+        sim.setLatencyMs(5);
+        job.transport().open();
+    }
+    // Runs a sequence; returns its virtual duration in seconds.
+    double run(std::function<Task<void>(TransferContext&)> make) {
+        bool done = false;
+        const auto t0 = clock.nowMs();
+        job.start(std::move(make), [&](const TransferResult&) { done = true; });
+        clock.runUntil([&] { return done; });
+        return (clock.nowMs() - t0) / 1000.0;
+    }
+    VirtualClock clock;
+    std::shared_ptr<SimReceiver> rx;
+    SimPort sim;
+    CountingPort port;
+    BankStore store;
+    LinkState state;
+    TransferJob job;
+};
+
+void report(benchmark::State& st, double virtualS, const CountingPort& p) {
+    st.counters["virtual_s"] = virtualS;
+    st.counters["line_s"] = p.bytes * 10.0 / 19200.0;
+    st.counters["exchanges"] = static_cast<double>(p.replies);
+}
+
+void BM_FullRead(benchmark::State& st) {
+    double v = 0;
+    std::size_t replies = 0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        Bench b(static_cast<int>(st.range(0)));
+        fill(*b.rx);
+        b.job.context().sel = {.option = TransferOption::AllBanks};
+        st.ResumeTiming();
+        v = b.run(runRead);
+        st.PauseTiming();
+        report(st, v, b.port);
+        replies = b.port.replies;
+        st.ResumeTiming();
+    }
+    st.counters["cpu_us_per_exchange"] =
+        benchmark::Counter(static_cast<double>(replies) * st.iterations(),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
+                           benchmark::Counter::OneK::kIs1000);
+}
+
+void BM_FullSend(benchmark::State& st) {
+    double v = 0;
+    std::size_t replies = 0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        Bench b(static_cast<int>(st.range(0)));
+        SimReceiver source(ReceiverModel::BC296D);
+        fill(source);
+        for (int ch = 1; ch <= 1000; ++ch) {
+            auto& r = b.store.row(bankOfChannel(ch), rowOfChannel(ch));
+            const SimChannel& c = source.channel(ch);
+            r[FFrequency] = c.frequency.substr(0, 4) + "." + c.frequency.substr(4);
+            r[FTag] = c.tag;
+            r[FMode] = std::to_string(c.mode);
+            r[FStep] = std::to_string(c.step);
+            r[FBeepAlert] = c.beep ? "1" : "0";
+        }
+        b.job.context().sel = {.option = TransferOption::AllBanks};
+        st.ResumeTiming();
+        v = b.run(runSend);
+        st.PauseTiming();
+        report(st, v, b.port);
+        replies = b.port.replies;
+        st.ResumeTiming();
+    }
+    st.counters["cpu_us_per_exchange"] =
+        benchmark::Counter(static_cast<double>(replies) * st.iterations(),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
+                           benchmark::Counter::OneK::kIs1000);
+}
+
+// A full receiver read once (the snapshot), ten channels edited, changed-only send.
+void BM_ChangedOnlySendOf10(benchmark::State& st) {
+    for (auto _ : st) {
+        st.PauseTiming();
+        Bench b(static_cast<int>(st.range(0)));
+        fill(*b.rx);
+        b.job.context().sel = {.option = TransferOption::AllBanks};
+        b.run(runRead);
+        for (int i = 0; i < 10; ++i)
+            b.store.row(i, 10 + i)[FTag] = "Edited";
+        b.job.context().sel.changedOnly = true;
+        const auto bytes0 = b.port.bytes;
+        const auto replies0 = b.port.replies;
+        st.ResumeTiming();
+        const double v = b.run(runSend);
+        st.PauseTiming();
+        st.counters["virtual_s"] = v;
+        st.counters["line_s"] = (b.port.bytes - bytes0) * 10.0 / 19200.0;
+        st.counters["exchanges"] = static_cast<double>(b.port.replies - replies0);
+        st.ResumeTiming();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_FullRead)->Arg(100)->Arg(25)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FullSend)->Arg(100)->Arg(25)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ChangedOnlySendOf10)->Arg(100)->Arg(25)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,141 @@
+// End to end over a real serial stack: zyr250-sim serves a pseudo-terminal, the program
+// opens it with QSerialPort and reads and sends channels on the Qt event loop and clock.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <filesystem>
+
+#include "link/readpipeline.h"
+#include "link/sendpipeline.h"
+#include "platform/qt/qtclock.h"
+#include "platform/qt/qtserialport.h"
+#include "sim/simreceiver.h"
+#include "support/testsupport.h"
+
+using namespace zyr;
+
+namespace {
+
+const std::string kSimExe = ZYR_BINARY_DIR "/sim/zyr250-sim";
+
+struct SimProcess {
+    pid_t pid = -1;
+    std::string slave;
+
+    explicit SimProcess(const std::vector<std::string>& args) {
+        int out[2];
+        if (pipe(out) != 0) return;
+        pid = fork();
+        if (pid == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            close(out[0]);
+            close(out[1]);
+            std::vector<char*> argv{const_cast<char*>(kSimExe.c_str())};
+            for (const auto& a : args)
+                argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(kSimExe.c_str(), argv.data());
+            _exit(127);
+        }
+        close(out[1]);
+        char c;
+        while (read(out[0], &c, 1) == 1 && c != '\n')
+            slave += c;
+        close(out[0]);
+    }
+    void stop() {
+        if (pid <= 0) return;
+        kill(pid, SIGTERM);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        pid = -1;
+    }
+    ~SimProcess() { stop(); }
+};
+
+TransferResult runOnLoop(TransferJob& job, std::function<Task<void>(TransferContext&)> make) {
+    bool done = false;
+    job.start(std::move(make), [&](const TransferResult&) {
+        done = true;
+        QCoreApplication::quit();
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::quit(); });
+    guard.start(120000);
+    if (!done) QCoreApplication::exec();
+    EXPECT_TRUE(done) << "the transfer did not end";
+    if (!done) job.stop();
+    return job.result();
+}
+
+} // namespace
+
+TEST(LinkPty, ReadAndSendThroughZyr250SimWithTheRealSerialPort) {
+    if (!std::filesystem::exists(kSimExe)) GTEST_SKIP() << "zyr250-sim is not built";
+    test::TempHome home;
+    int argc = 1;
+    char name[] = "test_link_pty";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+
+    SimReceiver initial(ReceiverModel::BC296D);
+    for (int ch = 1; ch <= 4; ++ch) {
+        SimChannel& c = initial.channel(ch);
+        c.frequency = "0154" + std::to_string(ch) + "250";
+        c.tag = "Pty " + std::to_string(ch);
+        c.mode = ch % 4;
+        c.step = 3;
+        c.lockout = ch == 2;
+    }
+    const auto state = home.file("sim-state.txt");
+    ASSERT_TRUE(initial.saveState(state.string()));
+    SimProcess sim({"--model", "BC296D", "--latency-ms", "1", "--state", state.string()});
+    ASSERT_FALSE(sim.slave.empty());
+
+    QtClock clock;
+    QtSerialPort port;
+    BankStore store;
+    LinkState linkState;
+    TransferJob job(port, clock, store, LinkSettings{.device = sim.slave, .delay1 = 25},
+                    TransferSettings{.expert = true}, linkState, ReceiverModel::BC296D);
+    std::vector<std::string> messages;
+    job.transport().observer().message = [&](const LinkMessage& m) { messages.push_back(m.text); };
+    job.context().sel = {
+        .option = TransferOption::ChannelRange, .rangeStart = "1", .rangeEnd = "5"};
+
+    ASSERT_EQ(runOnLoop(job, activateSendWindow).outcome, TransferOutcome::Done);
+    auto r = runOnLoop(job, runRead);
+    ASSERT_EQ(r.outcome, TransferOutcome::Done) << r.message;
+    for (int ch = 1; ch <= 4; ++ch) {
+        const auto& row = store.row(0, ch);
+        const SimChannel& c = initial.channel(ch);
+        EXPECT_EQ(row[FFrequency], c.frequency.substr(0, 4) + "." + c.frequency.substr(4));
+        EXPECT_EQ(row[FTag], c.tag);
+        EXPECT_EQ(row[FMode], std::to_string(c.mode));
+        EXPECT_EQ(row[FLockOut], c.lockout ? "1" : "0");
+    }
+    EXPECT_TRUE(store.isEmptyRow(0, 5));
+
+    store.row(0, 3)[FTag] = "Sent over pty";
+    store.row(0, 5) = store.row(0, 1);
+    store.row(0, 5)[FFrequency] = "0460.0250";
+    job.context().settings.synctagst = false;
+    r = runOnLoop(job, runSend);
+    ASSERT_EQ(r.outcome, TransferOutcome::Done) << r.message;
+    EXPECT_TRUE(messages.empty());
+
+    job.transport().close();
+    sim.stop(); // the simulator writes its state on SIGTERM
+    SimReceiver after(ReceiverModel::BC296D);
+    ASSERT_TRUE(after.loadState(state.string()));
+    EXPECT_EQ(after.channel(3).tag, "Sent over pty");
+    EXPECT_EQ(after.channel(5).frequency, "04600250");
+    EXPECT_EQ(after.channel(5).tag, "Pty 1");
+    EXPECT_EQ(after.channel(1), initial.channel(1));
+}
