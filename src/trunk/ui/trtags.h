@@ -48,6 +48,7 @@ public:
     TrTagsWindow(BankStore& store, ReceiverModel model, Setup& setup, QWidget* parent = nullptr);
 
     const TrunkIdWorkspace& workspace() const { return m_ws; }
+    TrunkIdWorkspace& workspace() { return m_ws; }
     int shownBank() const { return m_ws.bank(); }
 
     /// Grid keys; true when handled.
