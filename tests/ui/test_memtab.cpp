@@ -174,11 +174,16 @@ private slots:
         QTest::keyClick(m_grid, Qt::Key_Space, Qt::ShiftModifier);
         QCOMPARE(cell(1, 6), QString("97.4"));
         QTest::keyClick(m_grid, Qt::Key_Minus, Qt::KeypadModifier);
+        QCOMPARE(cell(1, 6), QString("67.0"));  // ten items back
+        QTest::keyClick(m_grid, Qt::Key_Minus, Qt::KeypadModifier);
         QCOMPARE(cell(1, 6), QString("None"));  // before the first item: back to the first
         QCOMPARE(m_w->findChild<QLabel*>("Label4")->text().right(18),
                  QString("Use L for lockout."));
+        QTest::keyClick(m_grid, Qt::Key_Space);
+        QTest::keyClick(m_grid, Qt::Key_L);
+        QCOMPARE(cell(1, 6), QString("-67.0"));
         m_w->commitBank();
-        QCOMPARE(m_w->store().cell(0, 1, FPlDpl), std::string("0"));
+        QCOMPARE(m_w->store().cell(0, 1, FPlDpl), std::string("150"));
     }
 
     void spaceCyclesAFullColumn() {

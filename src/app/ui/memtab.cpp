@@ -211,8 +211,8 @@ MemTab::MemTab(std::unique_ptr<UserSettings> userSettings, QWidget* parent)
         }
     });
     connect(m_grid, &QTableView::clicked, this, [this] { m_firstKey = true; });
-    connect(m_tabs, &QTabBar::tabBarClicked, this, [this](int i) {
-        if (i >= 0 && i != m_store.currentBank) switchBank(i);
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int i) {
+        if (m_startedUp && i >= 0 && i != m_store.currentBank) switchBank(i);
     });
 
     m_loadLastTimer = new QTimer(this);
