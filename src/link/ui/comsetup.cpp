@@ -137,7 +137,7 @@ void ComSetup::buildUi() {
         auto* r = new QRadioButton(latin1(modelName(m)), modelBox);
         r->setObjectName(latin1(modelName(m)));
         m_models->addButton(r, static_cast<int>(m));
-        mg->addWidget(r, i % 3, i / 3);
+        mg->addWidget(r, i / 2, i % 2);
         r->setVisible(m != ReceiverModel::UBC3300 || m_ubc3300);
         ++i;
     }
@@ -160,6 +160,7 @@ void ComSetup::buildUi() {
     text->setFrameShape(QFrame::Panel);
     text->setFrameShadow(QFrame::Sunken);
     text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    text->setMargin(6);
     right->addWidget(text);
     m_detectLine = new QLabel(this);
     m_detectLine->setObjectName("detectLine");

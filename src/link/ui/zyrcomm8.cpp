@@ -188,7 +188,7 @@ void ZyrComm8::buildUi() {
     m_bankList = new QListWidget(m_options);
     m_bankList->setObjectName("bankList");
     m_bankList->setMinimumWidth(260);
-    m_bankList->setFixedHeight(m_bankList->fontMetrics().height() * 6 + 8);
+    m_bankList->setFixedHeight(m_bankList->fontMetrics().height() * 10 + 12);  // all ten banks
     og->addWidget(m_bankList, 1, 1, 1, 4);
     og->addWidget(m_channelRange, 2, 0);
     auto* digits = new QRegularExpressionValidator(QRegularExpression("[0-9.\\-]*"), this);
