@@ -72,9 +72,12 @@ void BM_MemTabStartupAndBankSwitch(benchmark::State& state) {
     state.counters["bankswitch_ms"] = sw / runs;
     state.counters["idle_rss_MB"] = rss / runs / 1024.0;
 }
-BENCHMARK(BM_MemTabStartupAndBankSwitch)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemTabStartupAndBankSwitch)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -47,7 +47,7 @@ private:
     QTimer m_timer;
 };
 
-}  // namespace
+} // namespace
 
 class TestMemTab : public QObject {
     Q_OBJECT
@@ -62,9 +62,7 @@ private:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
-    QString cell(int row, int col) const {
-        return fromStore(m_w->gridModel()->cell(row, col));
-    }
+    QString cell(int row, int col) const { return fromStore(m_w->gridModel()->cell(row, col)); }
     void clickCell(int row, int col) {
         const QModelIndex i = m_grid->model()->index(row - 1, col - 1);
         m_grid->scrollTo(i);
@@ -100,7 +98,7 @@ private slots:
         m_grid->setFocus();
     }
     void cleanup() {
-        m_w.reset();  // no exit sequence: nothing of a test run should be asked or written
+        m_w.reset(); // no exit sequence: nothing of a test run should be asked or written
         m_home.reset();
     }
 
@@ -115,28 +113,33 @@ private slots:
         QCOMPARE(tabs->tabText(10), QString("Dummy"));
         QCOMPARE(m_w->findChild<QLabel*>("Label4")->text(),
                  QString("Enter frequency. Use <ENTER> to jump to next channel."));
-        for (const char* name : {"Toolbar1", "Toolbar2", "frame3d2", "frame3d3", "Text1",
-                                 "combostep", "ctc", "offsetcombo", "dcsc", "textcombo",
-                                 "bankcombo_0", "bankcombo_9", "Option3D1_0", "Option3D1_4",
-                                 "tabpop"})
+        for (const char* name :
+             {"Toolbar1", "Toolbar2", "frame3d2", "frame3d3", "Text1", "combostep", "ctc",
+              "offsetcombo", "dcsc", "textcombo", "bankcombo_0", "bankcombo_9", "Option3D1_0",
+              "Option3D1_4", "tabpop"})
             QVERIFY2(m_w->findChild<QObject*>(name), name);
     }
 
     void frequencyAcceptance_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("truncated to 5 kHz") << "145.1234" << "0145.1200";
-        QTest::newRow("6.25 kHz channel") << "162.40625" << "0162.4062";
-        QTest::newRow("gap 513..805") << "600" << "0512.0000";
-        QTest::newRow("gap 961..1239") << "1000" << "0956.0000";
-        QTest::newRow("below 25") << "10" << "0025.0000";
+        QTest::newRow("truncated to 5 kHz") << "145.1234"
+                                            << "0145.1200";
+        QTest::newRow("6.25 kHz channel") << "162.40625"
+                                          << "0162.4062";
+        QTest::newRow("gap 513..805") << "600"
+                                      << "0512.0000";
+        QTest::newRow("gap 961..1239") << "1000"
+                                       << "0956.0000";
+        QTest::newRow("below 25") << "10"
+                                  << "0025.0000";
     }
     void frequencyAcceptance() {
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         typeFrequency(1, typed);
         QCOMPARE(cell(1, 1), shown);
-        QCOMPARE(m_w->selection().row, 2);  // the cursor moved down
+        QCOMPARE(m_w->selection().row, 2); // the cursor moved down
         if (typed == "162.40625") QCOMPARE(cell(1, 10), QString("6.25"));
         // The default fill completed the row.
         QCOMPARE(cell(1, 3), QString("Off"));
@@ -146,26 +149,27 @@ private slots:
     void firstKeyClearsAndEditBoxUsesItsOwnGap() {
         typeFrequency(1, "145.5");
         clickCell(1, 1);
-        QTest::keyClicks(m_grid, "146");  // the first key empties the cell
+        QTest::keyClicks(m_grid, "146"); // the first key empties the cell
         QCOMPARE(cell(1, 1), QString("146"));
         auto* text1 = m_w->findChild<QLineEdit*>("Text1");
         text1->setFocus();
         text1->selectAll();
-        QTest::keyClicks(text1, "1000x/");  // letters and "/" are refused
+        QTest::keyClicks(text1, "1000x/"); // letters and "/" are refused
         QCOMPARE(text1->text(), QString("1000"));
         QTest::keyClick(text1, Qt::Key_Return);
         QCOMPARE(cell(1, 1), QString("0960.0000"));
-        QCOMPARE(m_w->selection().row, 1);  // the cursor stays
+        QCOMPARE(m_w->selection().row, 1); // the cursor stays
     }
 
     void lockoutKeyOnPlDpl() {
         typeFrequency(1, "145.5");
-        clickCell(1, 6);  // PL/DPL
+        clickCell(1, 6); // PL/DPL
         QTest::keyClick(m_grid, Qt::Key_Space);
         QCOMPARE(cell(1, 6), QString("None"));
         QTest::keyClick(m_grid, Qt::Key_L);
-        QCOMPARE(cell(1, 6), QString("None"));  // nothing on "None"
-        for (int i = 0; i < 12; ++i) QTest::keyClick(m_grid, Qt::Key_Space);
+        QCOMPARE(cell(1, 6), QString("None")); // nothing on "None"
+        for (int i = 0; i < 12; ++i)
+            QTest::keyClick(m_grid, Qt::Key_Space);
         QCOMPARE(cell(1, 6), QString("100.0"));
         QTest::keyClick(m_grid, Qt::Key_L);
         QCOMPARE(cell(1, 6), QString("-100.0"));
@@ -174,9 +178,9 @@ private slots:
         QTest::keyClick(m_grid, Qt::Key_Space, Qt::ShiftModifier);
         QCOMPARE(cell(1, 6), QString("97.4"));
         QTest::keyClick(m_grid, Qt::Key_Minus, Qt::KeypadModifier);
-        QCOMPARE(cell(1, 6), QString("67.0"));  // ten items back
+        QCOMPARE(cell(1, 6), QString("67.0")); // ten items back
         QTest::keyClick(m_grid, Qt::Key_Minus, Qt::KeypadModifier);
-        QCOMPARE(cell(1, 6), QString("None"));  // before the first item: back to the first
+        QCOMPARE(cell(1, 6), QString("None")); // before the first item: back to the first
         QCOMPARE(m_w->findChild<QLabel*>("Label4")->text().right(18),
                  QString("Use L for lockout."));
         QTest::keyClick(m_grid, Qt::Key_Space);
@@ -192,7 +196,8 @@ private slots:
         QCOMPARE(cell(2, 3), QString("Off"));
         m_w->setSelection(GridSelection{1, 3, kRowsPerBank, 3});
         QTest::keyClick(m_grid, Qt::Key_Space);
-        for (int r = 1; r <= kRowsPerBank; ++r) QCOMPARE(cell(r, 3), QString("On"));
+        for (int r = 1; r <= kRowsPerBank; ++r)
+            QCOMPARE(cell(r, 3), QString("On"));
         // Mode keys and the option frame on a single cell.
         clickCell(1, 9);
         QTest::keyClick(m_grid, Qt::Key_W);
@@ -225,9 +230,8 @@ private slots:
         typeFrequency(1, "145.5");
         typeFrequency(2, "146.5");
         m_w->setSelection(GridSelection{1, 1, 2, 3});
-        action("&Copy")->trigger();
-        QCOMPARE(QApplication::clipboard()->text(),
-                 QString("0145.5000\t\tOff\r0146.5000\t\tOff"));
+        QTest::keyClick(m_grid, Qt::Key_C, Qt::ControlModifier); // the menu accelerator
+        QCOMPARE(QApplication::clipboard()->text(), QString("0145.5000\t\tOff\r0146.5000\t\tOff"));
         clickCell(10, 1);
         action("&Paste")->trigger();
         QCOMPARE(cell(10, 1), QString("0145.5000"));
@@ -284,7 +288,7 @@ private slots:
     void saveAndReload() {
         typeFrequency(1, "145.5");
         clickCell(1, 2);
-        QTest::keyClicks(m_grid, "Fire \"Dept\"");  // the double quote is refused
+        QTest::keyClicks(m_grid, "Fire \"Dept\""); // the double quote is refused
         QTest::keyClick(m_grid, Qt::Key_Return);
         QCOMPARE(cell(1, 2), QString("Fire Dept"));
         const QString path = m_home->filePath("test.mem");
@@ -292,7 +296,7 @@ private slots:
         QVERIFY(m_w->fileSave());
         QVERIFY(!m_w->store().dirty);
         QVERIFY(QFile::exists(path));
-        m_w->fileNew();  // not dirty: no question
+        m_w->fileNew(); // not dirty: no question
         QCOMPARE(cell(1, 1), QString(""));
         QCOMPARE(m_w->windowTitle(), QString("ZYR250 for Uniden BC250D - [ Untitled ]"));
         QVERIFY(m_w->loadFile(path));
@@ -301,12 +305,22 @@ private slots:
         QCOMPARE(m_w->windowTitle(), QString("ZYR250 for Uniden BC250D - [ %1 ]").arg(path));
     }
 
+    void backupGoesBelowTheBackupFolder() {
+        typeFrequency(1, "145.5");
+        QVERIFY(m_w->writeBackupNow());
+        const QStringList files =
+            QDir(m_home->filePath("backup")).entryList({"* membackup.mem"}, QDir::Files);
+        QCOMPARE(files.size(), 1);
+        QVERIFY(m_w->store().dirty); // a backup is not the user's save
+    }
+
     void newAsksWhileDirty() {
         typeFrequency(1, "145.5");
         BoxAnswerer answer({QMessageBox::Cancel});
         m_w->fileNew();
-        QCOMPARE(answer.texts,
-                 QStringList{"This will clear your table.\nIf not saved, data is lost!\nSave data?"});
+        QCOMPARE(
+            answer.texts,
+            QStringList{"This will clear your table.\nIf not saved, data is lost!\nSave data?"});
         QCOMPARE(cell(1, 1), QString("0145.5000"));
     }
 

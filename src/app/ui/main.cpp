@@ -30,9 +30,11 @@ void measure(zyr::MemTab* w, qint64 startupMs) {
     for (int b = 0; b < zyr::kChannelBanks; ++b)
         for (int r = 1; r <= zyr::kRowsPerBank; ++r) {
             auto& rec = w->store().row(b, r);
-            rec[zyr::FFrequency] = "0" + std::to_string(150 + b) + "." + std::to_string(1000 + r * 25);
+            rec[zyr::FFrequency] =
+                "0" + std::to_string(150 + b) + "." + std::to_string(1000 + r * 25);
             rec[zyr::FTag] = "Channel " + std::to_string(r);
-            for (int f : {3, 4, 6, 7, 9, 10}) rec[f] = "0";
+            for (int f : {3, 4, 6, 7, 9, 10})
+                rec[f] = "0";
             rec[zyr::FDelayTime] = "2";
             rec[zyr::FPlDpl] = std::to_string(r % 40);
             rec[zyr::FMode] = "3";
@@ -42,7 +44,8 @@ void measure(zyr::MemTab* w, qint64 startupMs) {
     QElapsedTimer t;
     const int n = 500;
     t.start();
-    for (int i = 1; i <= n; ++i) w->switchBank(i % zyr::kChannelBanks);
+    for (int i = 1; i <= n; ++i)
+        w->switchBank(i % zyr::kChannelBanks);
     const double switchMs = double(t.nsecsElapsed()) / 1e6 / n;
     std::printf("startup_ms=%lld\nbankswitch_ms=%.4f\n", static_cast<long long>(startupMs),
                 switchMs);
@@ -53,7 +56,7 @@ void measure(zyr::MemTab* w, qint64 startupMs) {
     });
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     QElapsedTimer sinceStart;
@@ -67,8 +70,8 @@ int main(int argc, char** argv) {
     const QStringList args = QApplication::arguments();
     const int si = static_cast<int>(args.indexOf("--screenshot"));
     if (si >= 0 && si + 1 < args.size()) screenshotFile = args.at(si + 1);
-    const bool quiet = !screenshotFile.isEmpty() || !zyr::screenshotDir().isEmpty() ||
-                       args.contains("--measure");
+    const bool quiet =
+        !screenshotFile.isEmpty() || !zyr::screenshotDir().isEmpty() || args.contains("--measure");
 
     auto* w = new zyr::MemTab(std::make_unique<zyr::QtUserSettings>());
     w->setAttribute(Qt::WA_DeleteOnClose);

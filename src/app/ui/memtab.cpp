@@ -51,16 +51,16 @@
 #include "app/ui/softset.h"
 #include "app/ui/splash.h"
 #include "app/ui/vervang.h"
+#include "platform/folders.h"
+#include "platform/usersettings.h"
 #include "store/bandplan.h"
 #include "store/datacheck.h"
 #include "store/findreplace.h"
 #include "store/freqaccept.h"
+#include "store/frequency.h"
 #include "store/gridops.h"
 #include "store/memfile.h"
 #include "store/tableops.h"
-#include "platform/folders.h"
-#include "platform/usersettings.h"
-#include "store/frequency.h"
 #include "store/textutil.h"
 #include "store/valuetables.h"
 
@@ -68,21 +68,23 @@ namespace zyr {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;  // at 96 dpi
+constexpr int kTwipsPerPixel = 15; // at 96 dpi
 
 const char* kDummyHelp =
     "Data in dummy bank is for temporary storage only! Data is not saved nor send to scanner.";
 
 QString helpForField(int field) {
     switch (field) {
-    case 1: return "Enter frequency. Use <ENTER> to jump to next channel.";
+    case 1:
+        return "Enter frequency. Use <ENTER> to jump to next channel.";
     case 2:
         return "Enter tag. Maximum 16 characters are stored. Tip: you can also use special "
                "characters like ? + { } [ ] _ | ";
     case 3:
         return "Use double click or spacebar to toggle between Off/On. Set to ON when "
                "frequency is part of trunk system";
-    case 4: return "Use double click or spacebar to toggle between Off/On. ";
+    case 4:
+        return "Use double click or spacebar to toggle between Off/On. ";
     case 5:
         return "Select from list or use double click/spacebar to scroll the list. Sets wait "
                "time before scanner resumes";
@@ -96,31 +98,47 @@ QString helpForField(int field) {
         return "Select from list or use double click/spacebar to scroll up the list. TIP: Use "
                "SHIFT_SPACEBAR for scroll down. Use + / - for fast scroll. Use L for lockout.";
     case 9:
-    case 10: return "Use double click or spacebar to toggle between Off/On";
+    case 10:
+        return "Use double click or spacebar to toggle between Off/On";
     case 11:
         return "Use double click/spacebar to change mode or select from list in top frame. "
                "Shortcuts: W=WFM N=NFM A=AM F=FM";
-    case 12: return "Select from list or use double click/spacebar to scroll the list.";
-    default: return {};
+    case 12:
+        return "Select from list or use double click/spacebar to scroll the list.";
+    default:
+        return {};
     }
 }
 
 // Sample texts whose rendered width gives a column its width ("tabwidth" = 0).
 QString widthSample(int field) {
     switch (field) {
-    case 1: return " Frequency     ";
-    case 2: return " CommentsWWWWWWWWWWW  ";
-    case 3: return "  Trunk  ";
-    case 4: return "  Delay  ";
-    case 5: return "  Delay Time  ";
-    case 6: return "  Record  ";
-    case 7: return "  Beep Alert  ";
-    case 8: return "  PL/DPL  ";
-    case 9: return "  Lock Out  ";
-    case 10: return "  Attenuator  ";
-    case 11: return "  ModeW  ";
-    case 12: return "  StepW  ";
-    default: return "  ";
+    case 1:
+        return " Frequency     ";
+    case 2:
+        return " CommentsWWWWWWWWWWW  ";
+    case 3:
+        return "  Trunk  ";
+    case 4:
+        return "  Delay  ";
+    case 5:
+        return "  Delay Time  ";
+    case 6:
+        return "  Record  ";
+    case 7:
+        return "  Beep Alert  ";
+    case 8:
+        return "  PL/DPL  ";
+    case 9:
+        return "  Lock Out  ";
+    case 10:
+        return "  Attenuator  ";
+    case 11:
+        return "  ModeW  ";
+    case 12:
+        return "  StepW  ";
+    default:
+        return "  ";
     }
 }
 
@@ -147,7 +165,7 @@ QIcon glyphIcon(const QString& glyph, const QColor& colour = QColor(40, 70, 130)
     return QIcon(pm);
 }
 
-}  // namespace
+} // namespace
 
 // ======================================================================================
 // Construction
@@ -168,7 +186,8 @@ MemTab::MemTab(std::unique_ptr<UserSettings> userSettings, QWidget* parent)
     m_tabs->setExpanding(false);
     m_tabs->setDrawBase(true);
     m_tabs->setUsesScrollButtons(true);
-    for (int i = 0; i < 11; ++i) m_tabs->addTab(QString());
+    for (int i = 0; i < 11; ++i)
+        m_tabs->addTab(QString());
     v->addWidget(m_tabs);
 
     m_model_ = new MemTabModel(this);
@@ -224,8 +243,7 @@ MemTab::MemTab(std::unique_ptr<UserSettings> userSettings, QWidget* parent)
     m_vstartTimer->setInterval(750);
     connect(m_vstartTimer, &QTimer::timeout, this, [this] {
         // Virtual Control comes with its own window; until then the entry stays disabled.
-        if (m_actVirtualControl && m_actVirtualControl->isEnabled())
-            m_actVirtualControl->trigger();
+        if (m_actVirtualControl && m_actVirtualControl->isEnabled()) m_actVirtualControl->trigger();
     });
     m_backupTimer = new QTimer(this);
     m_backupTimer->setInterval(60 * 1000);
@@ -283,7 +301,8 @@ void MemTab::buildEditFrames() {
     m_ctc = makeCombo("ctc", 5);
     m_offsetcombo = makeCombo("offsetcombo", 5);
     m_dcsc = makeCombo("dcsc", 4);
-    for (const auto& s : dcsPickList()) m_dcsc->addItem(fromStore(s));
+    for (const auto& s : dcsPickList())
+        m_dcsc->addItem(fromStore(s));
     m_textcombo = makeCombo("textcombo", 14);
     for (int i = 0; i < 10; ++i) {
         m_bankcombo[i] = makeCombo(qPrintable(QString("bankcombo_%1").arg(i)), 14);
@@ -299,7 +318,8 @@ void MemTab::buildEditFrames() {
         });
     };
     recall(m_textcombo);
-    for (auto* c : m_bankcombo) recall(c);
+    for (auto* c : m_bankcombo)
+        recall(c);
 
     m_frame3d3 = new QFrame(m_editStack);
     m_frame3d3->setObjectName("frame3d3");
@@ -495,14 +515,16 @@ void MemTab::buildToolbars() {
     };
     auto btn = [this, btnf](QToolBar* tb, const QString& glyph, const QString& tip,
                             void (MemTab::*slot)(), const char* name) {
-        return btnf(tb, glyph, tip, [this, slot] { (this->*slot)(); }, name);
+        return btnf(
+            tb, glyph, tip, [this, slot] { (this->*slot)(); }, name);
     };
     QStyle* st = style();
     QAction* a = btn(m_toolbar1, "", "End program", &MemTab::cmdExit, "tbExit");
     a->setIcon(st->standardIcon(QStyle::SP_DialogCloseButton));
     a = btn(m_toolbar1, "", "Open a file from disk", &MemTab::fileOpen, "tbOpen");
     a->setIcon(st->standardIcon(QStyle::SP_DialogOpenButton));
-    a = btnf(m_toolbar1, "", "Save a file", [this] { fileSave(); }, "tbSave");
+    a = btnf(
+        m_toolbar1, "", "Save a file", [this] { fileSave(); }, "tbSave");
     a->setIcon(st->standardIcon(QStyle::SP_DialogSaveButton));
     m_toolbar1->addSeparator();
     btn(m_toolbar1, QString::fromUtf8("\u21B6"), "Undo", &MemTab::cmdUndo, "tbUndo");
@@ -527,11 +549,11 @@ void MemTab::buildToolbars() {
     m_toolbar1->addSeparator();
     QAction* srch = m_toolbar1->addAction(glyphIcon("SR"), "Search Range Editor");
     srch->setEnabled(false);
-    QAction* rd = m_toolbar1->addAction(glyphIcon("Rd", QColor(20, 110, 40)),
-                                        "Read data from scanner");
+    QAction* rd =
+        m_toolbar1->addAction(glyphIcon("Rd", QColor(20, 110, 40)), "Read data from scanner");
     rd->setEnabled(false);
-    QAction* sd = m_toolbar1->addAction(glyphIcon("Sd", QColor(150, 40, 30)),
-                                        "Send data to scanner");
+    QAction* sd =
+        m_toolbar1->addAction(glyphIcon("Sd", QColor(150, 40, 30)), "Send data to scanner");
     sd->setEnabled(false);
     m_toolbar1->addSeparator();
     btn(m_toolbar1, "M", "Use right mouse button click in grid to show the popup menu",
@@ -634,7 +656,8 @@ void MemTab::applyLayout() {
 
     auto fill = [](QComboBox* c, const std::vector<std::string>& items) {
         c->clear();
-        for (const auto& s : items) c->addItem(fromStore(s));
+        for (const auto& s : items)
+            c->addItem(fromStore(s));
     };
     fill(m_offsetcombo, delayPickList(l785));
     fill(m_combostep, zyr::stepPickList(m_model));
@@ -648,14 +671,15 @@ void MemTab::applyColumnWidths() {
     const QFontMetrics fm(m_grid->font());
     const int n = m_model_->dataColumns();
     for (int c = 1; c <= n; ++c)
-        m_grid->setColumnWidth(c - 1, fm.horizontalAdvance(widthSample(m_model_->fieldOfColumn(c))));
+        m_grid->setColumnWidth(c - 1,
+                               fm.horizontalAdvance(widthSample(m_model_->fieldOfColumn(c))));
     m_grid->verticalHeader()->setMinimumWidth(fm.horizontalAdvance(" Channel "));
     m_grid->verticalHeader()->setDefaultSectionSize(fm.height() + 4);
     // The header row is 500 twips high.
     m_grid->horizontalHeader()->setMinimumHeight(500 / kTwipsPerPixel);
     if (m_setup.tabwidth == 1) {
-        const auto widths = readColumnWidths(columnWidthPath(m_model_->layout785()),
-                                             m_model_->layout785());
+        const auto widths =
+            readColumnWidths(columnWidthPath(m_model_->layout785()), m_model_->layout785());
         for (int c = 1; c <= n && c <= static_cast<int>(widths.size()); ++c)
             m_grid->setColumnWidth(c - 1, std::max(1, widths[c - 1] / kTwipsPerPixel));
     }
@@ -689,7 +713,8 @@ void MemTab::commitBank() {
     }
     m_model_->commitBank(m_store, bank, displayContext());
     if (m_setup.option9 == 1) {
-        for (int r = 1; r <= kRowsPerBank; ++r) collectTag(m_store.cell(bank, r, FTag), bank);
+        for (int r = 1; r <= kRowsPerBank; ++r)
+            collectTag(m_store.cell(bank, r, FTag), bank);
         rebuildTagCombos();
     }
 }
@@ -714,13 +739,16 @@ void MemTab::switchBank(int bank) {
     m_store.takeSnapshot(m_store.currentBank);
     bank = std::clamp(bank, 0, 10);
     m_store.currentBank = bank;
-    m_bankLabel->setText(bank == kDummyBank ? QString("Dummy Bank") : QString("Bank %1").arg(bank + 1));
+    m_bankLabel->setText(bank == kDummyBank ? QString("Dummy Bank")
+                                            : QString("Bank %1").arg(bank + 1));
     m_model_->setBankBase(bank * 100);
     m_viewBanks[bank]->setChecked(true);
     if (m_tabs->currentIndex() != bank) m_tabs->setCurrentIndex(bank);
     m_editStack->setCurrentWidget(m_frame3d2);
-    for (QComboBox* c : {m_combostep, m_ctc, m_offsetcombo, m_dcsc, m_textcombo}) c->hide();
-    for (auto* c : m_bankcombo) c->hide();
+    for (QComboBox* c : {m_combostep, m_ctc, m_offsetcombo, m_dcsc, m_textcombo})
+        c->hide();
+    for (auto* c : m_bankcombo)
+        c->hide();
     m_updatingEditor = true;
     m_model_->showBank(m_store, bank, displayContext());
     const std::string& f1 = m_store.cell(bank, 1, FFrequency);
@@ -793,10 +821,14 @@ int MemTab::currentField() const {
 
 QComboBox* MemTab::pickListForField(int field) const {
     switch (field) {
-    case 12: return m_combostep;
-    case 8: return m_dcsc->isVisible() ? m_dcsc : m_ctc;
-    case 5: return m_offsetcombo;
-    default: return nullptr;
+    case 12:
+        return m_combostep;
+    case 8:
+        return m_dcsc->isVisible() ? m_dcsc : m_ctc;
+    case 5:
+        return m_offsetcombo;
+    default:
+        return nullptr;
     }
 }
 
@@ -815,8 +847,10 @@ void MemTab::updateEditor() {
     const std::string& text = m_model_->cell(s.row, s.col);
     const bool wasUpdating = m_updatingEditor;
     m_updatingEditor = true;
-    for (QComboBox* c : {m_combostep, m_ctc, m_offsetcombo, m_dcsc, m_textcombo}) c->hide();
-    for (auto* c : m_bankcombo) c->hide();
+    for (QComboBox* c : {m_combostep, m_ctc, m_offsetcombo, m_dcsc, m_textcombo})
+        c->hide();
+    for (auto* c : m_bankcombo)
+        c->hide();
     if (field == 1 || field == 2) {
         m_editStack->setCurrentWidget(m_frame3d2);
         m_text1->show();
@@ -849,7 +883,9 @@ void MemTab::updateEditor() {
     m_updatingEditor = wasUpdating;
 }
 
-QString MemTab::helpText() const { return m_label4->text(); }
+QString MemTab::helpText() const {
+    return m_label4->text();
+}
 
 void MemTab::updateHelpAndStatus() {
     const GridSelection s = selection();
@@ -869,12 +905,14 @@ void MemTab::markDirty() {
 void MemTab::writeSelection(const std::string& text) {
     const GridSelection s = selection();
     for (int r = s.top(); r <= s.bottom(); ++r)
-        for (int c = s.left(); c <= s.right(); ++c) m_model_->setCell(r, c, text);
+        for (int c = s.left(); c <= s.right(); ++c)
+            m_model_->setCell(r, c, text);
 }
 
 void MemTab::writeSelectionColumn(const std::string& text) {
     const GridSelection s = selection();
-    for (int r = s.top(); r <= s.bottom(); ++r) m_model_->setCell(r, s.col, text);
+    for (int r = s.top(); r <= s.bottom(); ++r)
+        m_model_->setCell(r, s.col, text);
 }
 
 void MemTab::optionClicked(int index) {
@@ -902,7 +940,8 @@ void MemTab::cycleSelection() {
         } else {
             v = row2 == "Off" ? "On" : "Off";
         }
-        for (int r = 1; r <= kRowsPerBank; ++r) m_model_->setCell(r, s.col, v);
+        for (int r = 1; r <= kRowsPerBank; ++r)
+            m_model_->setCell(r, s.col, v);
         return;
     }
     // Advance the option frame's button to the next visible one.
@@ -965,13 +1004,12 @@ bool MemTab::gridKey(QKeyEvent* e) {
         const int n = m_model_->dataColumns();
         const int field = currentField();
 
-        const bool navigation = key == Qt::Key_Up || key == Qt::Key_Down ||
-                                key == Qt::Key_Left || key == Qt::Key_Right ||
-                                key == Qt::Key_PageUp || key == Qt::Key_PageDown ||
-                                key == Qt::Key_Home || key == Qt::Key_End ||
-                                key == Qt::Key_Tab || key == Qt::Key_Backtab ||
-                                key == Qt::Key_Shift || key == Qt::Key_Control ||
-                                key == Qt::Key_Alt || key == Qt::Key_Meta;
+        const bool navigation = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left ||
+                                key == Qt::Key_Right || key == Qt::Key_PageUp ||
+                                key == Qt::Key_PageDown || key == Qt::Key_Home ||
+                                key == Qt::Key_End || key == Qt::Key_Tab ||
+                                key == Qt::Key_Backtab || key == Qt::Key_Shift ||
+                                key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta;
         if (navigation && key != Qt::Key_Tab && key != Qt::Key_Backtab) return false;
         if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
             const bool back = key == Qt::Key_Backtab || shift;
@@ -1005,13 +1043,19 @@ bool MemTab::gridKey(QKeyEvent* e) {
             }
             std::string v;
             if (field == 11) {
-                if (up == 'F' || up == 'M') v = "FM";
-                else if (up == 'W') v = "WFM";
-                else if (up == 'A') v = "AM";
-                else if (up == 'N') v = "NFM";
+                if (up == 'F' || up == 'M')
+                    v = "FM";
+                else if (up == 'W')
+                    v = "WFM";
+                else if (up == 'A')
+                    v = "AM";
+                else if (up == 'N')
+                    v = "NFM";
             } else {
-                if (up == 'O' || up == 'N' || ch == '1') v = "On";
-                else if (up == 'F' || ch == '0') v = "Off";
+                if (up == 'O' || up == 'N' || ch == '1')
+                    v = "On";
+                else if (up == 'F' || ch == '0')
+                    v = "Off";
             }
             if (!v.empty()) {
                 writeSelection(v);
@@ -1034,8 +1078,10 @@ bool MemTab::gridKey(QKeyEvent* e) {
             if (field == 8 && up == 'L') {
                 std::string v = m_model_->cell(s.row, s.col);
                 if (!v.empty() && v != "None" && v.size() > 2) {
-                    if (v[0] == '-') v.erase(0, 1);
-                    else v.insert(0, "-");
+                    if (v[0] == '-')
+                        v.erase(0, 1);
+                    else
+                        v.insert(0, "-");
                     writeSelection(v);
                     updateEditor();
                 }
@@ -1049,7 +1095,8 @@ bool MemTab::gridKey(QKeyEvent* e) {
                 m_firstKey = true;
                 if (frequencyValue(v) != 0) {
                     markDirty();
-                    for (int r = s.top(); r <= s.bottom(); ++r) acceptFrequency(r, v, false);
+                    for (int r = s.top(); r <= s.bottom(); ++r)
+                        acceptFrequency(r, v, false);
                     m_text1->setText(fromStore(m_model_->cell(s.row, s.col)));
                 }
                 const int next = std::min(s.bottom() + 1, kRowsPerBank);
@@ -1148,13 +1195,13 @@ bool MemTab::text1Key(QKeyEvent* e) {
     }
     if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
     const QString t = e->text();
-    if (t.isEmpty()) return false;  // navigation keys
+    if (t.isEmpty()) return false; // navigation keys
     const QChar ch = t.at(0);
     const ushort code = ch.unicode();
     if (field == 1) {
         if (code < 32) {
             markDirty();
-            return false;  // Backspace and the other control characters
+            return false; // Backspace and the other control characters
         }
         if (ch.isDigit() || ch == '.' || ch == '-') {
             markDirty();
@@ -1189,7 +1236,8 @@ void MemTab::text1Enter() {
     } else if (field == 1) {
         v = trimLeft(v);
         if (frequencyValue(v) != 0) {
-            for (int r = s.top(); r <= s.bottom(); ++r) acceptFrequency(r, v, true);
+            for (int r = s.top(); r <= s.bottom(); ++r)
+                acceptFrequency(r, v, true);
             m_text1->setText(fromStore(m_model_->cell(s.row, s.col)));
         } else {
             writeSelection(v);
@@ -1203,7 +1251,8 @@ void MemTab::text1Enter() {
 void MemTab::collectTag(const std::string& tag, int bank) {
     const std::string t = trimLeft(tag);
     if (t.empty()) return;
-    if (m_tagList.size() < 1000 && std::find(m_tagList.begin(), m_tagList.end(), t) == m_tagList.end())
+    if (m_tagList.size() < 1000 &&
+        std::find(m_tagList.begin(), m_tagList.end(), t) == m_tagList.end())
         m_tagList.push_back(t);
     if (bank >= 0 && bank < 10) {
         auto& l = m_bankTagLists[bank];
@@ -1215,16 +1264,19 @@ void MemTab::rebuildTagCombos() {
     std::vector<std::string> sorted = m_tagList;
     std::sort(sorted.begin(), sorted.end());
     m_textcombo->clear();
-    for (const auto& s : sorted) m_textcombo->addItem(fromStore(s));
+    for (const auto& s : sorted)
+        m_textcombo->addItem(fromStore(s));
     for (int b = 0; b < 10; ++b) {
         m_bankcombo[b]->clear();
-        for (const auto& s : m_bankTagLists[b]) m_bankcombo[b]->addItem(fromStore(s));
+        for (const auto& s : m_bankTagLists[b])
+            m_bankcombo[b]->addItem(fromStore(s));
     }
 }
 
 void MemTab::clearTagLists() {
     m_tagList.clear();
-    for (auto& l : m_bankTagLists) l.clear();
+    for (auto& l : m_bankTagLists)
+        l.clear();
     rebuildTagCombos();
 }
 
@@ -1450,9 +1502,15 @@ void MemTab::duplicates(int scope) {
                           });
 }
 
-void MemTab::cmdDuplicatesCurrent() { duplicates(int(DuplicateScope::CurrentBank)); }
-void MemTab::cmdDuplicatesAll() { duplicates(int(DuplicateScope::AllBanks)); }
-void MemTab::cmdDuplicatesSubtone() { duplicates(int(DuplicateScope::IncludingSubtone)); }
+void MemTab::cmdDuplicatesCurrent() {
+    duplicates(int(DuplicateScope::CurrentBank));
+}
+void MemTab::cmdDuplicatesAll() {
+    duplicates(int(DuplicateScope::AllBanks));
+}
+void MemTab::cmdDuplicatesSubtone() {
+    duplicates(int(DuplicateScope::IncludingSubtone));
+}
 
 void MemTab::cmdRemoveDuplicates() {
     commitBank();
@@ -1477,8 +1535,12 @@ void MemTab::sortBank(bool ascending) {
     m_progress->setValue(0);
 }
 
-void MemTab::cmdSortAscending() { sortBank(true); }
-void MemTab::cmdSortDescending() { sortBank(false); }
+void MemTab::cmdSortAscending() {
+    sortBank(true);
+}
+void MemTab::cmdSortDescending() {
+    sortBank(false);
+}
 
 void MemTab::cmdCheckData() {
     startCommand();
@@ -1607,10 +1669,18 @@ void MemTab::cmdToggleToolbar() {
     m_actToolbar->setChecked(m_setup.toolbar == 1);
 }
 
-void MemTab::cmdHelpContents() { showHelpContents(this); }
-void MemTab::cmdHelpSearch() { showHelpSearch(this); }
-void MemTab::cmdManual() { openUserManual(); }
-void MemTab::cmdShortcuts() { showKeyboardShortcuts(this); }
+void MemTab::cmdHelpContents() {
+    showHelpContents(this);
+}
+void MemTab::cmdHelpSearch() {
+    showHelpSearch(this);
+}
+void MemTab::cmdManual() {
+    openUserManual();
+}
+void MemTab::cmdShortcuts() {
+    showKeyboardShortcuts(this);
+}
 void MemTab::cmdAbout() {
     About dlg(this);
     dlg.exec();
@@ -1619,7 +1689,9 @@ void MemTab::cmdPopupHint() {
     QMessageBox::information(this, QString(),
                              "Use right mouse button click in grid to show the popup menu");
 }
-void MemTab::cmdExit() { close(); }
+void MemTab::cmdExit() {
+    close();
+}
 
 // ======================================================================================
 // Files
@@ -1633,7 +1705,7 @@ bool containsMemExtension(const QString& name, bool allowR3c) {
     return name.contains(".MEM") || name.contains(".mem") || (allowR3c && name.contains(".R3C"));
 }
 
-}  // namespace
+} // namespace
 
 // Asks the unsaved-data question while the table is dirty. False = the command stops.
 static bool askSaveFirst(MemTab* w, BankStore& store, const std::function<bool()>& save) {
@@ -1665,8 +1737,8 @@ static QString MemTab_openFolder(const Folders& f) {
 void MemTab::fileOpen() {
     commitBank();
     if (!askSaveFirst(this, m_store, [this] { return fileSave(); })) return;
-    const QString name = QFileDialog::getOpenFileName(
-        this, "Open", MemTab_openFolder(m_folders), "ZYR250 Data Files (*.mem);;All Files (*)");
+    const QString name = QFileDialog::getOpenFileName(this, "Open", MemTab_openFolder(m_folders),
+                                                      "ZYR250 Data Files (*.mem);;All Files (*)");
     if (name.isEmpty() || !containsMemExtension(name, true)) return;
     loadFile(name);
 }
@@ -1674,8 +1746,8 @@ void MemTab::fileOpen() {
 void MemTab::fileOpen780() {
     commitBank();
     if (!askSaveFirst(this, m_store, [this] { return fileSave(); })) return;
-    const QString name = QFileDialog::getOpenFileName(
-        this, "Open", MemTab_openFolder(m_folders), "Bank Files (*.mem);;All Files (*)");
+    const QString name = QFileDialog::getOpenFileName(this, "Open", MemTab_openFolder(m_folders),
+                                                      "Bank Files (*.mem);;All Files (*)");
     if (name.isEmpty()) return;
     clearTagLists();
     const MemIoResult res = loadMem780(m_store, std::filesystem::path(name.toStdString()));
@@ -1697,10 +1769,11 @@ bool MemTab::loadFile(const QString& path) {
     }
     if (!res.ok) showProblem(fromStore(res.message));
     refreshBankCaptions();
-    m_tabs->setTabText(10, tab10);  // loading refreshes the ten bank tabs only
+    m_tabs->setTabText(10, tab10); // loading refreshes the ten bank tabs only
     if (m_setup.option9 == 1) {
         for (int b = 0; b < 10; ++b)
-            for (int r = 1; r <= kRowsPerBank; ++r) collectTag(m_store.cell(b, r, FTag), b);
+            for (int r = 1; r <= kRowsPerBank; ++r)
+                collectTag(m_store.cell(b, r, FTag), b);
         rebuildTagCombos();
     }
     updateTitle();
@@ -1913,4 +1986,4 @@ void MemTab::closeEvent(QCloseEvent* e) {
     }
 }
 
-}  // namespace zyr
+} // namespace zyr

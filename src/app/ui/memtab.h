@@ -39,8 +39,8 @@ class UserSettings;
 
 /// Grid selection in grid coordinates: rows 1..100, data columns 1..N.
 struct GridSelection {
-    int row = 1, col = 1;        // the cursor cell
-    int rowSel = 1, colSel = 1;  // the opposite corner (`RowSel`/`ColSel`)
+    int row = 1, col = 1;       // the cursor cell
+    int rowSel = 1, colSel = 1; // the opposite corner (`RowSel`/`ColSel`)
     int top() const { return std::min(row, rowSel); }
     int bottom() const { return std::max(row, rowSel); }
     int left() const { return std::min(col, colSel); }
@@ -199,7 +199,7 @@ private:
     void cmdPopupHint();
     void cmdExit();
 
-    void startCommand();  // commit + snapshot
+    void startCommand(); // commit + snapshot
     void afterStoreCommand();
     bool confirmLineCommand();
     void duplicates(int scope);
@@ -266,4 +266,4 @@ private:
     QTimer* m_busyTimer = nullptr;
 };
 
-}  // namespace zyr
+} // namespace zyr

@@ -67,4 +67,4 @@ bool MemTabel::focusNextPrevChild(bool) {
     return false;
 }
 
-}  // namespace zyr
+} // namespace zyr

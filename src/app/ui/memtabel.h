@@ -27,4 +27,4 @@ protected:
     bool focusNextPrevChild(bool next) override;
 };
 
-}  // namespace zyr
+} // namespace zyr

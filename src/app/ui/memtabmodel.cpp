@@ -25,9 +25,12 @@ QVariant MemTabModel::data(const QModelIndex& index, int role) const {
     if (row > kRowsPerBank || col > dataColumns()) return {};
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole: return fromStore(m_cells[row][col]);
-    case Qt::TextAlignmentRole: return QVariant::fromValue(m_align);
-    default: return {};
+    case Qt::EditRole:
+        return fromStore(m_cells[row][col]);
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(m_align);
+    default:
+        return {};
     }
 }
 
@@ -54,7 +57,8 @@ void MemTabModel::setLayout(bool layout785) {
     beginResetModel();
     m_layout785 = layout785;
     m_headers = gridHeaders(layout785);
-    for (auto& r : m_cells) r.assign(m_headers.size(), std::string());
+    for (auto& r : m_cells)
+        r.assign(m_headers.size(), std::string());
     m_cells[0] = m_headers;
     endResetModel();
 }
@@ -103,7 +107,8 @@ void MemTabModel::setRowCells(int row, const std::vector<std::string>& cells) {
 }
 
 void MemTabModel::announceAll() {
-    for (auto& r : m_cells) r.resize(m_headers.size());
+    for (auto& r : m_cells)
+        r.resize(m_headers.size());
     emit dataChanged(index(0, 0), index(kRowsPerBank - 1, dataColumns() - 1),
                      {Qt::DisplayRole, Qt::EditRole});
 }
@@ -118,7 +123,8 @@ void MemTabModel::showBank(const BankStore& store, int bank, const DisplayContex
 }
 
 void MemTabModel::commitBank(BankStore& store, int bank, const DisplayContext& ctx) const {
-    for (int r = 1; r <= kRowsPerBank; ++r) commitRow(m_cells[r], store.row(bank, r), ctx);
+    for (int r = 1; r <= kRowsPerBank; ++r)
+        commitRow(m_cells[r], store.row(bank, r), ctx);
 }
 
-}  // namespace zyr
+} // namespace zyr

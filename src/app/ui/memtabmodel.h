@@ -54,8 +54,7 @@ public:
     /// The cells as the grid operations take them ([row 0..100][column 0..N]).
     const GridText& gridText() const { return m_cells; }
     /// Runs a grid operation on the cells and announces the change.
-    template <typename F>
-    auto editGrid(F&& f) {
+    template <typename F> auto editGrid(F&& f) {
         struct Announce {
             MemTabModel* m;
             ~Announce() { m->announceAll(); }
@@ -86,4 +85,4 @@ inline std::string toStore(const QString& s) {
     return std::string(b.constData(), static_cast<std::size_t>(b.size()));
 }
 
-}  // namespace zyr
+} // namespace zyr

@@ -72,4 +72,4 @@ void Splash::paintEvent(QPaintEvent*) {
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
-}  // namespace zyr
+} // namespace zyr

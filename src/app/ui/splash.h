@@ -22,7 +22,7 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
-    int m_grown = 0;  // 0..100, drawn as the growing band
+    int m_grown = 0; // 0..100, drawn as the growing band
 };
 
-}  // namespace zyr
+} // namespace zyr
