@@ -54,6 +54,15 @@ void setId(BankStore& s, int bank, int row, const std::string& id, const std::st
     s.trunkIdTable[bank][row][1] = tag;
 }
 
+QtMessageHandler g_previousHandler = nullptr;
+
+// The offscreen platform warns on every window that resizes with its layout; that says
+// nothing about these windows.
+void dropSizeHintWarnings(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) {
+    if (msg.contains("propagateSizeHints")) return;
+    g_previousHandler(type, ctx, msg);
+}
+
 } // namespace
 
 class TestTrunkWindows : public QObject {
@@ -63,6 +72,7 @@ class TestTrunkWindows : public QObject {
 private slots:
     void initTestCase() {
         qputenv("ZYR250_HOME", m_home.path().toLocal8Bit());
+        g_previousHandler = qInstallMessageHandler(dropSizeHintWarnings);
     }
 
     void configTypeFleetPresetAndBaseRows() {

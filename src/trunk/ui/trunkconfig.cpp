@@ -108,7 +108,7 @@ TrunkConfigWindow::TrunkConfigWindow(BankStore& store, ReceiverModel model, Setu
     top->addWidget(m_settings);
     top->addStretch();
     top->addLayout(buttons);
-    // The frame changes height with the type; keep the window one size for all of them.
+    // The frame changes height with the type; the window grows with it.
     top->setSizeConstraint(QLayout::SetMinimumSize);
 
     connect(m_tabs, &QTabBar::currentChanged, this, &TrunkConfigWindow::tabChanged);
@@ -120,13 +120,6 @@ TrunkConfigWindow::TrunkConfigWindow(BankStore& store, ReceiverModel model, Setu
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 
     loadBank(0);
-    // Size for every control at once so nothing moves on a type change.
-    m_settings->show();
-    for (QWidget* w : m_settings->findChildren<QWidget*>())
-        w->show();
-    adjustSize();
-    setMinimumSize(size());
-    showTypeControls();
     trunkui::centreOnScreen(this);
 }
 
@@ -229,6 +222,7 @@ void TrunkConfigWindow::buildSettingsFrame() {
     v->addLayout(g);
     v->addWidget(m_fleetMapBox);
     v->addWidget(m_baseBox);
+    v->addStretch(); // the rows of a smaller frame stay at the top
 
     connect(delayAll, &QPushButton::clicked, this,
             [this] { applyDelayToAll(m_store, m_delay->currentIndex()); });
