@@ -51,6 +51,15 @@
 #include "app/ui/softset.h"
 #include "app/ui/splash.h"
 #include "app/ui/vervang.h"
+#include "link/commands.h"
+#include "link/transport.h"
+#include "link/ui/comsetup.h"
+#include "link/ui/linkports.h"
+#include "link/ui/zyrcomm8.h"
+#include "platform/qt/portfactory.h"
+#include "platform/qt/qtclock.h"
+#include "trunk/ui/trtags.h"
+#include "trunk/ui/trunkconfig.h"
 #include "platform/folders.h"
 #include "platform/usersettings.h"
 #include "store/bandplan.h"
@@ -227,6 +236,7 @@ MemTab::MemTab(std::unique_ptr<UserSettings> userSettings, QWidget* parent)
         if (!m_updatingEditor) {
             updateEditor();
             updateHelpAndStatus();
+            directTune();
         }
     });
     connect(m_grid, &QTableView::clicked, this, [this] { m_firstKey = true; });
@@ -454,16 +464,17 @@ void MemTab::buildMenus() {
     addCmd(setupMenu, "&Active Banks", &MemTab::cmdActiveBanks);
     addCmd(setupMenu, "Setup &Default Data", &MemTab::cmdDefaultData);
     setupMenu->addSeparator();
-    addDisabled(setupMenu, "Rs232 &Communication and Scanner Model Setup");
+    addCmd(setupMenu, "Rs232 &Communication and Scanner Model Setup", &MemTab::cmdComSetup);
 
     m_receiverMenu = mb->addMenu("BC250D");
     m_receiverMenu->setObjectName("mnuscanner");
-    addDisabled(m_receiverMenu, "&Read Data From Scanner", QKeySequence("F5"));
-    addDisabled(m_receiverMenu, "&Send Data To Scanner", QKeySequence("F6"));
+    addCmd(m_receiverMenu, "&Read Data From Scanner", &MemTab::cmdReadData, QKeySequence("F5"));
+    addCmd(m_receiverMenu, "&Send Data To Scanner", &MemTab::cmdSendData, QKeySequence("F6"));
     m_receiverMenu->addSeparator();
     m_actVirtualControl = addDisabled(m_receiverMenu, "&Virtual Control", QKeySequence("F12"));
-    QAction* direct = addDisabled(m_receiverMenu, "Direct Tune");
-    direct->setCheckable(true);
+    m_actDirectTune = m_receiverMenu->addAction("Direct Tune");
+    m_actDirectTune->setObjectName("mnuDirectTune");
+    m_actDirectTune->setCheckable(true);
     m_receiverMenu->addSeparator();
     addDisabled(m_receiverMenu, "&Other Options");
     addDisabled(m_receiverMenu, "Priority Channels");
@@ -471,8 +482,8 @@ void MemTab::buildMenus() {
     addDisabled(m_receiverMenu, "&Easy program");
 
     QMenu* trunk = mb->addMenu("&Trunk");
-    addDisabled(trunk, "System Settings");
-    addDisabled(trunk, "Trunk Id's");
+    addCmd(trunk, "System Settings", &MemTab::cmdTrunkConfig);
+    addCmd(trunk, "Trunk Id's", &MemTab::cmdTrunkIds);
 
     QMenu* search = mb->addMenu("Sea&rch");
     addDisabled(search, "&Range Editor");
@@ -551,10 +562,10 @@ void MemTab::buildToolbars() {
     srch->setEnabled(false);
     QAction* rd =
         m_toolbar1->addAction(glyphIcon("Rd", QColor(20, 110, 40)), "Read data from scanner");
-    rd->setEnabled(false);
+    connect(rd, &QAction::triggered, this, &MemTab::cmdReadData);
     QAction* sd =
         m_toolbar1->addAction(glyphIcon("Sd", QColor(150, 40, 30)), "Send data to scanner");
-    sd->setEnabled(false);
+    connect(sd, &QAction::triggered, this, &MemTab::cmdSendData);
     m_toolbar1->addSeparator();
     btn(m_toolbar1, "M", "Use right mouse button click in grid to show the popup menu",
         &MemTab::cmdPopupHint, "tbPopup");
@@ -1846,8 +1857,8 @@ bool MemTab::writeBackupNow() {
 }
 
 void MemTab::backupTick() {
-    // Transfer and trunk windows and Virtual Control do not exist yet; none can be open.
-    if (m_setup.backena != 1) return;
+    // No backup while a transfer or trunk window works on the store.
+    if (m_setup.backena != 1 || m_transferOpen || trunkWindowOpen()) return;
     std::error_code ec;
     std::filesystem::create_directories(resolveFolder(m_folders.backdir) / "backup", ec);
     if (++m_backupCount >= m_setup.backupdelay) {
@@ -1884,6 +1895,15 @@ bool MemTab::startUp(bool withSplash) {
     m_folders = st.folders;
     m_defaults = st.defaults;
     m_model = st.model();
+    // A first run on a machine without serial ports talks to the simulated receiver, so that
+    // Read Data works out of the box.
+    if (!st.comFileFound && m_com.device.empty() && systemPortNames().empty()) {
+        m_com.device = "sim:BC296D";
+        QTimer::singleShot(0, this, [this] {
+            statusBar()->showMessage(
+                "No serial port found: using the simulated receiver sim:BC296D", 15000);
+        });
+    }
     m_courierInstalled = QFontDatabase::families().contains("Courier New");
 
     if (st.window && m_setup.window == 1) {
@@ -1984,6 +2004,78 @@ void MemTab::closeEvent(QCloseEvent* e) {
     } else {
         e->ignore();
     }
+}
+
+// ---- receiver windows ---------------------------------------------------------------------
+
+void MemTab::cmdReadData() {
+    if (m_transferOpen) return;
+    commitBank();
+    if (!askSaveFirst(this, m_store, [this] { return fileSave(); })) return;
+    m_transferOpen = true;
+    const TransferWindowResult r =
+        openTransferWindow(this, TransferDirection::Read, m_store, m_setup, m_com, m_flags);
+    m_transferOpen = false;
+    if (r.modelChanged) setReceiverModel(modelFromFlags(m_flags));
+    m_store.fileName = "Untitled";
+    updateTitle();
+    refreshBankCaptions();
+    showBank();
+}
+
+void MemTab::cmdSendData() {
+    if (m_transferOpen) return;
+    commitBank();
+    dataCheck(m_store, checkOptions(m_model, m_setup));
+    if (m_setup.option3 == 1) bandplanCheckAllBanks(m_store, m_setup.bandplan);
+    showBank();
+    m_transferOpen = true;
+    const TransferWindowResult r =
+        openTransferWindow(this, TransferDirection::Send, m_store, m_setup, m_com, m_flags);
+    m_transferOpen = false;
+    if (r.modelChanged) setReceiverModel(modelFromFlags(m_flags));
+    showBank();
+}
+
+void MemTab::cmdComSetup() {
+    if (m_transferOpen) return;
+    commitBank();
+    m_transferOpen = true;
+    openComSetup(this, m_com, m_setup, m_flags);
+    m_transferOpen = false;
+    // AutoDetect may change the model even when the dialog was cancelled.
+    if (modelFromFlags(m_flags) != m_model) setReceiverModel(modelFromFlags(m_flags));
+    showBank();
+}
+
+void MemTab::cmdTrunkConfig() {
+    commitBank();
+    openTrunkConfig(this, m_store, m_model, m_setup);
+    refreshBankCaptions();
+    showBank();
+}
+
+void MemTab::cmdTrunkIds() {
+    commitBank();
+    openTrunkIds(this, m_store, m_model, m_setup);
+    refreshBankCaptions();
+    showBank();
+}
+
+// Direct Tune: every selection change recalls the channel under the cursor on the receiver.
+// The port is opened, "MA" + channel sent and closed again; a port that does not open is
+// skipped silently.
+void MemTab::directTune() {
+    if (!m_actDirectTune || !m_actDirectTune->isChecked() || m_transferOpen) return;
+    if (m_store.currentBank < 0 || m_store.currentBank >= kChannelBanks) return;
+    const int ch = channelNumber(m_store.currentBank, selection().row);
+    static QtClock clock;
+    const std::string device = m_com.device.empty() ? portDeviceName(m_com.port) : m_com.device;
+    std::shared_ptr<SerialPort> port = makeLinkPort(device, clock);
+    if (!port || port->open(device, m_com.baud) != PortError::None) return;
+    port->write(cmdSelectChannel(ch) + "\r\n");
+    // Give the line time to carry the bytes before the port closes.
+    QTimer::singleShot(100, this, [port] { port->close(); });
 }
 
 } // namespace zyr

@@ -188,6 +188,12 @@ private:
     void cmdPrint();
     void cmdSoftwareSetup();
     void cmdBankTags();
+    void cmdReadData();
+    void cmdSendData();
+    void cmdComSetup();
+    void cmdTrunkConfig();
+    void cmdTrunkIds();
+    void directTune();
     void cmdActiveBanks();
     void cmdDefaultData();
     void cmdToggleToolbar();
@@ -259,6 +265,8 @@ private:
     QAction* m_actRedo = nullptr;
     QAction* m_actFillSeries = nullptr;
     QAction* m_actVirtualControl = nullptr;
+    QAction* m_actDirectTune = nullptr;
+    bool m_transferOpen = false;  // a transfer or set-up window is open
     QTimer* m_loadLastTimer = nullptr;
     QTimer* m_vstartTimer = nullptr;
     QTimer* m_backupTimer = nullptr;
