@@ -24,6 +24,8 @@
 #include "app/ui/vervang.h"
 #include "app/userprefs.h"
 #include "store/bankstore.h"
+#include "link/ui/linkports.h"
+#include "sim/simreceiver.h"
 
 using namespace zyr;
 
@@ -102,6 +104,24 @@ private slots:
         click(&d, "cmdClearAll");
         click(&d, "cmdCancel");
         QCOMPARE(store.bankTags[0], std::string("Bank: 1"));
+    }
+
+    void bankTagsUpdateScannerNowWritesTheReceiver() {
+        BankStore store;
+        Setup setup;
+        setup.delay1 = 25;
+        BankNamen d(store, setup);
+        d.show();
+        d.setLink("sim:BC796D", 19200, setup.delay1);
+        QVERIFY(get<QPushButton>(&d, "cmdUpdate")->isEnabled());
+        typeInto(&d, "Text1_0", "Fire Dispatch");
+        typeInto(&d, "Text1_9", "");
+        click(&d, "cmdUpdate");
+        QTRY_VERIFY_WITH_TIMEOUT(!d.linkBusy(), 5000);
+        auto sim = sharedSimReceiver(ReceiverModel::BC796D);
+        QCOMPARE(sim->bank(0).tag, std::string("Fire Dispatch"));
+        QCOMPARE(store.bankTags[0], std::string("Fire Dispatch"));
+        QCOMPARE(store.bankTags[9], std::string(" "));  // an empty box goes out as a blank
     }
 
     void softwareSetupBandplanNoneClearsRound() {

@@ -12,6 +12,10 @@
 #include <QValidator>
 
 #include "app/settings.h"
+#include "link/commands.h"
+#include "link/ui/linkports.h"
+#include "platform/qt/qtclock.h"
+#include <QTimer>
 #include "store/bankstore.h"
 
 namespace zyr {
@@ -130,7 +134,9 @@ BankNamen::BankNamen(BankStore& store, const Setup& setup, QWidget* parent)
     auto* ok = makeButton("cmdOk", "Ok");
     auto* cancel = makeButton("cmdCancel", "Cancel");
     auto* update = makeButton("cmdUpdate", "Update scanner now");
-    update->setEnabled(false); // needs the scanner link
+    update->setEnabled(false); // until the receiver's port is open (setLink)
+    m_update = update;
+    connect(update, &QPushButton::clicked, this, &BankNamen::updateScanner);
 
     connect(clear, &QPushButton::clicked, this, &BankNamen::clearAll);
     connect(deflt, &QPushButton::clicked, this, &BankNamen::setDefaults);
@@ -181,13 +187,63 @@ void BankNamen::leftAll() {
         m_boxes[i]->setText(leftTag(m_boxes[i]->text()));
 }
 
-void BankNamen::accept() {
+void BankNamen::storeTags() {
     for (int i = 0; i < 12; ++i) {
         QString t = m_boxes[i]->text();
         if (t.isEmpty()) t = " ";
         m_store.bankTags[i] = toStore(t.left(16));
     }
+}
+
+void BankNamen::accept() {
+    storeTags();
     QDialog::accept();
+}
+
+void BankNamen::done(int r) {
+    m_queue.clear();
+    if (m_port) m_port->close();
+    QDialog::done(r);
+}
+
+void BankNamen::setLink(const std::string& device, int baud, int delay1) {
+    m_delay1 = delay1;
+    m_clock = std::make_unique<QtClock>();
+    m_port = makeLinkPort(device, *m_clock);
+    if (!m_port || m_port->open(device, baud) != PortError::None) {
+        m_port.reset();
+        return;
+    }
+    m_port->setReceiveHandler([this] { m_port->readAll(); });
+    // Bring the receiver out of any menu before the tags go out.
+    m_queue.emplace_back(std::string(), delay1);
+    for (const char* c : {"KEY01", "KEY01", "IDF", "CDF", "QUF"}) m_queue.emplace_back(c, delay1);
+    m_queue.emplace_back(std::string(), 0);
+    m_update->setEnabled(true);
+    sendNext();
+}
+
+void BankNamen::updateScanner() {
+    storeTags();
+    if (!m_port) return;
+    for (int b = 0; b < kChannelBanks; ++b)
+        m_queue.emplace_back(cmdSetBankTag(b, m_store.bankTags[b]), m_delay1);
+    sendNext();
+}
+
+void BankNamen::sendNext() {
+    if (m_sending || m_queue.empty() || !m_port) return;
+    m_sending = true;
+    auto [cmd, wait] = m_queue.front();
+    m_queue.pop_front();
+    if (cmd.empty())
+        m_port->readAll();
+    else
+        m_port->write(cmd + "\r\n");
+    QTimer::singleShot(wait, this, [this] {
+        m_sending = false;
+        sendNext();
+    });
 }
 
 } // namespace zyr

@@ -9,6 +9,16 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+#include <deque>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "platform/clock.h"
+#include "platform/serialport.h"
+
+class QPushButton;
+
 namespace zyr {
 
 class BankStore;
@@ -24,16 +34,33 @@ public:
     static QString centeredTag(const QString& text);
     static QString leftTag(const QString& text);
 
+    /// Opens the receiver's port (`device` at `baud`, waits of `delay1` ms) and runs the
+    /// opening sequence; enables "Update scanner now". A port that does not open leaves the
+    /// dialog usable without it.
+    void setLink(const std::string& device, int baud, int delay1);
+    /// True while commands are still going out to the receiver.
+    bool linkBusy() const { return !m_queue.empty(); }
+
 private:
     void clearAll();
     void setDefaults();
     void centerAll();
     void leftAll();
     void accept() override;
+    void done(int r) override;
+    void storeTags();
+    void updateScanner();
+    void sendNext();
 
     BankStore& m_store;
     std::array<QLineEdit*, 12> m_boxes{};
     std::array<QLabel*, 12> m_lengths{};
+    QPushButton* m_update = nullptr;
+    std::unique_ptr<Clock> m_clock;
+    std::unique_ptr<SerialPort> m_port;
+    int m_delay1 = 100;
+    std::deque<std::pair<std::string, int>> m_queue;  // command (empty = flush), wait after
+    bool m_sending = false;
 };
 
 } // namespace zyr

@@ -478,7 +478,7 @@ void MemTab::buildMenus() {
     m_receiverMenu->addSeparator();
     addDisabled(m_receiverMenu, "&Other Options");
     addDisabled(m_receiverMenu, "Priority Channels");
-    addDisabled(m_receiverMenu, "&Bank Tags");
+    addCmd(m_receiverMenu, "&Bank Tags", &MemTab::cmdBankTags);
     addDisabled(m_receiverMenu, "&Easy program");
 
     QMenu* trunk = mb->addMenu("&Trunk");
@@ -1658,6 +1658,9 @@ void MemTab::cmdSoftwareSetup() {
 
 void MemTab::cmdBankTags() {
     BankNamen dlg(m_store, m_setup, this);
+    if (!m_transferOpen)
+        dlg.setLink(m_com.device.empty() ? portDeviceName(m_com.port) : m_com.device, m_com.baud,
+                    m_setup.delay1);
     dlg.exec();
     refreshBankCaptions();
     m_tabs->setTabText(10, "D: " + fromStore(m_store.bankTags[10]));
