@@ -22,6 +22,9 @@
 #include "app/ui/memtabmodel.h"
 #include "platform/memoryusersettings.h"
 #include "store/bankstore.h"
+#include "link/ui/linkports.h"
+#include "sim/simreceiver.h"
+#include <QAction>
 
 using namespace zyr;
 
@@ -100,6 +103,24 @@ private slots:
     void cleanup() {
         m_w.reset(); // no exit sequence: nothing of a test run should be asked or written
         m_home.reset();
+    }
+
+    void directTuneRecallsTheChannelUnderTheCursor() {
+        writeHomeFile("com250.ini", "[com]\r\nport=1\r\nbaud=19200\r\nusbc=0\r\n"
+                                    "device=sim:BC250D\r\n");
+        auto us = std::make_unique<MemoryUserSettings>();
+        us->setValue(kAppKeyZyr, kSectionModel, "ubc33", "0");
+        m_w = std::make_unique<MemTab>(std::move(us));
+        QVERIFY(m_w->startUp(false));
+        m_w->show();
+        auto* direct = m_w->findChild<QAction*>("mnuDirectTune");
+        QVERIFY(direct && direct->isEnabled());
+        direct->setChecked(true);
+        m_w->switchBank(1);
+        auto* grid = m_w->findChild<QTableView*>("memtabel");
+        const QRect cell = grid->visualRect(grid->model()->index(4, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTRY_COMPARE(sharedSimReceiver(ReceiverModel::BC250D)->currentChannel(), 105);
     }
 
     void startsWithModelTitleAndLayout() {
