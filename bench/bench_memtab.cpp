@@ -16,7 +16,7 @@ namespace {
 
 QString programPath() {
     const QString dir = QCoreApplication::applicationDirPath();
-    for (const QString& rel : {"/../src/zyr250", "/../../src/zyr250"}) {
+    for (const char* rel : {"/../src/zyr250", "/../../src/zyr250"}) {
         const QString p = QDir::cleanPath(dir + rel);
         if (QFileInfo(p).isExecutable()) return p;
     }
