@@ -696,14 +696,19 @@ void MemTab::applyColumnWidths() {
     }
 }
 
+// Tab and menu captions show "&" as a mnemonic; a tag's own "&" must be doubled.
+static QString captionText(QString text) {
+    return text.replace('&', "&&");
+}
+
 void MemTab::refreshBankCaptions() {
     for (int i = 0; i < 10; ++i) {
         const QString tag = fromStore(m_store.bankTags[i]);
-        m_tabs->setTabText(i, QString("%1: %2").arg(i + 1).arg(tag));
-        m_viewBanks[i]->setText(fromStore(trimLeft(m_store.bankTags[i])));
+        m_tabs->setTabText(i, captionText(QString("%1: %2").arg(i + 1).arg(tag)));
+        m_viewBanks[i]->setText(captionText(fromStore(trimLeft(m_store.bankTags[i]))));
     }
-    m_tabs->setTabText(10, fromStore(m_store.bankTags[10]));
-    m_viewBanks[10]->setText(fromStore(trimLeft(m_store.bankTags[10])));
+    m_tabs->setTabText(10, captionText(fromStore(m_store.bankTags[10])));
+    m_viewBanks[10]->setText(captionText(fromStore(trimLeft(m_store.bankTags[10]))));
     m_viewBanks[std::clamp(m_store.currentBank, 0, 10)]->setChecked(true);
 }
 
@@ -1663,7 +1668,7 @@ void MemTab::cmdBankTags() {
                     m_setup.delay1);
     dlg.exec();
     refreshBankCaptions();
-    m_tabs->setTabText(10, "D: " + fromStore(m_store.bankTags[10]));
+    m_tabs->setTabText(10, captionText("D: " + fromStore(m_store.bankTags[10])));
 }
 
 void MemTab::cmdActiveBanks() {
@@ -1767,7 +1772,7 @@ void MemTab::fileOpen780() {
     const MemIoResult res = loadMem780(m_store, std::filesystem::path(name.toStdString()));
     if (!res.ok) showProblem(fromStore(res.message));
     for (int i = 0; i < 10; ++i)
-        m_tabs->setTabText(i, QString("%1: %2").arg(i + 1).arg(fromStore(m_store.bankTags[i])));
+        m_tabs->setTabText(i, captionText(QString("%1: %2").arg(i + 1).arg(fromStore(m_store.bankTags[i]))));
     refreshBankCaptions();
     updateTitle();
     showBank();
