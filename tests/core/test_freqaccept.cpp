@@ -31,7 +31,7 @@ std::string show(const std::optional<std::string>& s) {
 
 TEST(FrequencyAcceptance, Table) {
     const Case cases[] = {
-        // Spec edge cases (BC250D, round 0, bandplan 0 unless stated).
+        // Grid edge cases (BC250D, round 0, bandplan 0 unless stated).
         {B250, 0, 0, 0, false, false, "145.1234", "0145.1200", nullptr, nullptr},
         {B250, 0, 0, 0, false, false, "162.40625", "0162.4062", nullptr, "6.25"},
         {B250, 0, 1, 0, false, false, "162.40625", "0162.4062", nullptr, "6.25"}, // no look-up
