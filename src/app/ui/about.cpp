@@ -1,4 +1,5 @@
 #include "app/ui/about.h"
+#include "app/ui/centre.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -55,9 +56,7 @@ About::About(QWidget* parent) : QDialog(parent) {
     top->addLayout(body);
     top->addLayout(buttons);
 
-    adjustSize();
-    if (QScreen* s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 }
 
 QStringList keyboardShortcutLines() {

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/ui/centre.h"
 #include "store/bankstore.h"
 
 namespace zyr {
@@ -69,9 +70,7 @@ ActBank::ActBank(BankStore& store, QWidget* parent) : QDialog(parent), m_store(s
     top->addLayout(grid);
     top->addLayout(buttons);
 
-    adjustSize();
-    if (QScreen* s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 }
 
 void ActBank::accept() {

@@ -12,6 +12,7 @@
 #include <QValidator>
 
 #include "app/settings.h"
+#include "app/ui/centre.h"
 #include "link/commands.h"
 #include "link/ui/linkports.h"
 #include "platform/qt/qtclock.h"
@@ -42,12 +43,6 @@ public:
         return Acceptable;
     }
 };
-
-void centreOnScreen(QWidget* w) {
-    w->adjustSize();
-    if (QScreen* s = QGuiApplication::primaryScreen())
-        w->move(s->availableGeometry().center() - w->rect().center());
-}
 
 } // namespace
 

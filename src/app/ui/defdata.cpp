@@ -1,4 +1,5 @@
 #include "app/ui/defdata.h"
+#include "app/ui/centre.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -68,9 +69,7 @@ DefData::DefData(DefaultChannelData& defaults, ReceiverModel model, QWidget* par
     top->addLayout(grid);
     top->addLayout(buttons);
 
-    adjustSize();
-    if (QScreen* s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 }
 
 void DefData::accept() {

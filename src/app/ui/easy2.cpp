@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/ui/centre.h"
 #include "store/bankstore.h"
 #include "store/findreplace.h"
 #include "store/valuetables.h"
@@ -210,9 +211,7 @@ Easy2::Easy2(BankStore& store, ReceiverModel model, int fromChannel, int toChann
     top->addWidget(fill);
     top->addLayout(buttons);
 
-    adjustSize();
-    if (QScreen* s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 }
 
 void Easy2::markChanged() {

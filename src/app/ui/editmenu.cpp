@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/ui/centre.h"
 #include "app/settings.h"
 #include "store/bankstore.h"
 #include "store/tableops.h"
@@ -140,9 +141,7 @@ EditMenu::EditMenu(BankStore& store, Setup& setup, EditMenuMode mode, QWidget* p
     connect(m_from, &QListWidget::currentRowChanged, this, &EditMenu::markPending);
     connect(m_to, &QListWidget::currentRowChanged, this, &EditMenu::markPending);
 
-    adjustSize();
-    if (QScreen* s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 }
 
 void EditMenu::fillLists() {

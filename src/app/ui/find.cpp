@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/ui/centre.h"
 #include "app/settings.h"
 #include "store/bankstore.h"
 
@@ -77,9 +78,7 @@ Find::Find(const BankStore& store, Setup& setup, QWidget* parent)
     top->addLayout(options);
     top->addWidget(m_result);
 
-    adjustSize();
-    if (QScreen* s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 }
 
 void Find::restart() {

@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/ui/centre.h"
 #include "store/bankstore.h"
 #include "store/printlisting.h"
 
@@ -112,9 +113,7 @@ Printie::Printie(const BankStore& store, ReceiverModel model, QWidget* parent)
     top->addWidget(frame);
     top->addLayout(buttons);
 
-    adjustSize();
-    if (QScreen* s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 }
 
 Printie::~Printie() = default;

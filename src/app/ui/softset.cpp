@@ -20,6 +20,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "app/ui/centre.h"
 #include "app/settings.h"
 #include "app/userprefs.h"
 #include "store/bankstore.h"
@@ -275,9 +276,7 @@ SoftSet::SoftSet(Setup& setup, Folders& folders, BankStore& store, ReceiverModel
 
     loadFromSetup();
 
-    adjustSize();
-    if (QScreen* s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 }
 
 void SoftSet::loadFromSetup() {

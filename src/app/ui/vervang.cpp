@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/ui/centre.h"
 #include "store/bankstore.h"
 #include "store/findreplace.h"
 
@@ -64,9 +65,7 @@ Vervang::Vervang(BankStore& store, QWidget* parent) : QDialog(parent), m_store(s
     top->addLayout(grid);
     top->addLayout(buttons);
 
-    adjustSize();
-    if (QScreen* s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 }
 
 void Vervang::apply() {

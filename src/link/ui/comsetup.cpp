@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/ui/centre.h"
 #include "link/transport.h"
 #include "link/ui/linkports.h"
 #include "platform/qt/portfactory.h"
@@ -321,8 +322,7 @@ void ComSetup::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (m_centred) return;
     m_centred = true;
-    adjustSize();
-    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 }
 
 bool ComSetup::eventFilter(QObject* o, QEvent* e) {

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/ui/centre.h"
 #include "link/autodetect.h"
 #include "link/linktexts.h"
 #include "link/readpipeline.h"
@@ -297,8 +298,7 @@ void ZyrComm8::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (m_activated) return;
     m_activated = true;
-    adjustSize();
-    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
     QTimer::singleShot(0, this, &ZyrComm8::activate);
 }
 

@@ -120,7 +120,7 @@ EditRunkWindow::EditRunkWindow(BankStore& store, DummyListNames& dummy, int acti
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     resize(sizeHint().width(), 420);
-    trunkui::centreOnScreen(this);
+    centreOnScreen(this);
     resize(sizeHint().width(), 420);
 }
 

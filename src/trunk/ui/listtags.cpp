@@ -89,7 +89,7 @@ ListTagsWindow::ListTagsWindow(BankStore& store, int bank, int ffont, QWidget* p
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     setNames(m_store.idListNames[m_bank]);
-    trunkui::centreOnScreen(this);
+    centreOnScreen(this);
 }
 
 std::array<std::string, kIdLists> ListTagsWindow::names() const {

@@ -328,7 +328,7 @@ TrTagsWindow::TrTagsWindow(BankStore& store, ReceiverModel model, Setup& setup, 
     showGrid();
     setCursor(1, IdColId);
     resize(sizeHint().width(), 640);
-    trunkui::centreOnScreen(this);
+    centreOnScreen(this);
     resize(sizeHint().width(), 640);
 }
 

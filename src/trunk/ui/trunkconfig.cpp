@@ -120,7 +120,7 @@ TrunkConfigWindow::TrunkConfigWindow(BankStore& store, ReceiverModel model, Setu
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 
     loadBank(0);
-    trunkui::centreOnScreen(this);
+    centreOnScreen(this);
 }
 
 void TrunkConfigWindow::buildSettingsFrame() {

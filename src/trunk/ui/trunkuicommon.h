@@ -14,6 +14,8 @@
 #include <optional>
 #include <string>
 
+#include "app/ui/centre.h"
+
 namespace zyr {
 class BankStore;
 struct Setup;
@@ -51,12 +53,6 @@ inline std::optional<QFont> fixedTagFont(int ffont) {
     if (ffont != 1) return std::nullopt;
     if (QFontDatabase::families().contains("Courier New")) return QFont("Courier New");
     return QFontDatabase::systemFont(QFontDatabase::FixedFont);
-}
-
-inline void centreOnScreen(QWidget* w) {
-    w->adjustSize();
-    if (QScreen* s = QGuiApplication::primaryScreen())
-        w->move(s->availableGeometry().center() - w->rect().center());
 }
 
 /// Opens the bank Copy/Move/Swap dialog with the given "Data:" boxes ticked. True when it

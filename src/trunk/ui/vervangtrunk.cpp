@@ -51,7 +51,7 @@ VervangTrunkWindow::VervangTrunkWindow(TrunkIdWorkspace& workspace, std::functio
         if (m_applied) m_applied();
     });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    trunkui::centreOnScreen(this);
+    centreOnScreen(this);
 }
 
 } // namespace zyr
