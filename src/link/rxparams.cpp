@@ -1,0 +1,268 @@
+#include "link/rxparams.h"
+
+#include <algorithm>
+
+#include "store/bankstore.h"
+#include "store/textutil.h"
+
+namespace zyr {
+
+namespace {
+
+constexpr int kOpeningWaitMs = 100;
+constexpr int kDisplayWaitMs = 100;
+constexpr int kFipsWaitMs = 100;
+constexpr int kPriorityReadWaitMs = 100;
+constexpr int kPrioritySendWaitMs = 200;
+constexpr std::size_t kDisplayKeep = 180;
+
+// A key (or any command) of a menu walk: sent, then the link delay.
+Task<void> press(Transport& t, const std::string& cmd) {
+    t.send(cmd);
+    co_await t.pause(t.linkDelay());
+}
+
+// Switches the hourglass off however the sequence ends.
+struct BusyGuard {
+    Transport& t;
+    explicit BusyGuard(Transport& tr) : t(tr) { t.setBusy(true); }
+    ~BusyGuard() { t.setBusy(false); }
+    BusyGuard(const BusyGuard&) = delete;
+    BusyGuard& operator=(const BusyGuard&) = delete;
+};
+
+const std::array<GeneralListInfo, kGeneralListCount>& listTable() {
+    static const std::array<GeneralListInfo, kGeneralListCount> table{{
+        {"Dimmer Light:", {"High", "Medium"}, {" 1:HIGH", " 2:MEDIUM"}, 1, 1, true, false},
+        {"Dimmer Time:", {"15 sec.", "Infinite"}, {" 1:15SECONDS", " 2:INFINITE"}, 1, 2, true,
+         false},
+        {"Screen Mask:", {"On", "Off"}, {"1:ON", "2:OFF"}, 2, 0, false, false},
+        {"Key Beep:", {"On", "Off"}, {"1:ON", "2:OFF"}, 3, 0, false, false},
+        {"Enter Lock:", {"On", "Off"}, {"1:ON", "2:OFF"}, 4, 0, false, false},
+        {"Data Skip:", {"On", "Off"}, {"1:ON", "2:OFF"}, 7, 0, false, false},
+        {"SQ Mode:",
+         {"CSQ", "Tone SQ", "Search"},
+         {" 1:CSQ", " 2:TONE SQ", " 3:TONE SEARCH"},
+         8,
+         0,
+         false,
+         false},
+        {"Apco Digital Card:", {"Enable", "Disable"}, {" 1:ENABLE", " 2:DISABLE"}, 0, 0, false,
+         false},
+        {"Clone:", {"MASTER", "SLAVE"}, {"MASTER", "SLAVE"}, 6, 0, false, true},
+    }};
+    return table;
+}
+
+std::string atLeastThreeDigits(long long v) {
+    std::string s = std::to_string(v);
+    if (s.size() < 3) s.insert(0, 3 - s.size(), '0');
+    return s;
+}
+
+} // namespace
+
+// ---- opening -----------------------------------------------------------------------------
+
+Task<void> rxOpeningSequence(Transport& t, RxWindow w, Family f) {
+    t.flush();
+    t.setReceiveEvents(false);
+    co_await t.pause(kOpeningWaitMs);
+    std::vector<std::string> keys;
+    if (w == RxWindow::EasyProgram)
+        keys = {cmdKey(key::LeaveSubmenu), cmdKey(key::LeaveSubmenu)};
+    else
+        keys = {cmdLeaveMenu(f), cmdKey(key::Hold)};
+    for (const std::string& c : cmdOpeningOffs())
+        keys.push_back(c);
+    for (const std::string& c : keys) {
+        t.send(c);
+        co_await t.pause(kOpeningWaitMs);
+    }
+    if (w == RxWindow::GeneralParameters) t.flush();
+}
+
+// ---- general parameters ------------------------------------------------------------------
+
+const GeneralListInfo& generalListInfo(GeneralList l) {
+    return listTable()[static_cast<std::size_t>(l)];
+}
+
+bool generalListShown(GeneralList l, Family f) {
+    return f == Family::BC2xx || !generalListInfo(l).bc2xxOnly;
+}
+
+std::optional<int> generalListPosition(GeneralList l, std::string_view display) {
+    const GeneralListInfo& info = generalListInfo(l);
+    for (std::size_t i = 0; i < info.menuTexts.size(); ++i)
+        if (menuOptionSelected(display, info.menuTexts[i])) return static_cast<int>(i);
+    return std::nullopt;
+}
+
+std::string normalisedFips(std::string_view field) {
+    std::string digits;
+    for (char c : field)
+        if (c >= '0' && c <= '9') digits += c;
+    if (digits.empty()) return {};
+    if (digits.size() > 6) digits.erase(0, digits.size() - 6);
+    return std::string(6 - digits.size(), '0') + digits;
+}
+
+std::string shownFips(std::string_view code) {
+    return code == "------" ? std::string("--") : std::string(code);
+}
+
+Task<void> readGeneralParameters(Transport& t, Family f, GeneralParameters& p) {
+    BusyGuard busy(t);
+    t.setReceiveEvents(false);
+    for (int i = 0; i < kGeneralListCount; ++i) {
+        const auto l = static_cast<GeneralList>(i);
+        // The dimmer lines are the BC2xx family's; on a BC7xx the same digits reach other
+        // settings, which a probe must not touch.
+        if (!generalListShown(l, f)) continue;
+        const GeneralListInfo& info = generalListInfo(l);
+        co_await press(t, cmdSelectChannel(1));
+        co_await press(t, cmdKey(key::Function));
+        co_await press(t, cmdDigitKey(3));
+        co_await press(t, cmdDigitKey(info.item));
+        if (info.subItem) co_await press(t, cmdDigitKey(info.subItem));
+        t.flush();
+        t.send(cmdQueryDisplay());
+        co_await t.pause(kDisplayWaitMs);
+        const std::string buffer = t.readAll();
+        std::string shown;
+        if (auto at = buffer.find("LCD1 ["); at != std::string::npos)
+            shown = buffer.substr(at, kDisplayKeep);
+        co_await press(t, cmdLeaveMenu(f));
+        if (auto pos = generalListPosition(l, shown)) p.list(l) = *pos;
+    }
+    for (int n = 1; n <= kFipsSlots; ++n) {
+        const std::string cmd = cmdQueryFips(n);
+        const std::string reply = co_await t.exchange(cmd, kFipsWaitMs);
+        if (auto code = parseFips(reply)) p.fips[n] = shownFips(*code);
+    }
+}
+
+Task<void> sendGeneralParameters(Transport& t, Family f, GeneralParameters& p) {
+    BusyGuard busy(t);
+    t.setReceiveEvents(false);
+    for (int i = 0; i < kGeneralListCount; ++i) {
+        const auto l = static_cast<GeneralList>(i);
+        const GeneralListInfo& info = generalListInfo(l);
+        const int pos = p.list(l);
+        if (info.readOnly || !generalListShown(l, f) || pos < 0) continue;
+        co_await press(t, cmdKey(key::Hold));
+        co_await press(t, cmdKey(key::Function));
+        co_await press(t, cmdDigitKey(3));
+        co_await press(t, cmdDigitKey(info.item));
+        if (info.subItem) co_await press(t, cmdDigitKey(info.subItem));
+        co_await press(t, cmdDigitKey(pos + 1));
+    }
+    co_await t.pause(kDisplayWaitMs);
+    // Out of the menu before the FIPS slots; like every menu key it gets its pause.
+    co_await press(t, cmdLeaveMenu(f));
+    for (int n = 1; n <= kFipsSlots; ++n)
+        p.fips[n] = normalisedFips(p.fips[n]);
+    for (int n = 1; n <= kFipsSlots; ++n) {
+        t.send(cmdSetFips(n, p.fips[n]));
+        co_await t.pause(kFipsWaitMs);
+    }
+}
+
+Task<bool> resetReceiver(Transport& t, std::string field,
+                         std::function<void(std::function<void(bool)>)> ask) {
+    if (!resetRequested(field)) co_return false;
+    const bool yes = co_await t.askUser(std::move(ask));
+    if (!yes) co_return false;
+    t.send(cmdFullReset());
+    co_return true;
+}
+
+// ---- priority channels -------------------------------------------------------------------
+
+std::string validatedPriority(int bankIndex, std::string_view field) {
+    const long long first = bankIndex * 100LL + 1;
+    long long v = valInteger(field);
+    if (v < first || v > first + 99) v = first;
+    return atLeastThreeDigits(v);
+}
+
+void validatePriorities(PriorityFields& fields) {
+    for (int b = 0; b < kChannelBanks; ++b)
+        fields[b] = validatedPriority(b, fields[b]);
+}
+
+PriorityFields priorityFields(const BankStore& store) {
+    PriorityFields f;
+    for (int b = 0; b < kChannelBanks; ++b)
+        f[b] = validatedPriority(b, std::to_string(store.priorityChannels[b]));
+    return f;
+}
+
+void storePriorities(BankStore& store, PriorityFields& fields) {
+    validatePriorities(fields);
+    for (int b = 0; b < kChannelBanks; ++b)
+        store.priorityChannels[b] = static_cast<int>(valInteger(fields[b]));
+}
+
+Task<void> readPriorities(Transport& t, PriorityFields& fields) {
+    BusyGuard busy(t);
+    for (int b = 0; b < kChannelBanks; ++b) {
+        const std::string cmd = cmdQueryPriority(b);
+        const std::string reply = co_await t.exchange(cmd, kPriorityReadWaitMs);
+        // "000" is channel 1000 on the wire; the field keeps it as 1000, so bank 10's last
+        // channel survives the validation.
+        if (auto ch = parsePriority(reply, b)) fields[b] = atLeastThreeDigits(*ch);
+    }
+}
+
+Task<void> sendPriorities(Transport& t, PriorityFields& fields) {
+    validatePriorities(fields);
+    for (int b = 0; b < kChannelBanks; ++b) {
+        t.send(cmdQueryPriority(b) + fields[b]);
+        co_await t.pause(kPrioritySendWaitMs);
+    }
+}
+
+// ---- Easy Program ------------------------------------------------------------------------
+
+bool easyProgramRangeValid(int first, int last) {
+    return first >= 1 && last >= 1 && first <= last && first <= 1000 && last <= 1000;
+}
+
+std::pair<int, int> easyProgramRange(bool allBanks, int bankIndex) {
+    if (allBanks) return {1, 1000};
+    return {bankIndex * 100 + 1, bankIndex * 100 + 100};
+}
+
+std::vector<std::string> easyProgramCommands(int channel, const EasyProgramChoice& c) {
+    std::vector<std::string> out{cmdSelectChannel(channel)};
+    if (c.trunk && *c.trunk) out.push_back(cmdKey(key::Trunk, true));
+    if (c.delay) out.push_back(cmdSetDelay(std::clamp(*c.delay, 0, 7)));
+    if (c.record) out.push_back(cmdSetRecord(*c.record));
+    if (c.beep) out.push_back(cmdSetChannelBeep(channel, *c.beep));
+    if (c.lockout) out.push_back(cmdSetLockout(*c.lockout));
+    if (c.attenuator) out.push_back(cmdSetAttenuator(*c.attenuator));
+    return out;
+}
+
+Task<void> runEasyProgram(Transport& t, EasyProgramChoice choice, int first, int last,
+                          std::function<bool()> closing, std::function<void(int)> showChannel) {
+    if (!easyProgramRangeValid(first, last)) co_return;
+    t.setReceiveEvents(false);
+    for (int n = first; n <= last; ++n) {
+        if (closing && closing()) co_return;
+        if (showChannel) showChannel(n);
+        // Every command, the held trunk key included, gets its wait: the receiver must have
+        // taken one before the next arrives.
+        const std::vector<std::string> cmds = easyProgramCommands(n, choice);
+        for (const std::string& c : cmds) {
+            t.send(c);
+            co_await t.pause(t.delay1());
+            if (closing && closing()) co_return;
+        }
+        t.flush(); // the receiver's acknowledgements are not looked at
+    }
+}
+
+} // namespace zyr
