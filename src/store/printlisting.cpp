@@ -3,6 +3,7 @@
 #include <array>
 
 #include "store/frequency.h"
+#include "store/searchsteps.h"
 #include "store/textutil.h"
 #include "store/valuetables.h"
 
@@ -88,17 +89,7 @@ std::string printPlDpl(const std::string& stored) {
 }
 
 std::string searchStepText(const std::string& code, ReceiverModel model) {
-    const std::string t = trim(code);
-    if (!isCode(t)) return {};
-    const int c = std::stoi(t);
-    if (hasStep625(model)) {
-        static const std::array<const char*, 11> back = {"",   "5",  "7.5", "10",  "12.5", "20",
-                                                         "25", "50", "100", "6.25", "Auto"};
-        return c >= 1 && c <= 10 ? back[c] : std::string();
-    }
-    static const std::array<const char*, 9> list = {"",   "5",  "7.5", "10",  "12.5",
-                                                    "25", "50", "100", "Auto"};
-    return c >= 1 && c <= 8 ? list[c] : std::string();
+    return searchStepShown(code, model);
 }
 
 // ---- Pages -----------------------------------------------------------------------------

@@ -65,10 +65,8 @@ std::string printMode(const std::string& stored);   // 0..3 "FM" "WFM" "AM" "NFM
 std::string printStep(const std::string& stored);   // 0..9, code 6 prints "100"
 std::string printPlDpl(const std::string& stored);  // display text, "--" when unknown
 
-/// Step text of a stored search step code as the search range editor shows it: on the
-/// BC296D, BC796D and UBC3300 by the editor's code table read backwards (1 "5", 9 "6.25",
-/// 2 "7.5", 3 "10", 4 "12.5", 5 "20", 6 "25", 7 "50", 8 "100", 10 "Auto"), on the BC250D
-/// and BC785D as the position in the model's step list; "" when there is none.
+/// Step text of a stored search step code as the search range editor shows it (the code
+/// table of store/searchsteps.h): "" when the code names no step or the model lacks it.
 std::string searchStepText(const std::string& code, ReceiverModel model);
 
 /// The two channel pages of bank index 0..10, numbered `firstPageNumber` and the next, of

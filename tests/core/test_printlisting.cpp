@@ -162,8 +162,12 @@ TEST(PrintSearch, BankPage) {
     EXPECT_EQ(lineStartingWith(p, "2: ")->pieces[4].text, "--");
     EXPECT_EQ(lineStartingWith(p, "3: ")->pieces,
               (std::vector<PrintPiece>{{1, "3: "}, {8, "Empty"}}));
+    // One code per step on every model; a step the model lacks prints as none.
     EXPECT_EQ(searchStepText("6", ReceiverModel::BC250D), "50");
-    EXPECT_EQ(searchStepText("6", ReceiverModel::UBC3300), "25");
+    EXPECT_EQ(searchStepText("6", ReceiverModel::UBC3300), "50");
+    EXPECT_EQ(searchStepText("10", ReceiverModel::UBC3300), "20");
+    EXPECT_EQ(searchStepText("10", ReceiverModel::BC296D), "");
+    EXPECT_EQ(searchStepText("9", ReceiverModel::BC250D), "");
     EXPECT_EQ(footerOf(p).pieces[0].text, kPrintNotice);
 }
 

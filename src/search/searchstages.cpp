@@ -1,0 +1,233 @@
+#include "search/searchstages.h"
+
+#include <array>
+
+#include "store/searchsteps.h"
+#include "store/textutil.h"
+
+namespace zyr {
+
+namespace {
+
+constexpr int kSearchBanks = 10;
+constexpr int kItemStep = 2;
+constexpr int kItemMode = 3;
+constexpr int kItemTag = 4;
+
+bool limitAboveZero(const std::string& text) { return decimalValue(text, 5) > 0; }
+
+// Exchange whose reply is read and thrown away.
+Task<void> sendAndDiscard(Transport& t, std::string cmd, int waitMs) {
+    const std::string reply = co_await t.exchange(cmd, waitMs);
+    (void)reply;
+}
+
+// A bank menu set, then 0.1 s and its replies thrown away.
+Task<void> menuSetAndDiscard(Transport& t, const std::vector<MenuAction>& walk) {
+    const std::string ignored = co_await runMenuWalk(t, walk);
+    (void)ignored;
+    co_await t.sleep(100);
+    t.flush();
+}
+
+// "Send search data n/6": one limit of every bank.
+Task<void> sendLimits(Transport& t, const SearchBankRows& rows, int step, bool lower) {
+    t.showStatus(sendSearchStatus(step));
+    for (int b = 0; b < kSearchBanks; ++b) {
+        t.showProgress((step - 1) * 16 + b);
+        const std::string cmd =
+            lower ? cmdSetSearchLower(b, rows[b][0]) : cmdSetSearchUpper(b, rows[b][1]);
+        co_await sendAndDiscard(t, cmd, 100);
+    }
+}
+
+}  // namespace
+
+std::string sendSearchStatus(int step) {
+    return "Send search data " + std::to_string(step) + "/6";
+}
+
+Task<std::string> runMenuWalk(Transport& t, const std::vector<MenuAction>& walk) {
+    std::string kept;
+    for (const MenuAction& a : walk) {
+        switch (a.kind) {
+        case MenuAction::Kind::Send: {
+            t.send(a.command);
+            const int ms = a.pauseMs == kLinkDelay ? t.linkDelay() : a.pauseMs;
+            if (ms > 0) co_await t.sleep(ms);
+            break;
+        }
+        case MenuAction::Kind::Flush:
+            t.flush();
+            break;
+        case MenuAction::Kind::Read: {
+            if (a.pauseMs > 0) co_await t.sleep(a.pauseMs);
+            const std::string buffer = t.readAll();
+            kept = menuKeep(buffer, a);
+            break;
+        }
+        }
+    }
+    co_return kept;
+}
+
+std::optional<std::string> searchTagFromMenu(std::string_view display) {
+    static constexpr std::string_view kLine3 = "LCD3 [";
+    const std::size_t at = display.find(kLine3);
+    if (at == std::string_view::npos) return std::nullopt;
+    std::string_view tag = display.substr(at + kLine3.size(), 16);
+    const std::size_t cr = tag.find_first_of("\r\n");
+    if (cr != std::string_view::npos) tag = tag.substr(0, cr);
+    return trimRight(tag);
+}
+
+std::optional<int> searchModeFromMenu(std::string_view display) {
+    static constexpr std::array<const char*, 5> kLines = {"1:AM", "2:FM", "3:WFM", "4:NFM",
+                                                          "5:AUTO"};
+    for (int m = 0; m < 5; ++m)
+        if (menuOptionSelected(display, kLines[m])) return m + 1;
+    return std::nullopt;
+}
+
+std::optional<int> searchStepFromMenu(std::string_view display, ReceiverModel model) {
+    const int n = static_cast<int>(searchStepList(model).size());
+    for (int option = 1; option <= n; ++option) {
+        if (menuOptionSelected(display, searchStepMenuText(option, model)))
+            return searchStepCode(searchStepList(model)[option - 1]);
+    }
+    return std::nullopt;
+}
+
+Task<void> readSearchBanks(Transport& t, ReceiverModel model, SearchBankRows& rows) {
+    const Family family = familyOf(model);
+    t.showStatus(kReadSearchStatus);
+    t.setReceiveEvents(false);
+    for (int b = 0; b < kSearchBanks; ++b) {
+        t.showProgress(b);
+        const std::string reply = co_await t.exchange(cmdQuerySearchLower(b), 200);
+        if (auto f = parseSearchLimit(reply, "LL")) rows[b][0] = *f;
+    }
+    for (int b = 0; b < kSearchBanks; ++b) {
+        t.showProgress(11 + b);
+        const std::string reply = co_await t.exchange(cmdQuerySearchUpper(b), 200);
+        if (auto f = parseSearchLimit(reply, "LU")) rows[b][1] = *f;
+    }
+    for (int b = 0; b < kSearchBanks; ++b) {
+        t.showProgress(20 + 8 * b);
+        const auto tagWalk = bankMenuProbe(family, b, kItemTag);
+        const std::string tagText = co_await runMenuWalk(t, tagWalk);
+        if (auto tag = searchTagFromMenu(tagText)) rows[b][4] = *tag;
+
+        const auto modeWalk = bankMenuProbe(family, b, kItemMode);
+        const std::string modeText = co_await runMenuWalk(t, modeWalk);
+        if (auto mode = searchModeFromMenu(modeText)) rows[b][2] = std::to_string(*mode);
+
+        const auto stepWalk = bankMenuProbe(family, b, kItemStep);
+        const std::string stepText = co_await runMenuWalk(t, stepWalk);
+        if (auto step = searchStepFromMenu(stepText, model)) rows[b][3] = std::to_string(*step);
+    }
+    t.showProgress(0);
+}
+
+Task<void> sendSearchBanks(Transport& t, ReceiverModel model, const SearchBankRows& rows) {
+    const Family family = familyOf(model);
+    t.setReceiveEvents(false);
+    co_await sendLimits(t, rows, 1, true);
+    co_await sendLimits(t, rows, 2, false);
+
+    t.showStatus(sendSearchStatus(3));
+    for (int b = 0; b < kSearchBanks; ++b) {
+        t.showProgress(32 + b);
+        co_await sendAndDiscard(t, cmdSetSearchTag(b, rows[b][4]), 100);
+    }
+
+    t.showStatus(sendSearchStatus(4));
+    for (int b = 0; b < kSearchBanks; ++b) {
+        t.showProgress(48 + b);
+        if (!limitAboveZero(rows[b][0])) continue;
+        const std::int64_t mode = valInteger(rows[b][2]);
+        if (mode >= 1 && mode <= 5) {
+            const auto walk = bankMenuSet(family, b, kItemMode, static_cast<int>(mode));
+            co_await menuSetAndDiscard(t, walk);
+        }
+        // The code's place in this model's menu; a step the model lacks is not keyed, so
+        // the receiver is never set to a step other than the one shown.
+        const std::int64_t code = valInteger(rows[b][3]);
+        const auto option = code >= 1 && code <= 10
+                                ? searchStepMenuOption(static_cast<int>(code), model)
+                                : std::nullopt;
+        if (option) {
+            const auto walk = bankMenuSet(family, b, kItemStep, *option % 10);
+            co_await menuSetAndDiscard(t, walk);
+        }
+    }
+    co_await sendLimits(t, rows, 5, true);
+    co_await sendLimits(t, rows, 6, false);
+    t.showProgress(0);
+}
+
+Task<void> readSearchStage(TransferContext& c) {
+    co_await readSearchBanks(c.link, c.model, c.store.searchBankData);
+}
+
+Task<void> sendSearchStage(TransferContext& c) {
+    co_await sendSearchBanks(c.link, c.model, c.store.searchBankData);
+}
+
+void registerSearchStages(TransferStages& stages) {
+    stages.readSearchEvents = readSearchStage;
+    stages.sendSearchEvents = sendSearchStage;
+}
+
+// ---- opening sequences and the extender --------------------------------------------------
+
+Task<void> searchEditorOpening(Transport& t, Family family) {
+    t.flush();
+    t.setReceiveEvents(false);
+    const std::vector<std::string> cmds{"MA001", cmdLeaveMenu(family), "IDF", "CDF", "QUF"};
+    for (const std::string& cmd : cmds) {
+        t.send(cmd);
+        co_await t.sleep(100);
+    }
+    t.flush();
+}
+
+Task<void> searchExtenderOpening(Transport& t) {
+    t.flush();
+    t.setReceiveEvents(false);
+    co_await t.sleep(100);
+    const std::vector<std::string> cmds{"KEY01", "KEY01", "IDF", "CDF", "QUF"};
+    for (const std::string& cmd : cmds) {
+        t.send(cmd);
+        co_await t.sleep(100);
+    }
+    t.flush();
+}
+
+std::string extenderStepCommand(std::string_view step) {
+    for (const char* s : {"5", "7.5", "10", "12.5", "25", "50", "100"})
+        if (step == s) return "ST " + std::string(s) + "K";
+    return {};
+}
+
+Task<void> programExtendedSearch(Transport& t, const SearchPreset& p) {
+    constexpr int kBank10 = 9;
+    std::vector<std::string> cmds{cmdKey(key::LeaveSubmenu),
+                                  cmdSetSearchLower(kBank10, p.start),
+                                  cmdSetSearchUpper(kBank10, p.end),
+                                  cmdSetSearchTag(kBank10, p.tag),
+                                  cmdKey(key::LeaveSubmenu),
+                                  cmdKey(key::Search),
+                                  "CB J",
+                                  "RM " + p.mode};
+    const std::string step = extenderStepCommand(p.step);
+    if (!step.empty()) cmds.push_back(step);
+    t.setReceiveEvents(false);
+    for (const std::string& cmd : cmds) {
+        t.send(cmd);
+        co_await t.sleep(t.linkDelay());
+    }
+    t.flush();
+}
+
+}  // namespace zyr
