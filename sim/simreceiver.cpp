@@ -307,6 +307,17 @@ std::string SimReceiver::handleLine(std::string_view line) {
         if (line.size() == 6) return std::string(line) + " " + code;
         if (line.size() != 9 || line[6] != ' ' || !allDigits(line.substr(7))) return "ERR";
         code = std::string(line.substr(7));
+        // A large block takes the blocks after it: size code 12 two blocks from an even
+        // block, 13 four blocks from block 0 or 4, 14 all eight from block 0. Those blocks
+        // report the large block's code, as the receiver shows them.
+        auto& map = m_banks[*b].fleetMap;
+        const int block = line[5] - '0';
+        int span = 1;
+        if (code == "12" && block % 2 == 0) span = 2;
+        if (code == "13" && block % 4 == 0) span = 4;
+        if (code == "14" && block == 0) span = 8;
+        for (int i = 1; i < span; ++i)
+            map[block + i] = code;
         return "OK";
     }
     if (line.size() == 4 && startsWith(line, "TC ")) {
