@@ -36,12 +36,14 @@ namespace {
 const char* kLinkUsage =
     "usage: zyr250-cli detect [--device D]...\n"
     "       zyr250-cli read --device D [--baud B] --out FILE [--banks all|N] [--range FROM-TO]\n"
-    "                       [--merge IN] [--delay MS] [--model M]\n"
+    "                       [--data SETS] [--merge IN] [--delay MS] [--model M]\n"
     "       zyr250-cli send --device D [--baud B] --in FILE [--banks all|N] [--range FROM-TO]\n"
-    "                       [--delay MS] [--yes] [--changed] [--model M]\n"
+    "                       [--data SETS] [--delay MS] [--yes] [--changed] [--model M]\n"
     "       zyr250-cli delete-bank --device D [--baud B] --bank N --yes\n"
     "D is a serial device path or sim:MODEL; B is 4800, 9600, 19200 (default), 38400 or 57600.\n"
     "--banks N reads or sends bank N (1..10); --range FROM-TO channels FROM..TO (1..1000).\n"
+    "--data SETS: all (default) or a comma list of freq (channels), tid (trunk IDs),\n"
+    "tbs (trunk bank settings), search (search banks); a range carries no trunk data.\n"
     "--changed sends only the channels that differ from what the receiver last held and\n"
     "verifies each of them by reading it back.\n";
 
@@ -59,6 +61,7 @@ struct LinkArgs {
     std::optional<int> delay;
     std::optional<int> bank;
     std::optional<ReceiverModel> model;
+    std::optional<std::string> data; // --data freq,tid,tbs,search
     bool yes = false;
     bool changed = false;
 };
@@ -98,6 +101,8 @@ std::string parse(const Args& args, LinkArgs& a) {
             a.delay = static_cast<int>(valInteger(v));
         } else if (o == "--bank") {
             a.bank = static_cast<int>(valInteger(v));
+        } else if (o == "--data") {
+            a.data = v;
         } else if (o == "--model") {
             a.model = modelFromName(v);
             if (!a.model) return "unknown model " + v;
@@ -125,6 +130,31 @@ std::string selection(const LinkArgs& a, TransferSelection& sel) {
         sel.rangeStart = a.range->substr(0, dash);
         sel.rangeEnd = a.range->substr(dash + 1);
     }
+    // Data sets: all four unless --data names some.
+    sel.frequencies = sel.trunkIds = sel.trunkBankSettings = sel.searchEvents = true;
+    if (a.data) {
+        sel.frequencies = sel.trunkIds = sel.trunkBankSettings = sel.searchEvents = false;
+        std::size_t from = 0;
+        while (from <= a.data->size()) {
+            const std::size_t comma = std::min(a.data->find(',', from), a.data->size());
+            const std::string name = a.data->substr(from, comma - from);
+            if (name == "freq")
+                sel.frequencies = true;
+            else if (name == "tid")
+                sel.trunkIds = true;
+            else if (name == "tbs")
+                sel.trunkBankSettings = true;
+            else if (name == "search")
+                sel.searchEvents = true;
+            else if (name != "all" || a.data->find(',') != std::string::npos)
+                return "--data takes all or a list of freq, tid, tbs, search";
+            else
+                sel.frequencies = sel.trunkIds = sel.trunkBankSettings = sel.searchEvents = true;
+            from = comma + 1;
+        }
+    }
+    // Trunk data goes by whole banks; a channel range carries channels and search banks.
+    if (sel.option == TransferOption::ChannelRange) sel.trunkIds = sel.trunkBankSettings = false;
     return {};
 }
 
