@@ -48,8 +48,10 @@ std::vector<std::string> fold(const std::vector<std::string>& c) {
                     ++steps;
                     ++j;
                 }
-                if (steps > 0 && j < c.size() && c[j] == "KEY04") ++j;
-                else steps = 0;
+                if (steps > 0 && j < c.size() && c[j] == "KEY04")
+                    ++j;
+                else
+                    steps = 0;
             }
             const bool walkOk = digits.size() == 4 || steps > 0;
             std::string what = digits + (steps ? " s" + std::to_string(steps) : "");
@@ -78,9 +80,9 @@ std::vector<std::string> join(std::initializer_list<std::vector<std::string>> pa
 
 // The base/offset walk of bank digit `k`, raw: keys to row 1, then `rows` rows read.
 std::vector<std::string> baseWalk(char k, int rows, const std::string& leave) {
-    std::vector<std::string> w = {"KEY07",   "KEY11", "KEY02 2", "KEY02 2", std::string("KEY02 ") + k,
-                                  "KEY04",   "KEY04", "KEY04",   "KEY04",   "LCD2",
-                                  "KEY04",   "LCD2",  "KEY04",   "LCD2"};
+    std::vector<std::string> w = {"KEY07", "KEY11", "KEY02 2", "KEY02 2", std::string("KEY02 ") + k,
+                                  "KEY04", "KEY04", "KEY04",   "KEY04",   "LCD2",
+                                  "KEY04", "LCD2",  "KEY04",   "LCD2"};
     for (int r = 2; r <= 3; ++r) {
         w.insert(w.end(), {"KEY04", "KEY04", "LCD2"});
         if (r > rows) {
@@ -107,10 +109,10 @@ void storeBank(BankStore& s, int bank, int type, Family f) {
     auto& i = s.trunkSystemInfo[bank];
     const bool b7 = f == Family::BC7xx;
     const bool odd = bank % 2 == 1;
-    i[4] = std::to_string(bank % 3);                                  // I-call
+    i[4] = std::to_string(bank % 3); // I-call
     i[5] = b7 ? std::to_string(bank % 8) : (odd ? "0" : (type >= 6 && type != 8 ? "1" : "2"));
-    i[6] = b7 ? (odd ? "1" : "0") : "";                               // record (BC7xx only)
-    i[8] = odd ? "0" : "1";                                           // activity ID
+    i[6] = b7 ? (odd ? "1" : "0") : ""; // record (BC7xx only)
+    i[8] = odd ? "0" : "1";             // activity ID
     if (type <= 5) {
         i[1] = odd ? "1" : "0"; // status bit
         i[2] = odd ? "0" : "1"; // end code
@@ -156,11 +158,12 @@ TEST(TrunkBankStage, OptionDigitsPerFieldKind) {
         int option;
     };
     const Case cases[] = {
-        {K::OnOff, "1", 1},    {K::OnOff, "0", 2},     {K::OnOff, "", 2},      {K::EndCode, "1", 1},
-        {K::EndCode, "0", 2},  {K::Icall, "0", 2},     {K::Icall, "1", 1},     {K::Icall, "2", 3},
-        {K::Icall, "-1", 2},   {K::IdFormat, "0", 1},  {K::IdFormat, "1", 2},  {K::Delay2xx, "0", 2},
-        {K::Delay2xx, "1", 1}, {K::Delay2xx, "2", 1},  {K::Delay7xx, "0", 1},  {K::Delay7xx, "7", 8},
-        {K::Delay7xx, "9", 8}, {K::Delay7xxShort, "4", 5},
+        {K::OnOff, "1", 1},    {K::OnOff, "0", 2},    {K::OnOff, "", 2},
+        {K::EndCode, "1", 1},  {K::EndCode, "0", 2},  {K::Icall, "0", 2},
+        {K::Icall, "1", 1},    {K::Icall, "2", 3},    {K::Icall, "-1", 2},
+        {K::IdFormat, "0", 1}, {K::IdFormat, "1", 2}, {K::Delay2xx, "0", 2},
+        {K::Delay2xx, "1", 1}, {K::Delay2xx, "2", 1}, {K::Delay7xx, "0", 1},
+        {K::Delay7xx, "7", 8}, {K::Delay7xx, "9", 8}, {K::Delay7xxShort, "4", 5},
     };
     for (const auto& c : cases) {
         TrunkMenuEntry e;
@@ -216,7 +219,7 @@ TEST(TrunkBankStage, DisplayDecoding) {
 
 TEST(TrunkBankStage, FleetBlockContinuation) {
     // block -> continues for "12", "13", "14"
-    const bool want[8][3] = {{false, false, false}, {true, true, true},  {false, true, true},
+    const bool want[8][3] = {{false, false, false}, {true, true, true},   {false, true, true},
                              {true, true, true},    {false, false, true}, {true, true, true},
                              {false, true, true},   {true, true, true}};
     for (int b = 0; b < 8; ++b) {
@@ -266,10 +269,9 @@ TEST(TrunkBankStage, FleetMapUploadSkipsContinuedBlocksAndPadsCodes) {
         }
         // what the receiver took reads back as the whole map
         for (int b = 0; b < 8 && c.whole; ++b)
-            EXPECT_EQ(rig.rx->bank(0).fleetMap[b],
-                      rig.store.trunkBankSettings[0][0][b].size() == 1
-                          ? "0" + rig.store.trunkBankSettings[0][0][b]
-                          : rig.store.trunkBankSettings[0][0][b])
+            EXPECT_EQ(rig.rx->bank(0).fleetMap[b], rig.store.trunkBankSettings[0][0][b].size() == 1
+                                                       ? "0" + rig.store.trunkBankSettings[0][0][b]
+                                                       : rig.store.trunkBankSettings[0][0][b])
                 << b;
     }
 }
@@ -355,8 +357,8 @@ TEST(TrunkBankStage, BaseOffsetWalkStopsAtTheFirstEmptyRow) {
             EXPECT_EQ(s[0][1], "012.50");
             EXPECT_EQ(s[0][2], "380");
             using Row = std::array<std::string, 3>;
-            const Row row2 = rows >= 2 ? Row{"0451.2500", "025.00", "400"}
-                                       : Row{"0000.0000", "", ""};
+            const Row row2 =
+                rows >= 2 ? Row{"0451.2500", "025.00", "400"} : Row{"0000.0000", "", ""};
             const Row row3 = rows >= 3   ? Row{"0500.0000", "006.00", "758"}
                              : rows == 2 ? Row{"0000.0000", "", ""}
                                          : Row{"", "", ""};
@@ -382,12 +384,14 @@ TEST(TrunkBankStage, TranscriptsPerFamilyAndType) {
     const V tc = {"TC C"};
     const std::vector<Case> cases = {
         // ---- BC2xx
-        {Family::BC2xx, 1,
+        {Family::BC2xx,
+         1,
          {"TBN C", "TC C", "P 2239 LCD3", "P 2230 LCD3", "P 2237 LCD3", "P 2238 LCD", "P 2234 LCD3",
           "KEY07"},
          {"KEY07", "TBN C", "TR C 2", "TBNC", "S 2234 1", "S 2237 1", "S 2238 3", "S 2239 2",
           "S 2230 1", "TCN C P2", "KEY07"}},
-        {Family::BC2xx, 2,
+        {Family::BC2xx,
+         2,
          join({{"TBN C", "TC C", "P 2239 LCD3", "P 2230 LCD3", "P 2237 LCD3", "P 2238 LCD",
                 "P 2234 LCD3"},
                fleetRead("KEY07"),
@@ -395,45 +399,53 @@ TEST(TrunkBankStage, TranscriptsPerFamilyAndType) {
          {"KEY07", "TBN C", "TR C 1", "TBNC", "FB C 0 03", "FB C 1 10", "FB C 2 04", "FB C 3 04",
           "FB C 4 12", "FB C 6 12", "KEY07", "S 2234 1", "S 2237 1", "S 2238 3", "S 2239 2",
           "S 2230 1", "TCN C P2", "KEY07"}},
-        {Family::BC2xx, 3,
+        {Family::BC2xx,
+         3,
          {"TBN C", "TC C", "P 2239 LCD3", "P 2230 LCD3", "P 2237 LCD3", "P 2238 LCD", "P 2234 LCD3",
           "KEY07"},
          {"KEY07", "TBN C", "TR C 3", "TBNC", "S 2234 1", "S 2237 1", "S 2238 3", "S 2239 2",
           "S 2230 1", "TCN C", "KEY07"}},
-        {Family::BC2xx, 4,
+        {Family::BC2xx,
+         4,
          join({{"TBN C", "P 2239 LCD3", "P 2230 LCD3", "P 2237 LCD3", "P 2238 LCD", "P 2234 LCD3"},
                baseWalk('3', 3, "KEY07"),
                {"KEY07"}}),
          {"KEY07", "TBN C", "TR C 4 04060000 0250 380 1", "TR C 4 04512500 0125 400 2",
           "TR C 4 05000000 0060 758 3", "TBNC", "S 2234 1", "S 2237 1", "S 2238 3", "S 2239 2",
           "S 2230 1", "KEY07"}},
-        {Family::BC2xx, 5,
+        {Family::BC2xx,
+         5,
          join({{"TBN C", "P 2239 LCD3", "P 2230 LCD3", "P 2237 LCD3", "P 2238 LCD", "P 2234 LCD3"},
                baseWalk('3', 1, "KEY07"),
                {"KEY07"}}),
          {"KEY07", "TBN C", "TR C 5 01360000 0125 380 1", "TR C 5 00000000 0000 000 2",
           "TR C 5 00000000 0000 000 3", "TBNC", "S 2234 1", "S 2237 1", "S 2238 3", "S 2239 2",
           "S 2230 1", "KEY07"}},
-        {Family::BC2xx, 6,
+        {Family::BC2xx,
+         6,
          {"TBN C", "P 2230 LCD3", "P 2238 LCD", "P 2234 LCD3", "P 2237 LCD3", "P 2239 LCD3",
           "KEY07"},
          {"KEY07", "TBN C", "TR C 6", "TBNC", "S 2234 1", "S 2237 1", "S 2238 3", "S 2230 2",
           "S 2239 2", "KEY07"}},
-        {Family::BC2xx, 8,
+        {Family::BC2xx,
+         8,
          {"TBN C", "P 2234 LCD3", "P 2237 LCD3", "KEY07"},
          {"KEY07", "TBN C", "TR C 9", "TBNC", "S 2234 1", "S 2237 1", "KEY07"}},
-        {Family::BC2xx, 9,
+        {Family::BC2xx,
+         9,
          {"TBN C", "P 2230 LCD3", "P 2238 LCD", "P 2234 LCD3", "P 2237 LCD3", "P 2239 LCD3",
           "KEY07"},
          {"KEY07", "TBN C", "TR C 8", "TBNC", "S 2234 1", "S 2237 1", "S 2238 3", "S 2230 2",
           "S 2239 2", "KEY07"}},
         // ---- BC7xx
-        {Family::BC7xx, 1,
+        {Family::BC7xx,
+         1,
          {"TBN C", "TC C", "P 2230 LCD3", "P 223 s2 LCD3", "P 2238 LCD3", "P 2239 LCD",
           "P 2234 LCD", "P 2235 LCD3", "KEY07"},
          {"MA001", "TBN C", "TR C 2", "TBNC", "S 2234 3", "S 2238 1", "S 2235 2", "S 2239 3",
           "S 2230 2", "S 223 s2 1", "TCN C P2"}},
-        {Family::BC7xx, 2,
+        {Family::BC7xx,
+         2,
          join({{"TBN C", "TC C", "P 2230 LCD3", "P 223 s2 LCD3", "P 2238 LCD3", "P 2239 LCD",
                 "P 2234 LCD", "P 2235 LCD3"},
                fleetRead("KEY01"),
@@ -441,12 +453,14 @@ TEST(TrunkBankStage, TranscriptsPerFamilyAndType) {
          {"MA001", "TBN C", "TR C 1", "TBNC", "FB C 0 03", "FB C 1 10", "FB C 2 04", "FB C 3 04",
           "FB C 4 12", "FB C 6 12", "KEY09", "S 2234 3", "S 2238 1", "S 2235 2", "S 2239 3",
           "S 2230 2", "S 223 s2 1", "TCN C P2"}},
-        {Family::BC7xx, 3,
+        {Family::BC7xx,
+         3,
          {"TBN C", "TC C", "P 2230 LCD3", "P 223 s2 LCD3", "P 2238 LCD3", "P 2239 LCD",
           "P 2234 LCD", "P 2235 LCD3", "KEY07"},
          {"MA001", "TBN C", "TR C 3", "TBNC", "S 2234 3", "S 2238 1", "S 2235 2", "S 2239 3",
           "S 2230 2", "S 223 s2 1", "TCN C"}},
-        {Family::BC7xx, 4,
+        {Family::BC7xx,
+         4,
          join({{"TBN C", "P 2230 LCD3", "P 223 s1 LCD3", "P 2238 LCD3", "P 2239 LCD", "P 2234 LCD",
                 "P 2235 LCD3"},
                baseWalk('3', 3, "KEY01"),
@@ -454,17 +468,20 @@ TEST(TrunkBankStage, TranscriptsPerFamilyAndType) {
          {"MA001", "TBN C", "TR C 4 04060000 0250 380 1", "TR C 4 04512500 0125 400 2",
           "TR C 4 05000000 0060 758 3", "TBNC", "S 2234 3", "S 2238 1", "S 2235 2", "S 2239 3",
           "S 2230 2", "S 223 s1 1"}},
-        {Family::BC7xx, 7,
+        {Family::BC7xx,
+         7,
          {"TBN C", "P 223 s1 LCD4", "P 2239 LCD", "P 2234 LCD", "P 2235 LCD3", "P 2238 LCD3",
           "P 2230 LCD3", "KEY07"},
          {"MA001", "TBN C", "TR C 7", "TBNC", "S 2234 3", "S 2238 1", "S 2235 2", "S 2239 3",
           "S 223 s1 2", "S 2230 2"}},
-        {Family::BC7xx, 8,
+        {Family::BC7xx,
+         8,
          {"TBN C", "P 2234 LCD3", "P 2238 LCD3", "P 2235 LCD3", "KEY07"},
          {"MA001", "TBN C", "TR C 9", "TBNC", "S 2234 3", "S 2238 1", "S 2235 2"}},
     };
     for (const auto& c : cases) {
-        const auto model = c.family == Family::BC2xx ? ReceiverModel::BC250D : ReceiverModel::BC785D;
+        const auto model =
+            c.family == Family::BC2xx ? ReceiverModel::BC250D : ReceiverModel::BC785D;
         SCOPED_TRACE(modelName(model) + " type " + std::to_string(c.type));
         Rig send(model);
         storeBank(send.store, 2, c.type, c.family);
@@ -490,11 +507,10 @@ TEST(TrunkBankStage, WaitsOfMenuWalks) {
     rig.store.trunkSystemInfo[0][8] = "1";
     rig.sel() = {.option = TransferOption::SingleBank, .bank = 0};
     ASSERT_EQ(runStage(rig, sendTrunkBankStage).outcome, TransferOutcome::Done);
-    const std::vector<std::string> want = {"KEY07",   "TBN A",   "TR A 9",  "TBNA",    "KEY07",
-                                           "KEY11",   "KEY02 2", "KEY02 2", "KEY02 1", "KEY02 4",
-                                           "KEY02 1", "KEY07",   "KEY07",   "KEY11",   "KEY02 2",
-                                           "KEY02 2", "KEY02 1", "KEY02 7", "KEY02 1", "KEY07",
-                                           "KEY07"};
+    const std::vector<std::string> want = {
+        "KEY07",   "TBN A",   "TR A 9",  "TBNA",    "KEY07",   "KEY11", "KEY02 2",
+        "KEY02 2", "KEY02 1", "KEY02 4", "KEY02 1", "KEY07",   "KEY07", "KEY11",
+        "KEY02 2", "KEY02 2", "KEY02 1", "KEY02 7", "KEY02 1", "KEY07", "KEY07"};
     ASSERT_EQ(commands(rig.port), want);
     std::vector<int> gaps(want.size() - 1, 40);
     gaps[2] = 0; // "TR" is followed by "TBN" at once
@@ -537,12 +553,10 @@ TEST(TrunkBankStage, RoundTripThroughTheReceiver) {
         rig.store.trunkSystemInfo[9][7] = "0";
         const BankStore want = rig.store;
         std::vector<std::string> status;
-        rig.job.transport().observer().status = [&](const std::string& s) {
-            status.push_back(s);
-        };
+        rig.job.transport().observer().status = [&](const std::string& s) { status.push_back(s); };
 
-        rig.sel() = {.option = TransferOption::AllBanks, .frequencies = false,
-                     .trunkBankSettings = true};
+        rig.sel() = {
+            .option = TransferOption::AllBanks, .frequencies = false, .trunkBankSettings = true};
         rig.job.context().settings.synctagst = false;
         auto sent = rig.run([](TransferContext& c) { return runSend(c); });
         ASSERT_EQ(sent.outcome, TransferOutcome::Done) << sent.message;
@@ -561,10 +575,10 @@ TEST(TrunkBankStage, RoundTripThroughTheReceiver) {
         ASSERT_EQ(activated.outcome, TransferOutcome::Done);
         auto read = rig.run([](TransferContext& c) { return runRead(c); });
         ASSERT_EQ(read.outcome, TransferOutcome::Done) << read.message;
-        for (const char* s : {"Reading Trunk Settings Bank:1", "Reading Trunk Settings Bank:10",
-                              "Reading Trunk Settings Ok", "Reading Base/Offset: 3",
-                              "Reading Base/Offset: 4", "Reading fleetmap: 1",
-                              "Reading fleetmap: 9"})
+        for (const char* s :
+             {"Reading Trunk Settings Bank:1", "Reading Trunk Settings Bank:10",
+              "Reading Trunk Settings Ok", "Reading Base/Offset: 3", "Reading Base/Offset: 4",
+              "Reading fleetmap: 1", "Reading fleetmap: 9"})
             EXPECT_NE(std::find(status.begin(), status.end(), s), status.end()) << s;
 
         for (int b = 0; b < 10; ++b) {
