@@ -600,7 +600,7 @@ std::optional<SimReceiver::Leaf> SimReceiver::leafOf(const std::string& w) const
         return Leaf{kEndCode};
     }
     // BC7xx record flag of one ID: 2 2 bank 3 list . slot E 3
-    if (bc7 && w.size() == 11 && w[4] == '3' && isDigit(w[5]) && w[6] == '.' && isDigit(w[7]) &&
+    if (bc7 && w.size() == 10 && w[4] == '3' && isDigit(w[5]) && w[6] == '.' && isDigit(w[7]) &&
         w.substr(8) == "E3")
         return Leaf{kOnOff};
     return std::nullopt;
