@@ -195,6 +195,31 @@ TEST(TrunkIdStage, SendGoldenPiecesAndTrunckLog) {
                        "TG A A3 007123", "BAF I A A3"}));
 }
 
+// A lost ID reply: the watchdog resets the line and the same slot is asked again. A lost
+// write reply is logged as a time-out and the upload goes on.
+TEST(TrunkIdStage, LostRepliesAreRetriedOrLogged) {
+    Rig rig(ReceiverModel::BC250D);
+    rig.rx->bank(0).ids[0][5] = {"000555", "Five", false};
+    rig.sel() = {.option = TransferOption::SingleBank, .bank = 0, .trunkIds = true};
+    rig.job.transport().observer().status = [&](const std::string& st) {
+        if (st == "Read ID list / 5" || st == "Sending trunkdata 5")
+            rig.sim.faults().loseReplies = 1;
+    };
+    auto r = rig.run([](TransferContext& ctx) { return readTrunkIdStage(ctx); });
+    ASSERT_EQ(r.outcome, TransferOutcome::Done) << r.message;
+    const Strings cmds = commands(rig.port);
+    const auto at = std::find(cmds.begin(), cmds.end(), "TG A A5");
+    ASSERT_LE(at + 4, cmds.end());
+    EXPECT_EQ(Strings(at, at + 4), (Strings{"TG A A5", "", "", "TG A A5"}));
+    EXPECT_EQ(rig.store.trunkIdTable[0][5], (IdRow{"000555", "Five", "", "0", ""}));
+
+    rig.job.context().settings.delid = false;
+    r = rig.run([](TransferContext& ctx) { return sendTrunkIdStage(ctx); });
+    ASSERT_EQ(r.outcome, TransferOutcome::Done) << r.message;
+    EXPECT_EQ(test::readFileBytes(rig.home.file("TRUNCK.TXT")),
+              "5\r\ntimeout\r\nDATA id: \r\nDATA tag: OK\r\n");
+}
+
 TEST(TrunkIdStage, EdacsIdsGoOutInTheirShortForms) {
     struct Case {
         int type;
