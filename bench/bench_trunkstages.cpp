@@ -1,6 +1,7 @@
 // Trunk data against the simulated receiver at 19200 baud in virtual time: the upload and
-// the download of ten trunked banks (one of every type, a second Type I bank with a custom
-// fleet map), each with every menu setting of its type. Counters:
+// the download of ten trunked banks (one of every type, a second Type I bank), each with
+// every menu setting of its type and 20 talkgroup IDs with tags; the trunk bank settings,
+// the trunk IDs (empty slots deleted, as set by default) and both together. Counters:
 //  - virtual_s: the virtual time of the stage run (waits and line time together);
 //  - line_s: the time the line alone needs for the bytes both ways (10 bits per byte);
 //  - exchanges: reply lines received.
@@ -17,6 +18,7 @@
 #include "sim/simport.h"
 #include "trunk/trunkbankstage.h"
 #include "trunk/trunkconfig.h"
+#include "trunk/trunkidstage.h"
 
 using namespace zyr;
 
@@ -63,7 +65,17 @@ private:
     SerialPort& m_inner;
 };
 
-// One stage of a transfer, run on its own; more trunk stages join the list below.
+// Both trunk data sets in the order the pipelines run them.
+Task<void> sendAllTrunk(TransferContext& c) {
+    co_await sendTrunkBankStage(c);
+    co_await sendTrunkIdStage(c);
+}
+Task<void> readAllTrunk(TransferContext& c) {
+    co_await readTrunkIdStage(c);
+    co_await readTrunkBankStage(c);
+}
+
+// The stages measured, each run on its own, and both together.
 struct StagePair {
     const char* name;
     Task<void> (*send)(TransferContext&);
@@ -72,6 +84,8 @@ struct StagePair {
 const std::vector<StagePair>& trunkStages() {
     static const std::vector<StagePair> stages = {
         {"bank_settings", sendTrunkBankStage, readTrunkBankStage},
+        {"trunk_ids", sendTrunkIdStage, readTrunkIdStage},
+        {"both", sendAllTrunk, readAllTrunk},
     };
     return stages;
 }
@@ -105,6 +119,16 @@ void fillTrunkBanks(BankStore& s, Family f) {
             rows[0] = {uhf ? "0406.0000" : "0136.0000", "012.50", "380"};
             rows[1] = {uhf ? "0451.0000" : "0150.0000", "025.00", "400"};
             rows[2] = {uhf ? "0500.0000" : "0170.0000", "012.50", "500"};
+        }
+        // 20 IDs in lists 1 and 2 (an EDACS SCAT bank holds none)
+        for (int r = 0; r < 100; ++r)
+            s.trunkIdTable[b][r] = {};
+        if (type == 9) continue;
+        for (int r = 0; r < 20; ++r) {
+            auto& id = s.trunkIdTable[b][r];
+            id[0] = std::to_string(1000 + b * 100 + r);
+            id[1] = "Talkgroup " + std::to_string(r);
+            id[3] = r % 2 ? "1" : "0";
         }
     }
 }
