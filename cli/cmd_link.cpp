@@ -17,6 +17,7 @@
 #endif
 
 #include "commands.h"
+#include "app/transferstages.h"
 #include "link/autodetect.h"
 #include "link/readpipeline.h"
 #include "link/sendpipeline.h"
@@ -171,6 +172,7 @@ public:
     Session(const LinkArgs& a, BankStore& store, LinkState& state) : m_tty(stdoutIsTty()) {
         static bool registered = false;
         if (!registered) {
+            registerTransferStages();
             registerPortMaker(
                 [](std::string_view device, Clock& clock) { return makeSimPort(device, clock); });
             registered = true;

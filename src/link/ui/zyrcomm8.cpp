@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/transferstages.h"
 #include "app/ui/centre.h"
 #include "link/autodetect.h"
 #include "link/linktexts.h"
@@ -81,6 +82,7 @@ ZyrComm8::ZyrComm8(TransferDirection dir, BankStore& store, Setup& setup, const 
                    ModelFlags& flags, QWidget* parent)
     : QDialog(parent), m_dir(dir), m_store(store), m_setup(setup), m_flags(flags) {
     setObjectName("zyrcomm8");
+    registerTransferStages(); // before the data boxes ask which stages exist
     setWindowTitle(dir == TransferDirection::Read ? linktext::kCaptionRead
                                                   : linktext::kCaptionSend);
     setModal(true);
