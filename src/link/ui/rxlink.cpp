@@ -1,0 +1,90 @@
+#include "link/ui/rxlink.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QWidget>
+
+#include "link/ui/linkports.h"
+#include "link/ui/zyrcomm8.h"
+#include "platform/qt/qtclock.h"
+
+namespace zyr {
+
+namespace {
+const char* kTitle = "ZYR250";
+}
+
+RxLink::RxLink(const ComSettings& com, const Setup& setup, QWidget* window)
+    : QObject(window), m_window(window) {
+    const LinkSettings link = linkSettingsFrom(com, setup);
+    m_clock = std::make_unique<QtClock>();
+    m_port = makeLinkPort(link.deviceName(), *m_clock);
+    m_transport = std::make_unique<Transport>(*m_port, *m_clock, link);
+    LinkObserver& o = m_transport->observer();
+    o.busy = [this](bool b) { setBusy(b); };
+    o.message = [this](const LinkMessage& m) {
+        QMessageBox::Icon icon = QMessageBox::Information;
+        if (m.icon == LinkMessage::Icon::Error) icon = QMessageBox::Critical;
+        if (m.icon == LinkMessage::Icon::Exclamation) icon = QMessageBox::Warning;
+        auto* box = new QMessageBox(icon, m.title.empty() ? QString(kTitle)
+                                                          : QString::fromLatin1(m.title),
+                                    QString::fromLatin1(m.text), QMessageBox::Ok, m_window);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::ApplicationModal);
+        box->show();
+    };
+}
+
+RxLink::~RxLink() {
+    shutdown();
+    // The transport goes before the port and the clock it runs on.
+    m_transport.reset();
+    setBusy(false);
+}
+
+void RxLink::open(RxWindow w, Family f) {
+    if (m_transport->open(true) != PortError::None) return;
+    run(rxOpeningSequence(*m_transport, w, f));
+}
+
+bool RxLink::run(Task<void> task, std::function<void()> done) {
+    if (m_running) return false;
+    m_running = true;
+    startDetached(std::move(task), [this, done = std::move(done)](std::exception_ptr) {
+        // A stopped or failed sequence leaves the fields as they were; nothing to report.
+        m_running = false;
+        setBusy(false);
+        if (done) done();
+    });
+    return true;
+}
+
+void RxLink::ask(const QString& text, std::function<void(bool)> answer) {
+    auto* box = new QMessageBox(QMessageBox::Critical, kTitle, text,
+                                QMessageBox::Yes | QMessageBox::No, m_window);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    QObject::connect(box, &QMessageBox::finished, this, [box, answer = std::move(answer)](int) {
+        answer(box->standardButton(box->clickedButton()) == QMessageBox::Yes);
+    });
+    box->show();
+}
+
+void RxLink::shutdown() {
+    if (!m_transport) return;
+    // A waiting sequence resumes at once with the stop and unwinds while the window lives.
+    if (m_running) m_transport->stop();
+    m_transport->close();
+    setBusy(false);
+}
+
+void RxLink::setBusy(bool on) {
+    if (on == m_busy) return;
+    m_busy = on;
+    if (on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+} // namespace zyr

@@ -1,0 +1,51 @@
+#pragma once
+// The serial line of a small receiver-side window (general parameters, priority channels,
+// Easy Program): its own clock, port and transport, one sequence at a time, the hourglass
+// while a sequence asks for it, and message boxes that do not block. A port that does not
+// open is reported and leaves the window usable with the line closed.
+
+#include <QObject>
+#include <functional>
+#include <memory>
+
+#include "app/comsettings.h"
+#include "app/settings.h"
+#include "link/rxparams.h"
+
+class QWidget;
+
+namespace zyr {
+
+class Clock;
+class SerialPort;
+
+class RxLink : public QObject {
+    Q_OBJECT
+public:
+    RxLink(const ComSettings& com, const Setup& setup, QWidget* window);
+    ~RxLink() override;
+
+    Transport& transport() { return *m_transport; }
+    /// Opens the port and runs the window's opening sequence.
+    void open(RxWindow w, Family f);
+    bool running() const { return m_running; }
+    /// Runs `task` unless a sequence is running (then false); `done` follows its end,
+    /// however it ended.
+    bool run(Task<void> task, std::function<void()> done = {});
+    /// Yes/No question with the error icon, answered without a nested event loop.
+    void ask(const QString& text, std::function<void(bool)> answer);
+    /// Ends a running sequence at once and closes the port (the window is closing).
+    void shutdown();
+
+private:
+    void setBusy(bool on);
+
+    QWidget* m_window;
+    std::unique_ptr<Clock> m_clock;
+    std::unique_ptr<SerialPort> m_port;
+    std::unique_ptr<Transport> m_transport;
+    bool m_running = false;
+    bool m_busy = false;
+};
+
+} // namespace zyr
