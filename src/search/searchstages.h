@@ -20,6 +20,15 @@
 namespace zyr {
 
 inline constexpr const char* kReadSearchStatus = "Read search data";
+/// What the search range editor says when "SI" names no receiver (Read, Send).
+inline constexpr const char* kEditorNoScannerRead =
+    "No BC250/296/785/796 scanner detected at comport. Check baudrate/comport/ scanner is in "
+    "remote mode";
+inline constexpr const char* kEditorNoScannerSend =
+    "No scanner detected at comport. Check baudrate/comport/BC250 is in remote mode";
+/// The second line of the search windows' message about a port that is not open.
+inline constexpr const char* kEditorPortBusyLine2 =
+    "Close the other software or select the right comport in communication setup";
 /// "Send search data 1/6" .. "Send search data 6/6".
 std::string sendSearchStatus(int step);
 
@@ -50,6 +59,11 @@ Task<void> readSearchStage(TransferContext& c);
 Task<void> sendSearchStage(TransferContext& c);
 /// Sets `readSearchEvents` and `sendSearchEvents`.
 void registerSearchStages(TransferStages& stages);
+
+/// The search range editor's model check: "SI", 0.3 s, "SI", 0.3 s, read. A closed port is
+/// reported first (the two-line port message). Nothing when no model is named (a UBC3300
+/// only counts with `ubc3300Support`).
+Task<std::optional<ReceiverModel>> searchModelCheck(Transport& t, bool ubc3300Support);
 
 /// The search range editor's opening: flush, events off, then "MA001", the leave key,
 /// "IDF", "CDF", "QUF" each followed by 0.1 s, flush.
