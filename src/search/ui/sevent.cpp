@@ -102,7 +102,7 @@ void SEvent::buildUi() {
         for (QLineEdit* e : {rc.start, rc.end}) {
             e->setMaxLength(9);
             e->setValidator(limitKeys);
-            e->setMaximumWidth(90);
+            e->setMinimumWidth(fontMetrics().horizontalAdvance("0000.00000") + 12);
             connect(e, &QLineEdit::textEdited, this, [this] { edited(); });
         }
         rc.mode = new QComboBox(this);
@@ -127,7 +127,7 @@ void SEvent::buildUi() {
         rc.tag->setObjectName("tag" + n);
         rc.tag->setMaxLength(16);
         rc.tag->setValidator(tagKeys);
-        rc.tag->setMinimumWidth(150);
+        rc.tag->setMinimumWidth(fontMetrics().horizontalAdvance("MMMMMMMMMMMMMMMM") * 3 / 4);
         rc.preset = new QComboBox(this);
         rc.preset->setObjectName("preset" + n);
         rc.preset->setMinimumWidth(260);

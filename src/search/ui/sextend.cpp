@@ -1,6 +1,7 @@
 #include "search/ui/sextend.h"
 
 #include <QGridLayout>
+#include <algorithm>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -68,16 +69,10 @@ void SExtend::buildUi() {
     m_grid->setObjectName("grid");
     m_grid->setHorizontalHeaderLabels({"", "Start", "End", "Mode", "Step", "Tag"});
     m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    const int widths[] = {500, 1000, 1000, 500, 500, 2500};
-    for (int c = 0; c < 6; ++c)
-        m_grid->setColumnWidth(c, twips(widths[c]));
-    int total = 0;
-    for (int w : widths)
-        total += twips(w);
-    m_grid->setMinimumSize(total + 40, 360);
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { programRow(row); });
     left->addWidget(m_grid);
     auto* note = new QLabel(kNote, this);
@@ -122,6 +117,15 @@ void SExtend::fillGrid() {
         for (int c = 0; c < 5; ++c)
             m_grid->setItem(r, c + 1, new QTableWidgetItem(latin1(cells[c])));
     }
+    // The columns' widths in twips, widened where the font needs more room.
+    const int widths[] = {500, 1000, 1000, 500, 500, 2500};
+    m_grid->resizeColumnsToContents();
+    int total = 0;
+    for (int c = 0; c < 6; ++c) {
+        m_grid->setColumnWidth(c, std::max(twips(widths[c]), m_grid->columnWidth(c) + 4));
+        total += m_grid->columnWidth(c);
+    }
+    m_grid->setMinimumSize(total + 40, 360);
 }
 
 void SExtend::showEvent(QShowEvent* e) {
