@@ -14,7 +14,8 @@ namespace zyr {
 namespace {
 
 // The preset file written into a program folder that has none (data/SEARCH.TXT).
-constexpr std::string_view kShippedPresets = R"~(ZYR250 preset search ranges. The first three lines are not read; below them one range per line:
+constexpr std::string_view kShippedPresets =
+    R"~(ZYR250 preset search ranges. The first three lines are not read; below them one range per line:
 Start MHz, End MHz, Mode (FM NFM AM WFM), Step kHz (5 7.5 10 12.5 25 50 100), "Tag"  -  at most 200 ranges.
 Edit freely: add your own ranges, keep the receiver's coverage (25-512, 806-956, 1240-1300 MHz).
 0026.9650,0027.4050,AM,10,"CB 40 Channels"
@@ -68,15 +69,17 @@ Edit freely: add your own ranges, keep the receiver's coverage (25-512, 806-956,
 1240.0000,1300.0000,FM,25,"23cm Amateur"
 )~";
 
-constexpr std::int64_t kMHz = 100000;  // 10 Hz units
+constexpr std::int64_t kMHz = 100000; // 10 Hz units
 
 bool contains(std::string_view s, std::string_view what) {
     return s.find(what) != std::string_view::npos;
 }
 
-std::string cut16(std::string_view s) { return std::string(s.substr(0, 16)); }
+std::string cut16(std::string_view s) {
+    return std::string(s.substr(0, 16));
+}
 
-}  // namespace
+} // namespace
 
 std::vector<std::string> splitInputLine(std::string_view line) {
     std::vector<std::string> out;
@@ -84,13 +87,13 @@ std::vector<std::string> splitInputLine(std::string_view line) {
     const std::size_t n = line.size();
     auto blank = [](char c) { return c == ' ' || c == '\t'; };
     while (true) {
-        while (i < n && blank(line[i])) ++i;
+        while (i < n && blank(line[i]))
+            ++i;
         std::string field;
         if (i < n && line[i] == '"') {
             const std::size_t close = line.find('"', i + 1);
-            field = std::string(line.substr(i + 1, close == std::string_view::npos
-                                                       ? std::string_view::npos
-                                                       : close - i - 1));
+            field = std::string(line.substr(
+                i + 1, close == std::string_view::npos ? std::string_view::npos : close - i - 1));
             i = close == std::string_view::npos ? n : close + 1;
             // whatever follows the closing quote up to the comma is dropped
             const std::size_t comma = line.find(',', i);
@@ -103,7 +106,7 @@ std::vector<std::string> splitInputLine(std::string_view line) {
         }
         out.push_back(std::move(field));
         if (i >= n) break;
-        ++i;  // the comma
+        ++i; // the comma
     }
     return out;
 }
@@ -175,15 +178,21 @@ std::filesystem::path searchPresetPath() {
     return exact;
 }
 
-std::vector<SearchPreset> loadSearchPresets() { return readSearchPresets(searchPresetPath()); }
+std::vector<SearchPreset> loadSearchPresets() {
+    return readSearchPresets(searchPresetPath());
+}
 
 std::string presetListText(const SearchPreset& p) {
     return p.start + " - " + p.end + " - " + p.tag;
 }
 
-bool presetListed(const SearchPreset& p) { return decimalValue(p.start, 5) > 0; }
+bool presetListed(const SearchPreset& p) {
+    return decimalValue(p.start, 5) > 0;
+}
 
-std::string_view defaultSearchPresetText() { return kShippedPresets; }
+std::string_view defaultSearchPresetText() {
+    return kShippedPresets;
+}
 
 bool ensureSearchPresetFile() {
     const std::filesystem::path path = searchPresetPath();
@@ -208,7 +217,7 @@ std::int64_t clampLimitValue(std::int64_t v) {
     return v;
 }
 
-}  // namespace
+} // namespace
 
 std::int64_t clampSearchLimit(std::string_view text) {
     return clampLimitValue(decimalValue(text, 5));
@@ -267,4 +276,4 @@ void applyPresetToRow(SearchBankRow& row, const SearchPreset& p, ReceiverModel m
     }
 }
 
-}  // namespace zyr
+} // namespace zyr

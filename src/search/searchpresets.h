@@ -27,8 +27,7 @@ inline constexpr int kMaxSearchPresets = 200;
 inline constexpr int kSearchPresetHeaderLines = 3;
 
 /// The mode list of the editor; a row's field 2 is a position in it.
-inline constexpr std::array<const char*, 6> kSearchModes = {"-",   "AM",  "FM",
-                                                            "WFM", "NFM", "Auto"};
+inline constexpr std::array<const char*, 6> kSearchModes = {"-", "AM", "FM", "WFM", "NFM", "Auto"};
 
 /// One preset range as read from "SEARCH.TXT", normalised: limits as "dddd.dddd", mode
 /// "FM", "NFM", "AM" or "WFM", step "5", "7.5", "10", "12.5", "25", "50" or "100".
@@ -98,4 +97,4 @@ SearchBankRows searchRowsOf(const BankStore& store);
 /// of the preset's mode and the step code of its step when the model lists that step.
 void applyPresetToRow(SearchBankRow& row, const SearchPreset& p, ReceiverModel model);
 
-}  // namespace zyr
+} // namespace zyr

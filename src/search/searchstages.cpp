@@ -15,7 +15,9 @@ constexpr int kItemStep = 2;
 constexpr int kItemMode = 3;
 constexpr int kItemTag = 4;
 
-bool limitAboveZero(const std::string& text) { return decimalValue(text, 5) > 0; }
+bool limitAboveZero(const std::string& text) {
+    return decimalValue(text, 5) > 0;
+}
 
 // Exchange whose reply is read and thrown away.
 Task<void> sendAndDiscard(Transport& t, std::string cmd, int waitMs) {
@@ -42,7 +44,7 @@ Task<void> sendLimits(Transport& t, const SearchBankRows& rows, int step, bool l
     }
 }
 
-}  // namespace
+} // namespace
 
 std::string sendSearchStatus(int step) {
     return "Send search data " + std::to_string(step) + "/6";
@@ -249,4 +251,4 @@ Task<void> programExtendedSearch(Transport& t, const SearchPreset& p) {
     t.flush();
 }
 
-}  // namespace zyr
+} // namespace zyr

@@ -77,4 +77,4 @@ std::string extenderStepCommand(std::string_view step);
 /// every command: "KEY01", limits, tag, "KEY01", "KEY09", "CB J", mode, step.
 Task<void> programExtendedSearch(Transport& t, const SearchPreset& p);
 
-}  // namespace zyr
+} // namespace zyr

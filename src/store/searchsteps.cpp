@@ -8,7 +8,7 @@ namespace zyr {
 
 namespace {
 
-constexpr std::array<const char*, 11> kNames = {"",   "5",  "7.5", "10",   "12.5", "25",
+constexpr std::array<const char*, 11> kNames = {"",   "5",   "7.5",  "10",   "12.5", "25",
                                                 "50", "100", "Auto", "6.25", "20"};
 
 bool isCodeText(std::string_view t) {
@@ -18,7 +18,7 @@ bool isCodeText(std::string_view t) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<std::string> searchStepList(ReceiverModel model) {
     std::vector<std::string> out{"5"};
@@ -70,4 +70,4 @@ std::string searchStepMenuText(int option, ReceiverModel model) {
     return std::string(1, digit) + ":" + (s == "Auto" ? std::string("AUTO") : s + "KHz");
 }
 
-}  // namespace zyr
+} // namespace zyr

@@ -40,4 +40,4 @@ std::optional<int> searchStepMenuOption(int code, ReceiverModel model);
 /// The model's menu line text of a position, e.g. "2:6.25KHz", "0:AUTO".
 std::string searchStepMenuText(int option, ReceiverModel model);
 
-}  // namespace zyr
+} // namespace zyr

@@ -24,8 +24,16 @@ constexpr ReceiverModel kModels[] = {ReceiverModel::BC250D, ReceiverModel::BC785
 
 SearchBankRow row(std::string start, std::string end, std::string mode, std::string step,
                   std::string tag) {
-    return {std::move(start), std::move(end), std::move(mode), std::move(step), std::move(tag),
-            "", "", "", "", ""};
+    return {std::move(start),
+            std::move(end),
+            std::move(mode),
+            std::move(step),
+            std::move(tag),
+            "",
+            "",
+            "",
+            "",
+            ""};
 }
 
 // Commands with the time since the first one.
@@ -36,7 +44,7 @@ std::vector<std::pair<std::string, std::int64_t>> timed(const RecordingPort& p, 
     return out;
 }
 
-}  // namespace
+} // namespace
 
 // ---- presets -------------------------------------------------------------------------------
 
@@ -44,17 +52,17 @@ TEST(SearchPresets, ModeAndStepNormalisation) {
     const struct {
         const char* in;
         const char* mode;
-    } modes[] = {{"FM", "FM"},   {"NFM", "NFM"}, {"AM", "AM"},   {"WFM", "WFM"},
-                 {"nfm", "NFM"}, {"", "FM"},     {"USB", "FM"},  {"AM/FM", "AM"}};
+    } modes[] = {{"FM", "FM"},   {"NFM", "NFM"}, {"AM", "AM"},  {"WFM", "WFM"},
+                 {"nfm", "NFM"}, {"", "FM"},     {"USB", "FM"}, {"AM/FM", "AM"}};
     for (const auto& c : modes)
         EXPECT_EQ(presetMode(c.in), c.mode) << c.in;
 
     const struct {
         const char* in;
         const char* step;
-    } steps[] = {{"5", "5"},     {"6.25", "25"}, {"7.5", "7.5"}, {"10", "10"},
-                 {"12.5", "12.5"}, {"25", "25"}, {"50", "50"},   {"100", "100"},
-                 {"Auto", "5"},  {"", "5"},      {"20", "5"},    {"12.5 kHz", "12.5"}};
+    } steps[] = {{"5", "5"},       {"6.25", "25"}, {"7.5", "7.5"}, {"10", "10"},
+                 {"12.5", "12.5"}, {"25", "25"},   {"50", "50"},   {"100", "100"},
+                 {"Auto", "5"},    {"", "5"},      {"20", "5"},    {"12.5 kHz", "12.5"}};
     for (const auto& c : steps)
         EXPECT_EQ(presetStep(c.in), c.step) << c.in;
 
@@ -141,17 +149,17 @@ TEST(SearchRows, Validation) {
         const char* wantStart;
         const char* wantEnd;
     } cases[] = {
-        {"600", "700", "0512.0000", "0512.0000"},        // 513..805 -> 512
-        {"900", "1000", "0900.0000", "0956.0000"},       // 961..1239 -> 956
-        {"0", "150", "0000.0000", "0000.0000"},          // a 0 empties both
+        {"600", "700", "0512.0000", "0512.0000"},  // 513..805 -> 512
+        {"900", "1000", "0900.0000", "0956.0000"}, // 961..1239 -> 956
+        {"0", "150", "0000.0000", "0000.0000"},    // a 0 empties both
         {"150", "", "0000.0000", "0000.0000"},
-        {"10", "30", "0025.0000", "0030.0000"},          // below 25
-        {"0.5", "30", "0025.0000", "0030.0000"},         // below 1 MHz is below 25 as well
-        {"1240", "1400", "1240.0000", "1300.0000"},      // above 1300
+        {"10", "30", "0025.0000", "0030.0000"},     // below 25
+        {"0.5", "30", "0025.0000", "0030.0000"},    // below 1 MHz is below 25 as well
+        {"1240", "1400", "1240.0000", "1300.0000"}, // above 1300
         {"118.0125", "136.975", "0118.0125", "0136.9750"},
-        {"512.9", "960.9", "0512.9000", "0960.9000"},    // whole MHz decides
+        {"512.9", "960.9", "0512.9000", "0960.9000"}, // whole MHz decides
         {"-5", "30", "0025.0000", "0030.0000"},
-        {"145abc", "146", "0145.0000", "0146.0000"},     // the number the text starts with
+        {"145abc", "146", "0145.0000", "0146.0000"}, // the number the text starts with
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.start) + " / " + c.end);
@@ -214,10 +222,11 @@ TEST(SearchSteps, OneCodePerStepOnEveryModel) {
         SCOPED_TRACE(c.step);
         EXPECT_EQ(searchStepCode(c.step), c.code);
         EXPECT_EQ(searchStepName(c.code), c.step);
-        const std::pair<ReceiverModel, const char*> lines[] = {
-            {ReceiverModel::BC250D, c.bc250}, {ReceiverModel::BC785D, c.bc250},
-            {ReceiverModel::BC296D, c.bc296}, {ReceiverModel::BC796D, c.bc296},
-            {ReceiverModel::UBC3300, c.ubc3300}};
+        const std::pair<ReceiverModel, const char*> lines[] = {{ReceiverModel::BC250D, c.bc250},
+                                                               {ReceiverModel::BC785D, c.bc250},
+                                                               {ReceiverModel::BC296D, c.bc296},
+                                                               {ReceiverModel::BC796D, c.bc296},
+                                                               {ReceiverModel::UBC3300, c.ubc3300}};
         for (const auto& [m, line] : lines) {
             const auto option = searchStepMenuOption(c.code, m);
             ASSERT_EQ(option.has_value(), *line != 0) << modelName(m);
@@ -343,9 +352,9 @@ TEST(SearchStages, SendStageGoldenTranscript) {
     limits(true);
     limits(false);
     EXPECT_EQ(t, want);
-    EXPECT_EQ(statuses, (std::vector<std::string>{
-                            "Send search data 1/6", "Send search data 2/6", "Send search data 3/6",
-                            "Send search data 4/6", "Send search data 5/6", "Send search data 6/6"}));
+    EXPECT_EQ(statuses, (std::vector<std::string>{"Send search data 1/6", "Send search data 2/6",
+                                                  "Send search data 3/6", "Send search data 4/6",
+                                                  "Send search data 5/6", "Send search data 6/6"}));
 }
 
 TEST(SearchStages, SendKeysTheModelsMenuDigitAndSkipsAStepItLacks) {
@@ -419,8 +428,8 @@ TEST(SearchExtender, ProgrammingTranscript) {
         std::vector<std::string> want;
     } cases[] = {
         {{"0462.5500", "0467.7250", "FM", "25", "FRS"},
-         {"KEY01", "LL04625500 J", "LU04677250 J", "TA S J FRS", "KEY01", "KEY09", "CB J",
-          "RM FM", "ST 25K"}},
+         {"KEY01", "LL04625500 J", "LU04677250 J", "TA S J FRS", "KEY01", "KEY09", "CB J", "RM FM",
+          "ST 25K"}},
         {{"0118.0000", "0137.0000", "AM", "12.5", ""},
          {"KEY01", "LL01180000 J", "LU01370000 J", "TA S J ", "KEY01", "KEY09", "CB J", "RM AM",
           "ST 12.5K"}},

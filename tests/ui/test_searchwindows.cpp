@@ -26,8 +26,7 @@ using namespace zyr;
 
 namespace {
 
-template <typename T>
-T* get(QWidget* w, const QString& name) {
+template <typename T> T* get(QWidget* w, const QString& name) {
     T* c = w->findChild<T*>(name);
     if (!c) qFatal("control %s not found", qPrintable(name));
     return c;
@@ -58,20 +57,26 @@ ComSettings simCom() {
 
 SearchBankRow row(std::string start, std::string end, std::string mode, std::string step,
                   std::string tag) {
-    return {std::move(start), std::move(end), std::move(mode), std::move(step), std::move(tag),
-            "", "", "", "", ""};
+    return {std::move(start),
+            std::move(end),
+            std::move(mode),
+            std::move(step),
+            std::move(tag),
+            "",
+            "",
+            "",
+            "",
+            ""};
 }
 
 // Shows the window and lets its opening sequence run to the end in virtual time.
-template <typename W>
-bool openAndSettle(W& w, VirtualClock& clock) {
+template <typename W> bool openAndSettle(W& w, VirtualClock& clock) {
     w.show();
     if (!QTest::qWaitFor([&] { return w.running(); }, 2000)) return false;
     return clock.runUntil([&] { return !w.running(); });
 }
 
-template <typename W>
-bool runClick(W& w, VirtualClock& clock, const char* button) {
+template <typename W> bool runClick(W& w, VirtualClock& clock, const char* button) {
     click(&w, button);
     return clock.runUntil([&] { return !w.running(); });
 }
@@ -85,7 +90,7 @@ void dropSizeHintWarnings(QtMsgType type, const QMessageLogContext& ctx, const Q
     g_previousHandler(type, ctx, msg);
 }
 
-}  // namespace
+} // namespace
 
 class TestSearchWindows : public QObject {
     Q_OBJECT
@@ -101,8 +106,8 @@ private slots:
     void readThenCancelLeavesStoreUnchanged() {
         SimReceiver& sim = *sharedSimReceiver(ReceiverModel::BC296D);
         sim.clearAll();
-        sim.searchBank(0) = {"01180000", "01369750", 1, 5, "Air band"};     // 12.5 kHz
-        sim.searchBank(9) = {"04620000", "04680000", 4, 2, "FRS GMRS"};     // 6.25 kHz
+        sim.searchBank(0) = {"01180000", "01369750", 1, 5, "Air band"}; // 12.5 kHz
+        sim.searchBank(9) = {"04620000", "04680000", 4, 2, "FRS GMRS"}; // 6.25 kHz
         BankStore store;
         store.searchBankData[0] = row("0030.0000", "0050.0000", "2", "1", "Low band");
         const auto before = store.searchBankData;
@@ -141,14 +146,14 @@ private slots:
 
         typeInto(&w, "start0", "600");
         typeInto(&w, "end0", "1000");
-        typeInto(&w, "tag0", "Gap \"test\"");  // the double quote is refused
+        typeInto(&w, "tag0", "Gap \"test\""); // the double quote is refused
         get<QComboBox>(&w, "mode0")->setCurrentIndex(3);
         emit get<QComboBox>(&w, "mode0")->activated(3);
-        get<QComboBox>(&w, "step0")->setCurrentIndex(6);  // "-", 5, 6.25, 7.5, 10, 12.5, 25
+        get<QComboBox>(&w, "step0")->setCurrentIndex(6); // "-", 5, 6.25, 7.5, 10, 12.5, 25
         emit get<QComboBox>(&w, "step0")->activated(6);
         typeInto(&w, "start1", "0");
         typeInto(&w, "end1", "150");
-        typeInto(&w, "start2", "1a2b");  // letters are refused
+        typeInto(&w, "start2", "1a2b"); // letters are refused
         typeInto(&w, "end2", "1400");
         QVERIFY(get<QPushButton>(&w, "apply")->isEnabled());
 
@@ -156,7 +161,7 @@ private slots:
         QCOMPARE(store.searchBankData[0], row("0512.0000", "0956.0000", "3", "5", "Gap test"));
         QCOMPARE(store.searchBankData[1][0], std::string("0000.0000"));
         QCOMPARE(store.searchBankData[1][1], std::string("0000.0000"));
-        QCOMPARE(store.searchBankData[2][0], std::string("0025.0000"));  // "12" below 25
+        QCOMPARE(store.searchBankData[2][0], std::string("0025.0000")); // "12" below 25
         QCOMPARE(store.searchBankData[2][1], std::string("1300.0000"));
         QCOMPARE(store.row(kSearchBank, 0)[1], std::string("0512.0000"));
         QCOMPARE(store.row(kSearchBank, 0)[5], std::string("Gap test"));
@@ -166,7 +171,7 @@ private slots:
 
         click(&w, "clear");
         QCOMPARE(get<QLineEdit>(&w, "start0")->text(), QString());
-        click(&w, "cancel");  // Clear is not stored
+        click(&w, "cancel"); // Clear is not stored
         QCOMPARE(store.searchBankData[0][0], std::string("0512.0000"));
         QVERIFY(w.outcome().stored);
     }
@@ -202,7 +207,7 @@ private slots:
         SimReceiver& sim = *sharedSimReceiver(ReceiverModel::BC296D);
         sim.clearAll();
         BankStore store;
-        store.searchBankData[2] = row("144", "148", "4", "9", "Two metre");  // NFM, 6.25 kHz
+        store.searchBankData[2] = row("144", "148", "4", "9", "Two metre"); // NFM, 6.25 kHz
         ModelFlags flags = flagsForModel(ReceiverModel::BC296D);
         VirtualClock clock;
         SEvent w(store, Setup{}, simCom(), flags, nullptr, &clock);
@@ -212,7 +217,7 @@ private slots:
         QCOMPARE(sim.searchBank(2).upper, std::string("01480000"));
         QCOMPARE(sim.searchBank(2).tag, std::string("Two metre"));
         QCOMPARE(sim.searchBank(2).modeOption, 4);
-        QCOMPARE(sim.searchBank(2).stepOption, 2);  // the BC296D's "2:6.25KHz"
+        QCOMPARE(sim.searchBank(2).stepOption, 2); // the BC296D's "2:6.25KHz"
         QCOMPARE(get<QLineEdit>(&w, "start2")->text(), QString("0144.0000"));
         // Send validates the working copy but does not store it
         QCOMPARE(store.searchBankData[2][0], std::string("144"));

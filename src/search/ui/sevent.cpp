@@ -1,7 +1,6 @@
 #include "search/ui/sevent.h"
 
 #include <QComboBox>
-#include <algorithm>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +11,7 @@
 #include <QRegularExpressionValidator>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/ui/centre.h"
 #include "link/ui/linkports.h"
@@ -33,9 +33,11 @@ const char* kPresetNote =
 QString latin1(const std::string& s) {
     return QString::fromLatin1(s.data(), qsizetype(s.size()));
 }
-std::string toStore(const QString& s) { return s.toLatin1().toStdString(); }
+std::string toStore(const QString& s) {
+    return s.toLatin1().toStdString();
+}
 
-}  // namespace
+} // namespace
 
 SEvent::SEvent(BankStore& store, const Setup& setup, const ComSettings& com, ModelFlags& flags,
                QWidget* parent, Clock* clock)
@@ -55,8 +57,8 @@ SEvent::SEvent(BankStore& store, const Setup& setup, const ComSettings& com, Mod
         clock = m_ownClock.get();
     }
     m_port = makeLinkPort(link.deviceName(), *clock);
-    m_job = std::make_unique<TransferJob>(*m_port, *clock, store, link, settings, linkState(),
-                                          m_model);
+    m_job =
+        std::make_unique<TransferJob>(*m_port, *clock, store, link, settings, linkState(), m_model);
 
     m_presets = loadSearchPresets();
     m_rows = searchRowsOf(store);
@@ -72,15 +74,17 @@ SEvent::~SEvent() {
     m_job.reset();
 }
 
-bool SEvent::running() const { return m_job && m_job->running(); }
+bool SEvent::running() const {
+    return m_job && m_job->running();
+}
 
 // ---- controls ------------------------------------------------------------------------------
 
 void SEvent::buildUi() {
     auto* root = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
-    const char* captions[] = {"Start:", "End:", "Mode:", "Step:", "Alpha Tag (max. 16)",
-                              "Preset Search Ranges:"};
+    const char* captions[] = {
+        "Start:", "End:", "Mode:", "Step:", "Alpha Tag (max. 16)", "Preset Search Ranges:"};
     for (int c = 0; c < 6; ++c)
         grid->addWidget(new QLabel(captions[c], this), 0, c + 1);
 
@@ -118,7 +122,7 @@ void SEvent::buildUi() {
         connect(rc.step, &QComboBox::activated, this, [this, r](int index) {
             const std::string text = toStore(m_row[r].step->itemText(index));
             // "-" is the code 0, the blank entry no step at all
-            m_rows[r][3] = index == 0 ? "0"
+            m_rows[r][3] = index == 0     ? "0"
                            : text.empty() ? std::string()
                                           : std::to_string(searchStepCode(text));
             edited();
@@ -238,7 +242,9 @@ void SEvent::displayRow(int r) {
     rc.step->setCurrentIndex(index);
 }
 
-void SEvent::edited() { setApplyEnabled(true); }
+void SEvent::edited() {
+    setApplyEnabled(true);
+}
 
 void SEvent::setApplyEnabled(bool on) {
     m_applyWanted = on;
@@ -349,8 +355,8 @@ void SEvent::runFinished() {
 
 void SEvent::setRunning(bool on) {
     for (auto& rc : m_row)
-        for (QWidget* w : std::initializer_list<QWidget*>{rc.start, rc.end, rc.mode, rc.step,
-                                                          rc.tag, rc.preset})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{rc.start, rc.end, rc.mode, rc.step, rc.tag, rc.preset})
             w->setEnabled(!on);
     for (QPushButton* b : {m_clear, m_read, m_send, m_ok})
         b->setEnabled(!on);
@@ -396,4 +402,4 @@ SearchEditorResult openSearchEditor(QWidget* parent, BankStore& store, const Set
     return w.outcome();
 }
 
-}  // namespace zyr
+} // namespace zyr

@@ -122,4 +122,4 @@ private:
 SearchEditorResult openSearchEditor(QWidget* parent, BankStore& store, const Setup& setup,
                                     const ComSettings& com, ModelFlags& flags);
 
-}  // namespace zyr
+} // namespace zyr

@@ -1,7 +1,6 @@
 #include "search/ui/sextend.h"
 
 #include <QGridLayout>
-#include <algorithm>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -11,6 +10,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/ui/centre.h"
 #include "link/ui/linkports.h"
@@ -33,9 +33,11 @@ QString latin1(const std::string& s) {
 }
 
 // Column widths are given in twips; 15 twips make a pixel at 96 dpi.
-int twips(int t) { return t / 15; }
+int twips(int t) {
+    return t / 15;
+}
 
-}  // namespace
+} // namespace
 
 SExtend::SExtend(const Setup& setup, const ComSettings& com, QWidget* parent, Clock* clock)
     : QDialog(parent), m_alive(std::make_shared<bool>(true)) {
@@ -73,7 +75,8 @@ void SExtend::buildUi() {
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { programRow(row); });
+    connect(m_grid, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int) { programRow(row); });
     left->addWidget(m_grid);
     auto* note = new QLabel(kNote, this);
     note->setObjectName("note");
@@ -90,9 +93,12 @@ void SExtend::buildUi() {
         const char* command;
         bool visible;
     } keys[] = {
-        {"SRCH", "srch", "KEY09", true},          {"HOLD", "hold", "KEY07", true},
-        {"LockOut", "lockOut", "KEY06", true},    {"Clear All Lockout", "clearLockout", "KEY06H", true},
-        {"UP", "up", "KEY07H", false},            {"DOWN", "down", "KEY08H", false},
+        {"SRCH", "srch", "KEY09", true},
+        {"HOLD", "hold", "KEY07", true},
+        {"LockOut", "lockOut", "KEY06", true},
+        {"Clear All Lockout", "clearLockout", "KEY06H", true},
+        {"UP", "up", "KEY07H", false},
+        {"DOWN", "down", "KEY08H", false},
     };
     for (const auto& k : keys) {
         auto* b = new QPushButton(k.text, controls);
@@ -183,4 +189,4 @@ void openSearchExtender(QWidget* parent, const Setup& setup, const ComSettings& 
     w.exec();
 }
 
-}  // namespace zyr
+} // namespace zyr

@@ -62,4 +62,4 @@ private:
 /// Opens the search range extender modally (centred) and returns when it has closed.
 void openSearchExtender(QWidget* parent, const Setup& setup, const ComSettings& com);
 
-}  // namespace zyr
+} // namespace zyr
