@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/ui/centre.h"
@@ -161,7 +160,7 @@ void Bc780Set::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (m_opened) return;
     m_opened = true;
-    QTimer::singleShot(0, this, [this] { m_link->open(RxWindow::GeneralParameters, m_family); });
+    m_link->open(RxWindow::GeneralParameters, m_family);
 }
 
 void Bc780Set::done(int r) {
@@ -222,6 +221,7 @@ void Bc780Set::resetClicked() {
     if (m_link->running()) return;
     const std::string field = m_resetText->text().toLatin1().toStdString();
     m_resetText->clear();
+    if (!resetRequested(field)) return;
     m_link->run(resetSequence(field));
 }
 

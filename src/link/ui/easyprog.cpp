@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/ui/centre.h"
@@ -139,7 +138,7 @@ void EasyProg::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (m_opened) return;
     m_opened = true;
-    QTimer::singleShot(0, this, [this] { m_link->open(RxWindow::EasyProgram, Family::BC2xx); });
+    m_link->open(RxWindow::EasyProgram, Family::BC2xx);
 }
 
 void EasyProg::done(int r) {

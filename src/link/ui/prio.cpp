@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/ui/centre.h"
@@ -83,7 +82,7 @@ void Prio::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (m_opened) return;
     m_opened = true;
-    QTimer::singleShot(0, this, [this] { m_link->open(RxWindow::PriorityChannels, m_family); });
+    m_link->open(RxWindow::PriorityChannels, m_family);
 }
 
 bool Prio::eventFilter(QObject* watched, QEvent* e) {
