@@ -53,12 +53,18 @@
 #include "app/ui/vervang.h"
 #include "link/commands.h"
 #include "link/transport.h"
+#include "link/ui/bc780set.h"
 #include "link/ui/comsetup.h"
+#include "link/ui/easyprog.h"
 #include "link/ui/linkports.h"
+#include "link/ui/prio.h"
 #include "link/ui/zyrcomm8.h"
 #include "platform/qt/portfactory.h"
 #include "platform/qt/qtclock.h"
 #include "trunk/ui/trtags.h"
+#include "search/searchpresets.h"
+#include "search/ui/sevent.h"
+#include "search/ui/sextend.h"
 #include "trunk/ui/trunkconfig.h"
 #include "platform/folders.h"
 #include "platform/usersettings.h"
@@ -476,19 +482,18 @@ void MemTab::buildMenus() {
     m_actDirectTune->setObjectName("mnuDirectTune");
     m_actDirectTune->setCheckable(true);
     m_receiverMenu->addSeparator();
-    addDisabled(m_receiverMenu, "&Other Options");
-    addDisabled(m_receiverMenu, "Priority Channels");
+    addCmd(m_receiverMenu, "&Other Options", &MemTab::cmdGeneralParameters);
+    addCmd(m_receiverMenu, "Priority Channels", &MemTab::cmdPriorityChannels);
     addCmd(m_receiverMenu, "&Bank Tags", &MemTab::cmdBankTags);
-    addDisabled(m_receiverMenu, "&Easy program");
+    addCmd(m_receiverMenu, "&Easy program", &MemTab::cmdEasyProgram);
 
     QMenu* trunk = mb->addMenu("&Trunk");
     addCmd(trunk, "System Settings", &MemTab::cmdTrunkConfig);
     addCmd(trunk, "Trunk Id's", &MemTab::cmdTrunkIds);
 
     QMenu* search = mb->addMenu("Sea&rch");
-    addDisabled(search, "&Range Editor");
-    QAction* ext = addDisabled(search, "Search Range &Extender");
-    ext->setVisible(false);
+    addCmd(search, "&Range Editor", &MemTab::cmdSearchEditor);
+    addCmd(search, "Search Range &Extender", &MemTab::cmdSearchExtender);
 
     QMenu* io = mb->addMenu("&Import/Export");
     addDisabled(io, "RadioReference Webservice");
@@ -559,7 +564,7 @@ void MemTab::buildToolbars() {
     btn(m_toolbar1, "D", "Fill line with default data", &MemTab::cmdCheckData, "tbCheck");
     m_toolbar1->addSeparator();
     QAction* srch = m_toolbar1->addAction(glyphIcon("SR"), "Search Range Editor");
-    srch->setEnabled(false);
+    connect(srch, &QAction::triggered, this, &MemTab::cmdSearchEditor);
     QAction* rd =
         m_toolbar1->addAction(glyphIcon("Rd", QColor(20, 110, 40)), "Read data from scanner");
     connect(rd, &QAction::triggered, this, &MemTab::cmdReadData);
@@ -1903,6 +1908,8 @@ bool MemTab::startUp(bool withSplash) {
     m_folders = st.folders;
     m_defaults = st.defaults;
     m_model = st.model();
+    // The search editor's preset ranges; a user's own file is left alone.
+    ensureSearchPresetFile();
     // A first run on a machine without serial ports talks to the simulated receiver, so that
     // Read Data works out of the box.
     if (!st.comFileFound && m_com.device.empty() && systemPortNames().empty()) {
@@ -2067,6 +2074,55 @@ void MemTab::cmdTrunkIds() {
     commitBank();
     openTrunkIds(this, m_store, m_model, m_setup);
     refreshBankCaptions();
+    showBank();
+}
+
+// The receiver-side windows each own the port while they are open, so Direct Tune and the
+// automatic backup keep out of their way.
+void MemTab::cmdGeneralParameters() {
+    if (m_transferOpen) return;
+    commitBank();
+    const auto before = m_store.fipsCodes;
+    m_transferOpen = true;
+    openGeneralParameters(this, m_store, m_model, m_setup, m_com);
+    m_transferOpen = false;
+    if (m_store.fipsCodes != before) markDirty(); // "Store" keeps the FIPS codes
+}
+
+void MemTab::cmdPriorityChannels() {
+    if (m_transferOpen) return;
+    commitBank();
+    const auto before = m_store.priorityChannels;
+    m_transferOpen = true;
+    openPriorityChannels(this, m_store, m_model, m_setup, m_com);
+    m_transferOpen = false;
+    if (m_store.priorityChannels != before) markDirty();
+}
+
+void MemTab::cmdEasyProgram() {
+    if (m_transferOpen) return;
+    commitBank();
+    m_transferOpen = true;
+    openEasyProgram(this, m_setup, m_com);
+    m_transferOpen = false;
+}
+
+void MemTab::cmdSearchExtender() {
+    if (m_transferOpen) return;
+    m_transferOpen = true;
+    openSearchExtender(this, m_setup, m_com);
+    m_transferOpen = false;
+}
+
+void MemTab::cmdSearchEditor() {
+    if (m_transferOpen) return;
+    commitBank();
+    m_transferOpen = true;
+    const SearchEditorResult r = openSearchEditor(this, m_store, m_setup, m_com, m_flags);
+    m_transferOpen = false;
+    if (r.stored) markDirty();
+    if (r.modelChanged && modelFromFlags(m_flags) != m_model)
+        setReceiverModel(modelFromFlags(m_flags));
     showBank();
 }
 

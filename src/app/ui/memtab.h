@@ -193,6 +193,11 @@ private:
     void cmdComSetup();
     void cmdTrunkConfig();
     void cmdTrunkIds();
+    void cmdGeneralParameters();
+    void cmdPriorityChannels();
+    void cmdEasyProgram();
+    void cmdSearchEditor();
+    void cmdSearchExtender();
     void directTune();
     void cmdActiveBanks();
     void cmdDefaultData();
