@@ -34,7 +34,12 @@ struct BusyGuard {
 const std::array<GeneralListInfo, kGeneralListCount>& listTable() {
     static const std::array<GeneralListInfo, kGeneralListCount> table{{
         {"Dimmer Light:", {"High", "Medium"}, {" 1:HIGH", " 2:MEDIUM"}, 1, 1, true, false},
-        {"Dimmer Time:", {"15 sec.", "Infinite"}, {" 1:15SECONDS", " 2:INFINITE"}, 1, 2, true,
+        {"Dimmer Time:",
+         {"15 sec.", "Infinite"},
+         {" 1:15SECONDS", " 2:INFINITE"},
+         1,
+         2,
+         true,
          false},
         {"Screen Mask:", {"On", "Off"}, {"1:ON", "2:OFF"}, 2, 0, false, false},
         {"Key Beep:", {"On", "Off"}, {"1:ON", "2:OFF"}, 3, 0, false, false},
@@ -47,7 +52,12 @@ const std::array<GeneralListInfo, kGeneralListCount>& listTable() {
          0,
          false,
          false},
-        {"Apco Digital Card:", {"Enable", "Disable"}, {" 1:ENABLE", " 2:DISABLE"}, 0, 0, false,
+        {"Apco Digital Card:",
+         {"Enable", "Disable"},
+         {" 1:ENABLE", " 2:DISABLE"},
+         0,
+         0,
+         false,
          false},
         {"Clone:", {"MASTER", "SLAVE"}, {"MASTER", "SLAVE"}, 6, 0, false, true},
     }};

@@ -48,10 +48,10 @@ struct GeneralListInfo {
     std::vector<const char*> options;
     /// Display text of each option as the receiver's menu shows it when selected.
     std::vector<const char*> menuTexts;
-    int item;           // digit under system menu 3
-    int subItem;        // 0 = none (the dimmer lines have one)
-    bool bc2xxOnly;     // hidden on the BC7xx family
-    bool readOnly;      // shown but never sent
+    int item;       // digit under system menu 3
+    int subItem;    // 0 = none (the dimmer lines have one)
+    bool bc2xxOnly; // hidden on the BC7xx family
+    bool readOnly;  // shown but never sent
 };
 const GeneralListInfo& generalListInfo(GeneralList l);
 /// True when the list is shown (and so read and sent) on the family.

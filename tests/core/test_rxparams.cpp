@@ -58,13 +58,17 @@ TEST(RxOpening, KeysPerWindowAndFamilyWithTenthSecondPauses) {
         ReceiverModel model;
         Cmds expected;
     } cases[] = {
-        {RxWindow::GeneralParameters, ReceiverModel::BC250D,
+        {RxWindow::GeneralParameters,
+         ReceiverModel::BC250D,
          {"KEY07", "KEY07", "IDF", "CDF", "QUF"}},
-        {RxWindow::GeneralParameters, ReceiverModel::BC796D,
+        {RxWindow::GeneralParameters,
+         ReceiverModel::BC796D,
          {"KEY09", "KEY07", "IDF", "CDF", "QUF"}},
-        {RxWindow::PriorityChannels, ReceiverModel::BC785D,
+        {RxWindow::PriorityChannels,
+         ReceiverModel::BC785D,
          {"KEY09", "KEY07", "IDF", "CDF", "QUF"}},
-        {RxWindow::PriorityChannels, ReceiverModel::UBC3300,
+        {RxWindow::PriorityChannels,
+         ReceiverModel::UBC3300,
          {"KEY07", "KEY07", "IDF", "CDF", "QUF"}},
         {RxWindow::EasyProgram, ReceiverModel::BC785D, {"KEY01", "KEY01", "IDF", "CDF", "QUF"}},
     };
@@ -126,8 +130,7 @@ TEST(GeneralParams, ProbeAndSetTranscriptsOnBc2xx) {
     const Cmds all = l.sent();
     // first probe: the dimmer light line, with its sub-item
     const Cmds dimmer(all.begin(), all.begin() + 7);
-    EXPECT_EQ(dimmer,
-              (Cmds{"MA001", "KEY11", "KEY02 3", "KEY02 1", "KEY02 1", "LCD", "KEY07"}));
+    EXPECT_EQ(dimmer, (Cmds{"MA001", "KEY11", "KEY02 3", "KEY02 1", "KEY02 1", "LCD", "KEY07"}));
     // the clone line is read (menu item 6) and the FIPS slots follow the nine probes
     EXPECT_EQ(std::count(all.begin(), all.end(), "LCD"), 9);
     EXPECT_NE(std::find(all.begin(), all.end(), "KEY02 6"), all.end());
@@ -222,8 +225,8 @@ TEST(GeneralParams, ResetOnlyForUpperCaseResetAndYes) {
         bool asked;
         bool sent;
     } cases[] = {
-        {"RESET", true, true, true},   {"RESET", false, true, false},
-        {"reset", true, false, false}, {"Reset", true, false, false},
+        {"RESET", true, true, true},    {"RESET", false, true, false},
+        {"reset", true, false, false},  {"Reset", true, false, false},
         {"RESET ", true, false, false}, {"", true, false, false},
     };
     for (const Case& c : cases) {
@@ -236,9 +239,7 @@ TEST(GeneralParams, ResetOnlyForUpperCaseResetAndYes) {
             asked = true;
             answer(c.answer);
         };
-        auto seq = [&]() -> Task<void> {
-            result = co_await resetReceiver(l.link, c.field, ask);
-        };
+        auto seq = [&]() -> Task<void> { result = co_await resetReceiver(l.link, c.field, ask); };
         ASSERT_TRUE(l.run(seq()));
         l.clock.advance(100);
         EXPECT_EQ(asked, c.asked);
@@ -256,8 +257,8 @@ TEST(Priority, ValidationKeepsEachBankInItsChannels) {
         const char* field;
         const char* shown;
     } cases[] = {
-        {0, "250", "001"}, {0, "7", "007"},    {0, "100", "100"}, {0, "101", "001"},
-        {0, "", "001"},    {0, "0", "001"},    {1, "abc", "101"}, {4, "0450", "450"},
+        {0, "250", "001"},   {0, "7", "007"},   {0, "100", "100"}, {0, "101", "001"},
+        {0, "", "001"},      {0, "0", "001"},   {1, "abc", "101"}, {4, "0450", "450"},
         {9, "1000", "1000"}, {9, "900", "901"}, {9, "000", "901"}, {2, "299", "299"},
     };
     for (const Case& c : cases)
@@ -318,7 +319,7 @@ TEST(Priority, ClosedPortLeavesFieldsAsTheyWere) {
 
 TEST(EasyProgram, RangeValidation) {
     const std::tuple<int, int, bool> cases[] = {
-        {1, 1000, true}, {995, 1000, true}, {5, 5, true},     {0, 5, false},
+        {1, 1000, true}, {995, 1000, true}, {5, 5, true},       {0, 5, false},
         {5, 0, false},   {6, 5, false},     {990, 1001, false}, {-3, 10, false},
     };
     for (auto [a, b, ok] : cases)
@@ -338,7 +339,8 @@ TEST(EasyProgram, LastChannelsOfBankTenWithEverySetting) {
     c.lockout = true;
     c.attenuator = false;
     std::vector<int> shown;
-    ASSERT_TRUE(l.run(runEasyProgram(l.link, c, 995, 1000, {}, [&](int n) { shown.push_back(n); })));
+    ASSERT_TRUE(
+        l.run(runEasyProgram(l.link, c, 995, 1000, {}, [&](int n) { shown.push_back(n); })));
     EXPECT_EQ(shown, (std::vector<int>{995, 996, 997, 998, 999, 1000}));
     const Cmds sent = l.sent();
     ASSERT_EQ(sent.size(), 6u * 7u);
@@ -388,8 +390,7 @@ TEST(EasyProgram, StopsWhenTheWindowCloses) {
             if (n == 3) closing = true; // the window is closed while channel 3 goes out
         })));
     EXPECT_EQ(last, 3);
-    EXPECT_EQ(l.sent(), (Cmds{"MA001", "LON", "MA002", "LON",
-                              "MA003"}));
+    EXPECT_EQ(l.sent(), (Cmds{"MA001", "LON", "MA002", "LON", "MA003"}));
     EXPECT_TRUE(l.rx->channel(2).lockout);
     EXPECT_FALSE(l.rx->channel(3).lockout);
 }

@@ -28,8 +28,7 @@ using namespace zyr;
 
 namespace {
 
-template <typename T>
-T* get(QWidget* w, const char* name) {
+template <typename T> T* get(QWidget* w, const char* name) {
     T* c = w->findChild<T*>(name);
     if (!c) qFatal("control %s not found", name);
     return c;
@@ -85,8 +84,7 @@ Setup fastSetup() {
     return s;
 }
 
-template <typename W>
-bool waitIdle(W& w) {
+template <typename W> bool waitIdle(W& w) {
     return QTest::qWaitFor([&] { return !w.busy(); }, 30000);
 }
 
@@ -284,7 +282,7 @@ private slots:
         get<QCheckBox>(&w, "Check1_3")->setChecked(true); // Beep AL: On
         get<QComboBox>(&w, "Combo1_3")->setCurrentIndex(1);
         get<QCheckBox>(&w, "Check1_4")->setChecked(true); // Lock Out: Off
-        get<QComboBox>(&w, "Combo2")->setCurrentIndex(9);  // bank 10: 901..1000
+        get<QComboBox>(&w, "Combo2")->setCurrentIndex(9); // bank 10: 901..1000
         for (int ch : {901, 902, 1000})
             sim.channel(ch).lockout = true;
         click(&w, "cmdStart");

@@ -28,8 +28,7 @@ QPushButton* button(const char* name, const QString& caption) {
 
 } // namespace
 
-EasyProg::EasyProg(const Setup& setup, const ComSettings& com, QWidget* parent)
-    : QDialog(parent) {
+EasyProg::EasyProg(const Setup& setup, const ComSettings& com, QWidget* parent) : QDialog(parent) {
     setObjectName("easyprog");
     setWindowTitle("Easy Program:");
     setModal(true);
@@ -38,8 +37,7 @@ EasyProg::EasyProg(const Setup& setup, const ComSettings& com, QWidget* parent)
     const QStringList onOff{"Off", "On"};
     const std::pair<const char*, QStringList> params[6] = {
         {"Trunk:", onOff},
-        {"Delay:",
-         {"None", "1 sec", "2 sec", "4 sec", "Inf.", "-2 sec", "-5 sec", "-10 sec"}},
+        {"Delay:", {"None", "1 sec", "2 sec", "4 sec", "Inf.", "-2 sec", "-5 sec", "-10 sec"}},
         {"Record/Line out:", onOff},
         {"Beep AL:", onOff},
         {"Lock Out:", onOff},

@@ -26,9 +26,9 @@ RxLink::RxLink(const ComSettings& com, const Setup& setup, QWidget* window)
         QMessageBox::Icon icon = QMessageBox::Information;
         if (m.icon == LinkMessage::Icon::Error) icon = QMessageBox::Critical;
         if (m.icon == LinkMessage::Icon::Exclamation) icon = QMessageBox::Warning;
-        auto* box = new QMessageBox(icon, m.title.empty() ? QString(kTitle)
-                                                          : QString::fromLatin1(m.title),
-                                    QString::fromLatin1(m.text), QMessageBox::Ok, m_window);
+        auto* box =
+            new QMessageBox(icon, m.title.empty() ? QString(kTitle) : QString::fromLatin1(m.title),
+                            QString::fromLatin1(m.text), QMessageBox::Ok, m_window);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::ApplicationModal);
         box->show();
