@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QTabBar>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QWidget>
@@ -25,6 +26,14 @@
 #include "app/ui/softset.h"
 #include "app/ui/vervang.h"
 #include "app/userprefs.h"
+#include "app/comsettings.h"
+#include "link/ui/bc780set.h"
+#include "link/ui/easyprog.h"
+#include "link/ui/prio.h"
+#include "search/ui/sevent.h"
+#include "search/ui/sextend.h"
+#include "trunk/ui/trtags.h"
+#include "trunk/ui/trunkconfig.h"
 #include "store/bankstore.h"
 #include "store/defaultdata.h"
 #include "store/receivermodel.h"
@@ -53,7 +62,10 @@ public:
 
     /// Shows a dialog without blocking, photographs it and closes it.
     template <typename Dialog, typename Make>
-    void dialog(const QString& name, Make make, std::function<void(Dialog*)> prepare = {}) {
+    /// `settleSteps` extra steps give a window that talks to the receiver on opening time to
+    /// finish before the picture.
+    void dialog(const QString& name, Make make, std::function<void(Dialog*)> prepare = {},
+                int settleSteps = 0) {
         auto holder = std::make_shared<QPointer<Dialog>>();
         add([this, holder, make, prepare] {
             *holder = make();
@@ -61,6 +73,8 @@ public:
             (*holder)->show();
             if (prepare) prepare(*holder);
         });
+        for (int i = 0; i < settleSteps; ++i)
+            add([] {});
         add([holder, name] {
             if (!*holder) return;
             saveScreenshot(*holder, name);
@@ -163,6 +177,53 @@ bool runScreenshotTourIfRequested(const ScreenshotContext& ctx, int delayMs) {
         h->showContext(1000);
         return h;
     });
+
+    // Trunking, search and the receiver-side windows, on a scratch store with a Motorola
+    // Type I system in bank 10 and two search ranges, talking to the simulated receiver.
+    auto com = std::make_shared<ComSettings>();
+    com->device = "sim:BC296D";
+    auto flags = std::make_shared<ModelFlags>();
+    *flags = flagsForModel(ReceiverModel::BC296D);
+    tour->add([scratch] {
+        BankStore& s = *scratch;
+        s.currentBank = 9;
+        s.trunkType[9] = "2";
+        s.trunkSystemInfo[9] = {"1", "0", "1", "", "1", "0", "", "0", "1", ""};
+        s.trunkBankSettings[9][0] = {"04", "04", "04", "04", "04", "04", "04", "04"};
+        const char* ids[][3] = {{"00010", "Dispatch 1", "1"}, {"00030", "Dispatch 2", "0"},
+                                {"00050", "Fireground", "0"}, {"00110", "Public Works", "0"},
+                                {"00130", "Schools", "0"}};
+        for (int i = 0; i < 5; ++i) {
+            auto& row = s.trunkIdTable[9][i];
+            row[0] = ids[i][0];
+            row[1] = ids[i][1];
+            row[3] = ids[i][2];
+        }
+        s.idListNames[9][0] = "County";
+        s.searchBankData[0] = {"0118.0000", "0136.9750", "1", "4", "Air band"};
+        s.searchBankData[1] = {"0156.0000", "0157.4250", "2", "5", "Marine VHF"};
+    });
+    tour->dialog<TrunkConfigWindow>(
+        "trunkconfig",
+        [scratch, setup] { return new TrunkConfigWindow(*scratch, ReceiverModel::BC296D, *setup); },
+        [](TrunkConfigWindow* d) {
+            if (auto* tabs = d->findChild<QTabBar*>()) tabs->setCurrentIndex(9);
+        });
+    tour->dialog<TrTagsWindow>("trtags", [scratch, setup] {
+        return new TrTagsWindow(*scratch, ReceiverModel::BC296D, *setup);
+    });
+    tour->dialog<SEvent>("sevent", [scratch, setup, com, flags] {
+        return new SEvent(*scratch, *setup, *com, *flags);
+    }, {}, 4);
+    tour->dialog<SExtend>(
+        "sextend", [setup, com] { return new SExtend(*setup, *com); }, {}, 3);
+    tour->dialog<Bc780Set>("bc780set", [scratch, setup, com] {
+        return new Bc780Set(*scratch, ReceiverModel::BC296D, *setup, *com);
+    }, {}, 2);
+    tour->dialog<Prio>("prio", [scratch, setup, com] {
+        return new Prio(*scratch, ReceiverModel::BC296D, *setup, *com);
+    });
+    tour->dialog<EasyProg>("easyprog", [setup, com] { return new EasyProg(*setup, *com); });
     tour->add([setModel] { setModel(ReceiverModel::BC296D); });
     tour->start(delayMs);
     return true;
