@@ -3,6 +3,7 @@
 #include <array>
 
 #include "link/linktexts.h"
+#include "link/menuwalk.h"
 #include "store/searchsteps.h"
 #include "store/textutil.h"
 
@@ -48,30 +49,6 @@ Task<void> sendLimits(Transport& t, const SearchBankRows& rows, int step, bool l
 
 std::string sendSearchStatus(int step) {
     return "Send search data " + std::to_string(step) + "/6";
-}
-
-Task<std::string> runMenuWalk(Transport& t, const std::vector<MenuAction>& walk) {
-    std::string kept;
-    for (const MenuAction& a : walk) {
-        switch (a.kind) {
-        case MenuAction::Kind::Send: {
-            t.send(a.command);
-            const int ms = a.pauseMs == kLinkDelay ? t.linkDelay() : a.pauseMs;
-            if (ms > 0) co_await t.sleep(ms);
-            break;
-        }
-        case MenuAction::Kind::Flush:
-            t.flush();
-            break;
-        case MenuAction::Kind::Read: {
-            if (a.pauseMs > 0) co_await t.sleep(a.pauseMs);
-            const std::string buffer = t.readAll();
-            kept = menuKeep(buffer, a);
-            break;
-        }
-        }
-    }
-    co_return kept;
 }
 
 std::optional<std::string> searchTagFromMenu(std::string_view display) {

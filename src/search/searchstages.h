@@ -32,10 +32,6 @@ inline constexpr const char* kEditorPortBusyLine2 =
 /// "Send search data 1/6" .. "Send search data 6/6".
 std::string sendSearchStatus(int step);
 
-/// Runs a menu walk on the transport: sends with their pauses (the link delay where the
-/// action asks for it), flushes, reads. Returns what the last read kept ("" when none).
-Task<std::string> runMenuWalk(Transport& t, const std::vector<MenuAction>& walk);
-
 // LCD1 [SEARCH BANK     ][                ]\rLCD2 [...]\rLCD3 [2:6.25KHz       ][*****...
 //       ^line 1 (16)                                        ^line 3 text (16)
 /// The tag of a bank menu display: the 16 characters after "LCD3 [", right-trimmed.
