@@ -1,7 +1,9 @@
 #include "link/ui/linkports.h"
 
+#include <QMessageBox>
 #include <array>
 
+#include "link/transport.h"
 #include "platform/qt/portfactory.h"
 #include "sim/simport.h"
 #include "sim/simreceiver.h"
@@ -28,6 +30,18 @@ std::vector<std::string> simDeviceNames(bool withUbc3300) {
     if (withUbc3300) out.push_back("sim:UBC3300");
     out.push_back("sim:BC296D");
     return out;
+}
+
+void showLinkMessageBox(QWidget* parent, const LinkMessage& m, const QString& defaultTitle) {
+    QMessageBox::Icon icon = QMessageBox::Information;
+    if (m.icon == LinkMessage::Icon::Error) icon = QMessageBox::Critical;
+    if (m.icon == LinkMessage::Icon::Exclamation) icon = QMessageBox::Warning;
+    auto* box = new QMessageBox(icon,
+                                m.title.empty() ? defaultTitle : QString::fromLatin1(m.title),
+                                QString::fromLatin1(m.text), QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
 }
 
 }  // namespace zyr

@@ -4,6 +4,7 @@
 // is there for the next Read Data. Any other name goes through the platform's port makers
 // (a real serial port unless a program registered something else for it).
 
+#include <QString>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,14 +13,20 @@
 #include "platform/serialport.h"
 #include "store/receivermodel.h"
 
+class QWidget;
+
 namespace zyr {
 
 class SimReceiver;
+struct LinkMessage;
 
 /// The simulated receiver of `model` for this run.
 std::shared_ptr<SimReceiver> sharedSimReceiver(ReceiverModel model);
 /// A closed port for `device`.
 std::unique_ptr<SerialPort> makeLinkPort(const std::string& device, Clock& clock);
+/// Shows a link message as a box that does not block the event loop (STOP and the timers of
+/// a running transfer keep working); `defaultTitle` when the message has none.
+void showLinkMessageBox(QWidget* parent, const LinkMessage& m, const QString& defaultTitle);
 /// "sim:BC250D" .. "sim:UBC3300" (the UBC3300 only with `withUbc3300`).
 std::vector<std::string> simDeviceNames(bool withUbc3300);
 

@@ -22,17 +22,7 @@ RxLink::RxLink(const ComSettings& com, const Setup& setup, QWidget* window)
     m_transport = std::make_unique<Transport>(*m_port, *m_clock, link);
     LinkObserver& o = m_transport->observer();
     o.busy = [this](bool b) { setBusy(b); };
-    o.message = [this](const LinkMessage& m) {
-        QMessageBox::Icon icon = QMessageBox::Information;
-        if (m.icon == LinkMessage::Icon::Error) icon = QMessageBox::Critical;
-        if (m.icon == LinkMessage::Icon::Exclamation) icon = QMessageBox::Warning;
-        auto* box =
-            new QMessageBox(icon, m.title.empty() ? QString(kTitle) : QString::fromLatin1(m.title),
-                            QString::fromLatin1(m.text), QMessageBox::Ok, m_window);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setWindowModality(Qt::ApplicationModal);
-        box->show();
-    };
+    o.message = [this](const LinkMessage& m) { showLinkMessageBox(m_window, m, kTitle); };
 }
 
 RxLink::~RxLink() {

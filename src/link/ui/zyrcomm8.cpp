@@ -448,14 +448,7 @@ void ZyrComm8::stopClicked() {
 }
 
 void ZyrComm8::showLinkMessage(const LinkMessage& m) {
-    QMessageBox::Icon icon = QMessageBox::Information;
-    if (m.icon == LinkMessage::Icon::Error) icon = QMessageBox::Critical;
-    if (m.icon == LinkMessage::Icon::Exclamation) icon = QMessageBox::Warning;
-    auto* box = new QMessageBox(icon, m.title.empty() ? QString(kTitle) : latin1(m.title),
-                                latin1(m.text), QMessageBox::Ok, this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::ApplicationModal);
-    box->show();
+    showLinkMessageBox(this, m, kTitle);
 }
 
 void ZyrComm8::ask(const LinkQuestion& q, std::function<void(bool)> answer) {

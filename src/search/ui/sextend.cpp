@@ -167,14 +167,7 @@ void SExtend::key(const char* command) {
 }
 
 void SExtend::showLinkMessage(const LinkMessage& m) {
-    QMessageBox::Icon icon = QMessageBox::Information;
-    if (m.icon == LinkMessage::Icon::Error) icon = QMessageBox::Critical;
-    if (m.icon == LinkMessage::Icon::Exclamation) icon = QMessageBox::Warning;
-    auto* box = new QMessageBox(icon, m.title.empty() ? QString(kTitle) : latin1(m.title),
-                                latin1(m.text), QMessageBox::Ok, this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::ApplicationModal);
-    box->show();
+    showLinkMessageBox(this, m, kTitle);
 }
 
 void SExtend::done(int r) {
