@@ -30,6 +30,7 @@
 #include "link/ui/bc780set.h"
 #include "link/ui/easyprog.h"
 #include "link/ui/prio.h"
+#include "link/ui/zyrcomm8.h"
 #include "search/ui/sevent.h"
 #include "search/ui/sextend.h"
 #include "trunk/ui/trtags.h"
@@ -224,6 +225,12 @@ bool runScreenshotTourIfRequested(const ScreenshotContext& ctx, int delayMs) {
         return new Prio(*scratch, ReceiverModel::BC296D, *setup, *com);
     });
     tour->dialog<EasyProg>("easyprog", [setup, com] { return new EasyProg(*setup, *com); });
+    tour->dialog<ZyrComm8>(
+        "zyrcomm8-read",
+        [scratch, setup, com, flags] {
+            return new ZyrComm8(TransferDirection::Read, *scratch, *setup, *com, *flags);
+        },
+        {}, 10);
     tour->add([setModel] { setModel(ReceiverModel::BC296D); });
     tour->start(delayMs);
     return true;
