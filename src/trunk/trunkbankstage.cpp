@@ -374,13 +374,27 @@ std::string baseOffsetRowCommand(int bank, int type, const std::array<std::strin
 
 // ---- the stages ------------------------------------------------------------------------
 
+namespace {
+
+// The banks must be chosen: with no option at all the stage would otherwise work on every
+// bank the user never picked.
+void validateBanks(TransferContext& c, const char* noBankText) {
+    const char* problem = nullptr;
+    if (c.sel.option == TransferOption::None)
+        problem = linktext::kSelectOption;
+    else if (c.sel.option == TransferOption::SingleBank && (c.sel.bank < 0 || c.sel.bank > 9))
+        problem = noBankText;
+    if (!problem) return;
+    c.info(problem);
+    throw TransferRefused(problem);
+}
+
+} // namespace
+
 Task<void> readTrunkBankStage(TransferContext& c) {
     Transport& t = c.link;
     BankStore& s = c.store;
-    if (c.sel.option == TransferOption::SingleBank && (c.sel.bank < 0 || c.sel.bank > 9)) {
-        c.info(linktext::kSelectBankDownload);
-        throw TransferRefused(linktext::kSelectBankDownload);
-    }
+    validateBanks(c, linktext::kSelectBankDownload);
     const std::pair<int, int> span = bankSpan(c.sel);
     const int first = span.first, last = span.second;
     const Family f = c.family();
@@ -421,10 +435,7 @@ Task<void> readTrunkBankStage(TransferContext& c) {
 
 Task<void> sendTrunkBankStage(TransferContext& c) {
     Transport& t = c.link;
-    if (c.sel.option == TransferOption::SingleBank && (c.sel.bank < 0 || c.sel.bank > 9)) {
-        c.info(linktext::kSelectBankUpload);
-        throw TransferRefused(linktext::kSelectBankUpload);
-    }
+    validateBanks(c, linktext::kSelectBankUpload);
     const std::pair<int, int> span = bankSpan(c.sel);
     const int first = span.first, last = span.second;
     for (int bank = first; bank <= last; ++bank) {

@@ -620,12 +620,32 @@ TEST(TrunkBankStage, RoundTripThroughTheReceiver) {
     }
 }
 
-TEST(TrunkBankStage, SingleBankWithoutBankIsRefused) {
-    Rig rig(ReceiverModel::BC250D);
-    rig.sel() = {.option = TransferOption::SingleBank, .bank = -1};
-    EXPECT_EQ(runStage(rig, sendTrunkBankStage).outcome, TransferOutcome::Refused);
-    EXPECT_EQ(runStage(rig, readTrunkBankStage).outcome, TransferOutcome::Refused);
-    EXPECT_TRUE(commands(rig.port).empty());
+// A selection without its banks is refused before anything is sent: "Single Bank:" without
+// a bank, and no option at all (which must not fall back to every bank).
+TEST(TrunkBankStage, SelectionWithoutBanksIsRefused) {
+    struct Case {
+        TransferOption option;
+        int bank;
+        const char* readText;
+        const char* sendText;
+    };
+    const Case cases[] = {
+        {TransferOption::SingleBank, -1, linktext::kSelectBankDownload,
+         linktext::kSelectBankUpload},
+        {TransferOption::None, -1, linktext::kSelectOption, linktext::kSelectOption},
+        {TransferOption::None, 3, linktext::kSelectOption, linktext::kSelectOption},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(static_cast<int>(k.option));
+        Rig rig(ReceiverModel::BC250D);
+        for (int b = 0; b < 10; ++b)
+            rig.store.trunkType[b] = "1";
+        rig.sel() = {.option = k.option, .bank = k.bank};
+        EXPECT_EQ(runStage(rig, sendTrunkBankStage).outcome, TransferOutcome::Refused);
+        EXPECT_EQ(runStage(rig, readTrunkBankStage).outcome, TransferOutcome::Refused);
+        EXPECT_EQ(rig.messages, (std::vector<std::string>{k.sendText, k.readText}));
+        EXPECT_TRUE(commands(rig.port).empty());
+    }
 }
 
 // Banks without a trunk type are left alone by the upload; STOP ends the stage.
