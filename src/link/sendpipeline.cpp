@@ -393,10 +393,13 @@ Task<void> runSend(TransferContext& c) {
     if (c.settings.linkbank) co_await sendActiveBanks(c);
 
     const TransferStages& stages = transferStages();
+    // Trunk data goes by whole banks: a channel range carries none (the window disables the
+    // boxes; this also holds for a selection made elsewhere).
+    const bool range = sel.option == TransferOption::ChannelRange;
     if (sel.frequencies) co_await frequenciesStage(c);
-    if (sel.trunkBankSettings && stages.sendTrunkBankSettings)
+    if (!range && sel.trunkBankSettings && stages.sendTrunkBankSettings)
         co_await stages.sendTrunkBankSettings(c);
-    if (sel.trunkIds && stages.sendTrunkIds) co_await stages.sendTrunkIds(c);
+    if (!range && sel.trunkIds && stages.sendTrunkIds) co_await stages.sendTrunkIds(c);
     if (sel.searchEvents && stages.sendSearchEvents) co_await stages.sendSearchEvents(c);
 
     // end of the upload

@@ -3,6 +3,7 @@
 // upload with its verification.
 #include <gtest/gtest.h>
 
+#include "app/transferstages.h"
 #include "link/linktexts.h"
 #include "link/readpipeline.h"
 #include "link/sendpipeline.h"
@@ -234,6 +235,32 @@ TEST(SendPipeline, TrunkTypeIsSetBeforeTheFirstChannelOfABankWithTrunkChannels) 
     EXPECT_EQ(cmds[3], "MA101");
     EXPECT_EQ(rig.port.log[3].at - rig.port.log[2].at, 100);
     EXPECT_EQ(rig.rx->bank(1).trunkType, 1);
+}
+
+// Trunk data goes by whole banks: a channel range sends its channels and nothing of the
+// trunk IDs or bank settings, even with those data sets ticked.
+TEST(SendPipeline, ChannelRangeCarriesNoTrunkData) {
+    registerTransferStages();
+    Rig rig(ReceiverModel::BC296D, 25);
+    rig.job.context().settings.expert = true;
+    rig.job.context().settings.synctagst = false;
+    rig.store.row(1, 1)[FFrequency] = "0851.0125";
+    rig.store.trunkType[1] = "2";
+    rig.store.trunkIdTable[1][0][0] = "100-12";
+    rig.sel() = {.option = TransferOption::ChannelRange,
+                 .rangeStart = "101",
+                 .rangeEnd = "102",
+                 .frequencies = true,
+                 .trunkIds = true,
+                 .trunkBankSettings = true};
+    const auto r = rig.run([](TransferContext& c) { return runSend(c); });
+    ASSERT_EQ(r.outcome, TransferOutcome::Done) << r.message;
+    for (const std::string& cmd : commands(rig.port)) {
+        EXPECT_NE(cmd.rfind("TG", 0), 0u) << cmd;
+        EXPECT_NE(cmd.rfind("TBN", 0), 0u) << cmd;
+        EXPECT_NE(cmd.rfind("TA L", 0), 0u) << cmd;
+    }
+    EXPECT_EQ(rig.rx->channel(101).frequency, "08510125");
 }
 
 TEST(SendPipeline, DeleteBankClearsEveryChannelOfTheBank) {
