@@ -2,6 +2,7 @@
 // what the store holds. With ZYR_GRAB set, each window is also saved as a picture in /tmp.
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -194,6 +195,116 @@ private slots:
         QCOMPARE(store.trunkIdTable[0][6][1], std::string("Dispatch"));
         QCOMPARE(store.trunkIdTable[0][6][3], std::string("1"));
         QCOMPARE(store.trunkIdTable[0][5][4], std::string("keep"));
+    }
+
+    void configType3DelayAndFleetBlocks() {
+        BankStore store;
+        store.clearForStart();
+        store.trunkType[0] = "3";
+        store.trunkSystemInfo[0][0] = "5"; // control channel only, as a download may leave it
+        store.trunkSystemInfo[0][5] = "5"; // a delay the BC250D list does not have
+        Setup setup;
+        {
+            TrunkConfigWindow w(store, ReceiverModel::BC250D, setup);
+            w.show();
+            QVERIFY(get<QCheckBox>(&w, "chkControlChannelOnly")->isVisible());
+            QVERIFY(get<QCheckBox>(&w, "chkControlChannelOnly")->isChecked());
+            QVERIFY(!get<QComboBox>(&w, "cboControlChannel")->isVisible());
+            QCOMPARE(get<QComboBox>(&w, "cboDelay")->currentText(), QString("2"));
+
+            // Bank 2 as Motorola Type 1 with a hand-made fleet map.
+            get<QTabBar>(&w, "TabStrip1")->setCurrentIndex(1);
+            get<QComboBox>(&w, "cboTrunkType")->setCurrentIndex(2);
+            QVERIFY(get<QComboBox>(&w, "cboFleetmap")->isVisible());
+            get<QComboBox>(&w, "cboFleetmap")->setCurrentIndex(0); // Custom
+            typeInto(&w, "txtBlock_0", "12");
+            typeInto(&w, "txtBlock_1", "7");
+            QTest::mouseDClick(get<QLineEdit>(&w, "txtBlock_1"), Qt::LeftButton);
+            QVERIFY(get<QLineEdit>(&w, "txtBlock_1")->text().isEmpty());
+            typeInto(&w, "txtBlock_2", "4a"); // digits only
+            typeInto(&w, "txtBlock_4", "13");
+            click(&w, "cmdClose");
+        }
+        QCOMPARE(store.trunkSystemInfo[0][0], std::string("1"));
+        QCOMPARE(store.trunkSystemInfo[0][5], std::string("1"));
+        const std::array<std::string, 8> custom{"12", "12", "4", "", "13", "13", "13", "13"};
+        QCOMPARE(store.trunkBankSettings[1][0], custom);
+        QCOMPARE(store.trunkSystemInfo[1][7], std::string("0"));
+        {
+            TrunkConfigWindow w(store, ReceiverModel::BC250D, setup);
+            w.show();
+            get<QTabBar>(&w, "TabStrip1")->setCurrentIndex(1);
+            QCOMPARE(get<QLineEdit>(&w, "txtBlock_5")->text(), QString("13"));
+            click(&w, "cmdClr");
+            QVERIFY(get<QLineEdit>(&w, "txtBlock_0")->text().isEmpty());
+            click(&w, "cmdClose");
+        }
+        QCOMPARE(store.trunkBankSettings[1][0], (std::array<std::string, 8>{}));
+    }
+
+    void idGridTabDoubleClickAndClipboard() {
+        BankStore store;
+        store.clearForStart();
+        store.trunkType[0] = "1";
+        setId(store, 0, 1, "000001", "One");
+        setId(store, 0, 2, "000002", "Two");
+        Setup setup;
+        {
+            TrTagsWindow w(store, ReceiverModel::BC296D, setup); // no record column
+            w.show();
+            auto* grid = get<QTableWidget>(&w, "grdTrunk");
+            grid->setFocus();
+
+            // Tab walks columns 1..5 in a ring, over the hidden record column.
+            struct Step {
+                int from;
+                Qt::Key key;
+                int to;
+            };
+            const Step steps[] = {{1, Qt::Key_Tab, 3},     {3, Qt::Key_Tab, 4},
+                                  {4, Qt::Key_Tab, 0},     {0, Qt::Key_Backtab, 4},
+                                  {3, Qt::Key_Backtab, 1}, {1, Qt::Key_Backtab, 0}};
+            for (const Step& s : steps) {
+                grid->setCurrentCell(4, s.from);
+                QTest::keyClick(grid, s.key);
+                QCOMPARE(grid->currentColumn(), s.to);
+                QCOMPARE(grid->currentRow(), 4);
+            }
+
+            // A double click on a beep cell toggles it and the box follows.
+            grid->setCurrentCell(1, 3);
+            const QPoint beepCell = grid->visualItemRect(grid->item(1, 3)).center();
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, beepCell);
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, beepCell);
+            QCOMPARE(grid->item(1, 3)->text(), QString("On"));
+            QVERIFY(get<QCheckBox>(&w, "chkBeep")->isChecked());
+
+            // Ctrl+C: TAB between cells, CR LF between rows; Ctrl+V fills a block of that size.
+            grid->setCurrentCell(0, 0);
+            grid->setRangeSelected(QTableWidgetSelectionRange(0, 0, 1, 1), true);
+            QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+            QCOMPARE(QGuiApplication::clipboard()->text(), QString("000001\tOne\r\n000002\tTwo"));
+            grid->setCurrentCell(20, 0);
+            QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(grid->item(21, 1)->text(), QString("Two"));
+
+            // Delete does nothing to a selection that starts in the list names; Alt+Backspace
+            // empties a selection of data cells.
+            grid->setCurrentCell(0, 4);
+            grid->setRangeSelected(QTableWidgetSelectionRange(0, 4, 0, 4), true);
+            QTest::keyClick(grid, Qt::Key_Delete);
+            QCOMPARE(grid->item(0, 4)->text(), QString("Bank 1 List 1"));
+            grid->setCurrentCell(0, 0);
+            grid->setRangeSelected(QTableWidgetSelectionRange(0, 0, 0, 1), true);
+            QTest::keyClick(grid, Qt::Key_Backspace, Qt::AltModifier);
+            QVERIFY(grid->item(0, 0)->text().isEmpty());
+            QVERIFY(grid->item(0, 1)->text().isEmpty());
+            click(&w, "cmdOk");
+        }
+        QVERIFY(store.trunkIdTable[0][1][0].empty());
+        QCOMPARE(store.trunkIdTable[0][2][3], std::string("1"));
+        QCOMPARE(store.trunkIdTable[0][22][0], std::string("000002"));
+        QCOMPARE(store.trunkIdTable[0][21][1], std::string("One"));
     }
 
     void idGridCancelDiscards() {

@@ -403,6 +403,16 @@ CellRect TrTagsWindow::selection() const {
     return {s.topRow() + 1, s.leftColumn() + 1, s.bottomRow() + 1, s.rightColumn() + 1};
 }
 
+int TrTagsWindow::nextVisibleColumn(int column, int step) const {
+    // Columns 1..5 in a ring; the record column is hidden on most models and a cursor there
+    // could not be seen, so it is passed over.
+    for (int k = 0; k < kIdGridDataColumns; ++k) {
+        column = (column - 1 + step + kIdGridDataColumns) % kIdGridDataColumns + 1;
+        if (!m_grid->isColumnHidden(column - 1)) break;
+    }
+    return column;
+}
+
 void TrTagsWindow::setCursor(int row, int column) {
     m_grid->setCurrentCell(row - 1, column - 1);
     m_grid->scrollToItem(m_grid->item(row - 1, column - 1));
@@ -431,13 +441,12 @@ bool TrTagsWindow::gridKey(QKeyEvent* e) {
     switch (e->key()) {
     case Qt::Key_Tab:
         if (!(mods & Qt::ShiftModifier)) {
-            setCursor(currentRow(), currentColumn() % kIdGridDataColumns + 1);
+            setCursor(currentRow(), nextVisibleColumn(currentColumn(), +1));
             return true;
         }
         [[fallthrough]];
     case Qt::Key_Backtab:
-        setCursor(currentRow(),
-                  currentColumn() == IdColId ? kIdGridDataColumns : currentColumn() - 1);
+        setCursor(currentRow(), nextVisibleColumn(currentColumn(), -1));
         return true;
     case Qt::Key_Delete:
         deleteArea();

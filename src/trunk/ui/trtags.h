@@ -65,6 +65,9 @@ private:
     CellRect selection() const;
     int currentRow() const;   // 1..100
     int currentColumn() const; // 1..5
+    /// The column Tab (step +1) or Shift+Tab (step -1) moves to: 1..5 wrapping, hidden
+    /// columns passed over.
+    int nextVisibleColumn(int column, int step) const;
     void setCursor(int row, int column);
     void selectRect(const CellRect& r);
 
