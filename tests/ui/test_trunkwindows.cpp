@@ -1,6 +1,7 @@
 // The trunk windows driven as a person would: find controls by name, click, type, then check
 // what the store holds. With ZYR_GRAB set, each window is also saved as a picture in /tmp.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include "app/settings.h"
@@ -305,6 +307,39 @@ private slots:
         QCOMPARE(store.trunkIdTable[0][2][3], std::string("1"));
         QCOMPARE(store.trunkIdTable[0][22][0], std::string("000002"));
         QCOMPARE(store.trunkIdTable[0][21][1], std::string("One"));
+    }
+
+    void idGridListNamesFromColumnFive() {
+        BankStore store;
+        store.clearForStart();
+        store.trunkType[0] = "8"; // LTR
+        Setup setup;
+        TrTagsWindow w(store, ReceiverModel::BC785D, setup);
+        w.show();
+        auto* grid = get<QTableWidget>(&w, "grdTrunk");
+        grid->setFocus();
+        grid->setCurrentCell(0, 0);
+        QTest::keyClicks(grid, "5"); // no Enter: opening "Listtags" stores the grid
+        bool seen = false;
+        QTimer::singleShot(0, [&seen] {
+            auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dlg) return;
+            if (dlg->objectName() != "listtags") {
+                dlg->reject();
+                return;
+            }
+            seen = true;
+            typeInto(dlg, "Text1_1", "Dispatch");
+            click(dlg, "cmdOk");
+        });
+        // A double click in the list-name column opens "Listtags" for the shown bank.
+        const QPoint cell = grid->visualItemRect(grid->item(12, 4)).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+        QVERIFY(seen);
+        QCOMPARE(grid->item(12, 4)->text(), QString("Dispatch"));
+        QCOMPARE(grid->item(0, 0)->text(), QString("001005"));
+        QCOMPARE(store.idListNames[0][1], std::string("Dispatch"));
     }
 
     void idGridCancelDiscards() {

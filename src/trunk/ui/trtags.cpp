@@ -517,6 +517,8 @@ void TrTagsWindow::flagBoxClicked(int column, bool on) {
 }
 
 void TrTagsWindow::editListTags() {
+    // The grid is stored first, as on a tab change: IDs typed so far are normalised.
+    m_ws.normaliseShownBank();
     ListTagsWindow dlg(m_store, m_ws.bank(), m_setup.ffont, this);
     dlg.exec();
     m_ws.refreshListNames();
