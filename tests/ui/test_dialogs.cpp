@@ -124,6 +124,24 @@ private slots:
         QCOMPARE(store.bankTags[9], std::string(" "));  // an empty box goes out as a blank
     }
 
+    // Ok right after "Update scanner now": the window closes only when all ten tags are out.
+    void bankTagsOkWaitsForTheTagsOnTheirWay() {
+        BankStore store;
+        Setup setup;
+        setup.delay1 = 25;
+        BankNamen d(store, setup);
+        d.show();
+        d.setLink("sim:BC250D", 19200, setup.delay1);
+        QTRY_VERIFY_WITH_TIMEOUT(!d.linkBusy(), 5000); // opening keys done
+        typeInto(&d, "Text1_9", "Last Bank");
+        click(&d, "cmdUpdate");
+        click(&d, "cmdOk");
+        QVERIFY(d.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), 5000);
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(sharedSimReceiver(ReceiverModel::BC250D)->bank(9).tag, std::string("Last Bank"));
+    }
+
     void softwareSetupBandplanNoneClearsRound() {
         BankStore store;
         store.trunkType.fill("3");

@@ -14,6 +14,8 @@
 #include "app/settings.h"
 #include "app/ui/centre.h"
 #include "link/commands.h"
+#include "link/linktexts.h"
+#include "link/transport.h"
 #include "link/ui/linkports.h"
 #include "platform/qt/qtclock.h"
 #include <QTimer>
@@ -196,9 +198,23 @@ void BankNamen::accept() {
 }
 
 void BankNamen::done(int r) {
+    // Tags already on their way finish first: closing must not leave the receiver with half
+    // of the ten tags the user asked for.
+    if (m_port && hasTagsQueued()) {
+        m_closeResult = r;
+        for (auto* b : findChildren<QPushButton*>())
+            b->setEnabled(false);
+        return;
+    }
     m_queue.clear();
     if (m_port) m_port->close();
     QDialog::done(r);
+}
+
+bool BankNamen::hasTagsQueued() const {
+    for (const auto& [cmd, wait] : m_queue)
+        if (cmd.rfind("TA B ", 0) == 0) return true;
+    return m_sending && m_lastWasTag;
 }
 
 void BankNamen::setLink(const std::string& device, int baud, int delay1) {
@@ -207,6 +223,10 @@ void BankNamen::setLink(const std::string& device, int baud, int delay1) {
     m_port = makeLinkPort(device, *m_clock);
     if (!m_port || m_port->open(device, baud) != PortError::None) {
         m_port.reset();
+        // The tags can still be edited and stored; only the receiver update is off.
+        showLinkMessageBox(this,
+                           {linktext::kPortUnavailable, {}, LinkMessage::Icon::Exclamation},
+                           windowTitle());
         return;
     }
     m_port->setReceiveHandler([this] { m_port->readAll(); });
@@ -227,10 +247,19 @@ void BankNamen::updateScanner() {
 }
 
 void BankNamen::sendNext() {
-    if (m_sending || m_queue.empty() || !m_port) return;
+    if (m_sending || !m_port) return;
+    if (m_queue.empty()) {
+        if (m_closeResult) {
+            const int r = *m_closeResult;
+            m_closeResult.reset();
+            done(r);
+        }
+        return;
+    }
     m_sending = true;
     auto [cmd, wait] = m_queue.front();
     m_queue.pop_front();
+    m_lastWasTag = cmd.rfind("TA B ", 0) == 0;
     if (cmd.empty())
         m_port->readAll();
     else

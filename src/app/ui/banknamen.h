@@ -11,6 +11,7 @@ class QPushButton;
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -51,6 +52,7 @@ private:
     void storeTags();
     void updateScanner();
     void sendNext();
+    bool hasTagsQueued() const;
 
     BankStore& m_store;
     std::array<QLineEdit*, 12> m_boxes{};
@@ -61,6 +63,8 @@ private:
     int m_delay1 = 100;
     std::deque<std::pair<std::string, int>> m_queue;  // command (empty = flush), wait after
     bool m_sending = false;
+    bool m_lastWasTag = false;            // the command on its way is a bank tag
+    std::optional<int> m_closeResult;     // closing waits for the tags still to go out
 };
 
 } // namespace zyr
