@@ -12,6 +12,7 @@
 
 #include "link/readpipeline.h"
 #include "link/sendpipeline.h"
+#include "linkbench.h"
 #include "platform/virtualclock.h"
 #include "sim/simport.h"
 
@@ -19,47 +20,9 @@ using namespace zyr;
 
 namespace {
 
-struct HomeFolder {
-    HomeFolder() {
-        path = std::filesystem::temp_directory_path() / "zyr250-bench-link";
-        std::filesystem::create_directories(path);
-        setenv("ZYR250_HOME", path.c_str(), 1);
-    }
-    ~HomeFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    std::filesystem::path path;
-};
-HomeFolder g_home;
+bench::HomeFolder g_home("zyr250-bench-link");
 
-// Counts the bytes both ways and the exchanges (reply lines).
-class CountingPort final : public SerialPort {
-public:
-    explicit CountingPort(SerialPort& inner) : m_inner(inner) {}
-    PortError open(const std::string& d, int b) override { return m_inner.open(d, b); }
-    void close() override { m_inner.close(); }
-    bool isOpen() const override { return m_inner.isOpen(); }
-    PortError write(std::string_view b) override {
-        bytes += b.size();
-        return m_inner.write(b);
-    }
-    std::string readAll() override {
-        std::string s = m_inner.readAll();
-        bytes += s.size();
-        for (char c : s)
-            replies += c == '\r';
-        return s;
-    }
-    void setReceiveHandler(std::function<void()> h) override {
-        m_inner.setReceiveHandler(std::move(h));
-    }
-    std::size_t bytes = 0;
-    std::size_t replies = 0;
-
-private:
-    SerialPort& m_inner;
-};
+using bench::CountingPort;
 
 void fill(SimReceiver& rx) {
     for (int ch = 1; ch <= 1000; ++ch) {
