@@ -213,12 +213,11 @@ Task<bool> readTrunkTypes(TransferContext& c, bool replaceStore) {
     co_return true;
 }
 
-Task<bool> modelCheck(TransferContext& c, const char* noScannerText) {
-    Transport& t = c.link;
-    t.setBusy(true);
+Task<std::optional<ReceiverModel>> probeModel(Transport& t, bool ubc3300Support,
+                                              const char* portBusyLine2, std::string* reply) {
     t.setReceiveEvents(false);
     if (!t.isOpen()) {
-        t.showMessage({std::string(linktext::kPortBusyLine1) + "\n" + linktext::kPortBusyLine2,
+        t.showMessage({std::string(linktext::kPortBusyLine1) + "\n" + portBusyLine2,
                        {},
                        LinkMessage::Icon::Exclamation});
     }
@@ -227,11 +226,19 @@ Task<bool> modelCheck(TransferContext& c, const char* noScannerText) {
     co_await t.sleep(300);
     t.send(cmdModelInfo());
     co_await t.sleep(300);
-    const std::string reply = t.readAll();
-    c.modelReply = reply;
+    const std::string text = t.readAll();
+    if (reply) *reply = text;
+    auto model = parseModelInfo(text);
+    if (model == ReceiverModel::UBC3300 && !ubc3300Support) model.reset();
+    co_return model;
+}
+
+Task<bool> modelCheck(TransferContext& c, const char* noScannerText) {
+    Transport& t = c.link;
+    t.setBusy(true);
+    const auto model = co_await probeModel(t, c.settings.ubc3300Support,
+                                           linktext::kPortBusyLine2, &c.modelReply);
     t.setBusy(false);
-    auto model = parseModelInfo(reply);
-    if (model == ReceiverModel::UBC3300 && !c.settings.ubc3300Support) model.reset();
     if (!model) {
         c.error(noScannerText);
         co_return false;

@@ -131,6 +131,12 @@ Task<bool> readBankNames(TransferContext& c);
 /// Reads the receiver's trunk types ("TB") into `receiverTrunkType`; in the read window
 /// (`replaceStore`) they also replace the store's `TrunkType`.
 Task<bool> readTrunkTypes(TransferContext& c, bool replaceStore);
+/// The model check on a bare line: events off, the port-busy message (its second line
+/// `portBusyLine2`) when the port is closed, flush, "SI" twice with 0.3 s waits, read. The
+/// model named in the reply (a UBC3300 only with `ubc3300Support`); the reply in `reply`.
+Task<std::optional<ReceiverModel>> probeModel(Transport& t, bool ubc3300Support,
+                                              const char* portBusyLine2,
+                                              std::string* reply = nullptr);
 /// "SI" twice with 0.3 s waits; sets `model` or shows `noScannerText`. False: no scanner.
 Task<bool> modelCheck(TransferContext& c, const char* noScannerText);
 /// Bank names read by the window replace the store's bank tags 1..10 (empty -> blank)

@@ -162,21 +162,7 @@ void registerSearchStages(TransferStages& stages) {
 // ---- opening sequences and the extender --------------------------------------------------
 
 Task<std::optional<ReceiverModel>> searchModelCheck(Transport& t, bool ubc3300Support) {
-    t.setReceiveEvents(false);
-    if (!t.isOpen()) {
-        t.showMessage({std::string(linktext::kPortBusyLine1) + "\n" + kEditorPortBusyLine2,
-                       {},
-                       LinkMessage::Icon::Exclamation});
-    }
-    t.flush();
-    t.send(cmdModelInfo());
-    co_await t.sleep(300);
-    t.send(cmdModelInfo());
-    co_await t.sleep(300);
-    const std::string reply = t.readAll();
-    auto model = parseModelInfo(reply);
-    if (model == ReceiverModel::UBC3300 && !ubc3300Support) model.reset();
-    co_return model;
+    return probeModel(t, ubc3300Support, kEditorPortBusyLine2);
 }
 
 Task<void> searchEditorOpening(Transport& t, Family family) {
