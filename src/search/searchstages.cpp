@@ -165,27 +165,32 @@ Task<std::optional<ReceiverModel>> searchModelCheck(Transport& t, bool ubc3300Su
     return probeModel(t, ubc3300Support, kEditorPortBusyLine2);
 }
 
-Task<void> searchEditorOpening(Transport& t, Family family) {
-    t.flush();
-    t.setReceiveEvents(false);
-    const std::vector<std::string> cmds{"MA001", cmdLeaveMenu(family), "IDF", "CDF", "QUF"};
-    for (const std::string& cmd : cmds) {
+namespace {
+// `keys`, then "IDF", "CDF", "QUF", with 0.1 s after each; then a flush.
+Task<void> sendOpeningKeys(Transport& t, std::vector<std::string> keys) {
+    for (const std::string& c : cmdOpeningOffs())
+        keys.push_back(c);
+    for (const std::string& cmd : keys) {
         t.send(cmd);
         co_await t.sleep(100);
     }
     t.flush();
+}
+} // namespace
+
+Task<void> searchEditorOpening(Transport& t, Family family) {
+    t.flush();
+    t.setReceiveEvents(false);
+    std::vector<std::string> keys{cmdSelectChannel(1), cmdLeaveMenu(family)};
+    co_await sendOpeningKeys(t, std::move(keys));
 }
 
 Task<void> searchExtenderOpening(Transport& t) {
     t.flush();
     t.setReceiveEvents(false);
     co_await t.sleep(100);
-    const std::vector<std::string> cmds{"KEY01", "KEY01", "IDF", "CDF", "QUF"};
-    for (const std::string& cmd : cmds) {
-        t.send(cmd);
-        co_await t.sleep(100);
-    }
-    t.flush();
+    std::vector<std::string> keys{cmdKey(key::LeaveSubmenu), cmdKey(key::LeaveSubmenu)};
+    co_await sendOpeningKeys(t, std::move(keys));
 }
 
 std::string extenderStepCommand(std::string_view step) {
