@@ -133,12 +133,13 @@ std::string selection(const LinkArgs& a, TransferSelection& sel) {
     }
     // Data sets: all four unless --data names some.
     sel.frequencies = sel.trunkIds = sel.trunkBankSettings = sel.searchEvents = true;
-    if (a.data) {
+    if (a.data && *a.data != "all") {
         sel.frequencies = sel.trunkIds = sel.trunkBankSettings = sel.searchEvents = false;
         std::size_t from = 0;
-        while (from <= a.data->size()) {
-            const std::size_t comma = std::min(a.data->find(',', from), a.data->size());
-            const std::string name = a.data->substr(from, comma - from);
+        for (;;) {
+            const std::size_t comma = a.data->find(',', from);
+            const std::string name =
+                a.data->substr(from, comma == std::string::npos ? comma : comma - from);
             if (name == "freq")
                 sel.frequencies = true;
             else if (name == "tid")
@@ -147,15 +148,12 @@ std::string selection(const LinkArgs& a, TransferSelection& sel) {
                 sel.trunkBankSettings = true;
             else if (name == "search")
                 sel.searchEvents = true;
-            else if (name != "all" || a.data->find(',') != std::string::npos)
-                return "--data takes all or a list of freq, tid, tbs, search";
             else
-                sel.frequencies = sel.trunkIds = sel.trunkBankSettings = sel.searchEvents = true;
+                return "--data takes all or a list of freq, tid, tbs, search";
+            if (comma == std::string::npos) break;
             from = comma + 1;
         }
     }
-    // Trunk data goes by whole banks; a channel range carries channels and search banks.
-    if (sel.option == TransferOption::ChannelRange) sel.trunkIds = sel.trunkBankSettings = false;
     return {};
 }
 
