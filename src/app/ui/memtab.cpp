@@ -59,15 +59,13 @@
 #include "link/ui/linkports.h"
 #include "link/ui/prio.h"
 #include "link/ui/zyrcomm8.h"
+#include "platform/folders.h"
 #include "platform/qt/portfactory.h"
 #include "platform/qt/qtclock.h"
-#include "trunk/ui/trtags.h"
+#include "platform/usersettings.h"
 #include "search/searchpresets.h"
 #include "search/ui/sevent.h"
 #include "search/ui/sextend.h"
-#include "trunk/ui/trunkconfig.h"
-#include "platform/folders.h"
-#include "platform/usersettings.h"
 #include "store/bandplan.h"
 #include "store/datacheck.h"
 #include "store/findreplace.h"
@@ -78,6 +76,8 @@
 #include "store/tableops.h"
 #include "store/textutil.h"
 #include "store/valuetables.h"
+#include "trunk/ui/trtags.h"
+#include "trunk/ui/trunkconfig.h"
 
 namespace zyr {
 
@@ -1777,7 +1777,8 @@ void MemTab::fileOpen780() {
     const MemIoResult res = loadMem780(m_store, std::filesystem::path(name.toStdString()));
     if (!res.ok) showProblem(fromStore(res.message));
     for (int i = 0; i < 10; ++i)
-        m_tabs->setTabText(i, captionText(QString("%1: %2").arg(i + 1).arg(fromStore(m_store.bankTags[i]))));
+        m_tabs->setTabText(
+            i, captionText(QString("%1: %2").arg(i + 1).arg(fromStore(m_store.bankTags[i]))));
     refreshBankCaptions();
     updateTitle();
     showBank();
@@ -2078,51 +2079,42 @@ void MemTab::cmdTrunkIds() {
 }
 
 // The receiver-side windows each own the port while they are open, so Direct Tune and the
-// automatic backup keep out of their way.
-void MemTab::cmdGeneralParameters() {
-    if (m_transferOpen) return;
+// automatic backup keep out of their way. False when another such window is open.
+bool MemTab::runPortWindow(const std::function<void()>& open) {
+    if (m_transferOpen) return false;
     commitBank();
-    const auto before = m_store.fipsCodes;
     m_transferOpen = true;
-    openGeneralParameters(this, m_store, m_model, m_setup, m_com);
+    open();
     m_transferOpen = false;
+    return true;
+}
+
+void MemTab::cmdGeneralParameters() {
+    const auto before = m_store.fipsCodes;
+    runPortWindow([this] { openGeneralParameters(this, m_store, m_model, m_setup, m_com); });
     if (m_store.fipsCodes != before) markDirty(); // "Store" keeps the FIPS codes
 }
 
 void MemTab::cmdPriorityChannels() {
-    if (m_transferOpen) return;
-    commitBank();
     const auto before = m_store.priorityChannels;
-    m_transferOpen = true;
-    openPriorityChannels(this, m_store, m_model, m_setup, m_com);
-    m_transferOpen = false;
+    runPortWindow([this] { openPriorityChannels(this, m_store, m_model, m_setup, m_com); });
     if (m_store.priorityChannels != before) markDirty();
 }
 
 void MemTab::cmdEasyProgram() {
-    if (m_transferOpen) return;
-    commitBank();
-    m_transferOpen = true;
-    openEasyProgram(this, m_setup, m_com);
-    m_transferOpen = false;
+    runPortWindow([this] { openEasyProgram(this, m_setup, m_com); });
 }
 
 void MemTab::cmdSearchExtender() {
-    if (m_transferOpen) return;
-    m_transferOpen = true;
-    openSearchExtender(this, m_setup, m_com);
-    m_transferOpen = false;
+    runPortWindow([this] { openSearchExtender(this, m_setup, m_com); });
 }
 
 void MemTab::cmdSearchEditor() {
-    if (m_transferOpen) return;
-    commitBank();
-    m_transferOpen = true;
-    const SearchEditorResult r = openSearchEditor(this, m_store, m_setup, m_com, m_flags);
-    m_transferOpen = false;
-    if (r.stored) markDirty();
-    if (r.modelChanged && modelFromFlags(m_flags) != m_model)
-        setReceiverModel(modelFromFlags(m_flags));
+    // Storing rows marks the file changed when anything did change.
+    const bool ran =
+        runPortWindow([this] { openSearchEditor(this, m_store, m_setup, m_com, m_flags); });
+    if (!ran) return;
+    if (modelFromFlags(m_flags) != m_model) setReceiverModel(modelFromFlags(m_flags));
     showBank();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -193,6 +194,7 @@ private:
     void cmdComSetup();
     void cmdTrunkConfig();
     void cmdTrunkIds();
+    bool runPortWindow(const std::function<void()>& open);
     void cmdGeneralParameters();
     void cmdPriorityChannels();
     void cmdEasyProgram();
@@ -271,7 +273,7 @@ private:
     QAction* m_actFillSeries = nullptr;
     QAction* m_actVirtualControl = nullptr;
     QAction* m_actDirectTune = nullptr;
-    bool m_transferOpen = false;  // a transfer or set-up window is open
+    bool m_transferOpen = false; // a transfer or set-up window is open
     QTimer* m_loadLastTimer = nullptr;
     QTimer* m_vstartTimer = nullptr;
     QTimer* m_backupTimer = nullptr;
