@@ -15,48 +15,15 @@
 #include "platform/qt/qtclock.h"
 #include "platform/qt/qtserialport.h"
 #include "sim/simreceiver.h"
+#include "support/simprocess.h"
 #include "support/testsupport.h"
 
 using namespace zyr;
 
 namespace {
 
-const std::string kSimExe = ZYR_BINARY_DIR "/sim/zyr250-sim";
-
-struct SimProcess {
-    pid_t pid = -1;
-    std::string slave;
-
-    explicit SimProcess(const std::vector<std::string>& args) {
-        int out[2];
-        if (pipe(out) != 0) return;
-        pid = fork();
-        if (pid == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            close(out[0]);
-            close(out[1]);
-            std::vector<char*> argv{const_cast<char*>(kSimExe.c_str())};
-            for (const auto& a : args)
-                argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(kSimExe.c_str(), argv.data());
-            _exit(127);
-        }
-        close(out[1]);
-        char c;
-        while (read(out[0], &c, 1) == 1 && c != '\n')
-            slave += c;
-        close(out[0]);
-    }
-    void stop() {
-        if (pid <= 0) return;
-        kill(pid, SIGTERM);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        pid = -1;
-    }
-    ~SimProcess() { stop(); }
-};
+using test::kSimExe;
+using test::SimProcess;
 
 TransferResult runOnLoop(TransferJob& job, std::function<Task<void>(TransferContext&)> make) {
     bool done = false;

@@ -11,49 +11,12 @@
 
 #include <string>
 
+#include "support/simprocess.h"
 #include "support/testsupport.h"
 
 namespace {
 
-struct SimProcess {
-    pid_t pid = -1;
-    std::string slave;
-
-    explicit SimProcess(const std::vector<std::string>& args) {
-        int out[2];
-        if (pipe(out) != 0) return;
-        pid = fork();
-        if (pid == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            close(out[0]);
-            close(out[1]);
-            std::vector<char*> argv;
-            static const std::string exe = ZYR_BINARY_DIR "/sim/zyr250-sim";
-            argv.push_back(const_cast<char*>(exe.c_str()));
-            for (const auto& a : args)
-                argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(exe.c_str(), argv.data());
-            _exit(127);
-        }
-        close(out[1]);
-        char c;
-        // The first line of output is the terminal's path.
-        while (read(out[0], &c, 1) == 1 && c != '\n')
-            slave += c;
-        close(out[0]);
-    }
-    int stop() {
-        int status = -1;
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, &status, 0);
-            pid = -1;
-        }
-        return status;
-    }
-    ~SimProcess() { stop(); }
-};
+using zyr::test::SimProcess;
 
 int openRaw(const std::string& path) {
     const int fd = open(path.c_str(), O_RDWR | O_NOCTTY);
