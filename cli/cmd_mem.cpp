@@ -20,11 +20,12 @@ namespace zyr::cli {
 namespace {
 
 const char* kMemUsage =
-    "usage: zyr250-cli mem check FILE\n"
+    "usage: zyr250-cli mem check FILE [--model M]\n"
     "       zyr250-cli mem normalize IN OUT [--model M]\n"
     "       zyr250-cli mem dump FILE [--bank 1..10] [--model M]\n"
     "Models: BC250D BC785D BC296D BC796D UBC3300 (default UBC3300).\n"
-    "check: the version found in the header and the used channels of each bank.\n"
+    "check: the version found in the header, the used channels of each bank, and every\n"
+    "  change the data check would make before a save or send (for the model).\n"
     "normalize: loads IN, runs the data check as File > Save does (for the model), writes\n"
     "  OUT as V1.02.\n"
     "dump: one line per used channel: the channel number and the grid's texts of the\n"
@@ -117,6 +118,18 @@ int memCheck(const MemArgs& a) {
         std::printf("bank %d: %d\n", b + 1, used);
     }
     std::printf("total: %d\n", total);
+    DataCheckOptions opt;
+    opt.model = a.model;
+    std::vector<DataCheckChange> changes;
+    dataCheck(store, opt, &changes);
+    if (changes.empty()) {
+        std::printf("data check (%s): no changes\n", modelName(a.model).c_str());
+    } else {
+        std::printf("data check (%s): %zu change%s\n", modelName(a.model).c_str(), changes.size(),
+                    changes.size() == 1 ? "" : "s");
+        for (const DataCheckChange& c : changes)
+            std::printf("  %s\n", latin1ToUtf8(describeChange(c)).c_str());
+    }
     return 0;
 }
 
@@ -172,7 +185,7 @@ int cmdMem(const Args& args) {
         return usage("unknown subcommand '" + sub + "'");
     MemArgs a;
     const Args rest(args.begin() + 1, args.end());
-    if (const std::string why = parseArgs(rest, sub != "check", sub == "dump", a); !why.empty())
+    if (const std::string why = parseArgs(rest, true, sub == "dump", a); !why.empty())
         return usage(why);
     if (sub == "check") return memCheck(a);
     if (sub == "normalize") return memNormalize(a);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "store/frequency.h"
+#include "store/receiverlimits.h"
 
 namespace zyr {
 
@@ -100,9 +101,7 @@ SimReceiver::SimReceiver(ReceiverModel model) : m_model(model) {
 }
 
 bool SimReceiver::supportsBaud(int baud) const {
-    if (baud == 4800 || baud == 9600 || baud == 19200) return true;
-    const bool x96 = m_model == ReceiverModel::BC296D || m_model == ReceiverModel::BC796D;
-    return x96 && (baud == 38400 || baud == 57600);
+    return zyr::supportsBaud(m_model, baud);
 }
 
 std::string SimReceiver::identification() const {

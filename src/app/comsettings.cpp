@@ -5,6 +5,7 @@
 #include "app/inifile.h"
 #include "app/textfile.h"
 #include "platform/folders.h"
+#include "store/receiverlimits.h"
 
 namespace zyr {
 
@@ -28,9 +29,10 @@ std::optional<std::string> comPortError(int port) {
 
 void applyComStartupEffects(ComSettings& com, Setup& setup, const ModelFlags& flags) {
     if (com.usbc == 1) {
-        setup.delay1 = 200;
-        setup.delay2 = 200;
-        setup.delay3 = 400;
+        const UsbDelays usb = limitsOf(modelFromFlags(flags)).usbDelays;
+        setup.delay1 = usb.delay1;
+        setup.delay2 = usb.delay2;
+        setup.delay3 = usb.delay3;
     }
     const int cap = maxBaudForFlags(flags);
     if (com.baud > cap) com.baud = cap;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "store/frequency.h"
+#include "store/receiverlimits.h"
 #include "store/textutil.h"
 
 namespace zyr {
@@ -70,8 +71,7 @@ std::string letters(const std::array<bool, 10>& active) {
 // ---- families and wire fields --------------------------------------------------------------
 
 Family familyOf(ReceiverModel m) {
-    return (m == ReceiverModel::BC785D || m == ReceiverModel::BC796D) ? Family::BC7xx
-                                                                      : Family::BC2xx;
+    return limitsOf(m).menuFamily == MenuFamily::BC7xx ? Family::BC7xx : Family::BC2xx;
 }
 
 std::string wireChannel(int ch) {

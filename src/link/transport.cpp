@@ -4,11 +4,11 @@
 
 #include "link/linktexts.h"
 #include "platform/folders.h"
+#include "store/receiverlimits.h"
 
 namespace zyr {
 
 namespace {
-constexpr int kBauds[] = {4800, 9600, 19200, 38400, 57600};
 
 bool lineComplete(const std::string& s) {
     const auto n = s.size();
@@ -23,14 +23,16 @@ bool lineComplete(const std::string& s) {
 LinkSettings LinkSettings::normalised() const {
     LinkSettings s = *this;
     s.port = std::clamp(port, 1, 19);
-    if (std::find(std::begin(kBauds), std::end(kBauds), baud) == std::end(kBauds)) s.baud = 19200;
+    const auto bauds = allBauds();
+    if (std::find(bauds.begin(), bauds.end(), baud) == bauds.end()) s.baud = 19200;
     s.delay1 = std::clamp(delay1, 25, 1000);
     s.delay2 = std::clamp(delay2, 100, 1000);
     s.delay3 = std::clamp(delay3, 200, 1000);
     if (usbc) {
-        s.delay1 = 200;
-        s.delay2 = 200;
-        s.delay3 = 400;
+        const UsbDelays usb;
+        s.delay1 = usb.delay1;
+        s.delay2 = usb.delay2;
+        s.delay3 = usb.delay3;
     }
     return s;
 }

@@ -6,6 +6,7 @@
 #include "app/textfile.h"
 #include "platform/folders.h"
 #include "store/frequency.h"
+#include "store/receiverlimits.h"
 #include "store/searchsteps.h"
 #include "store/textutil.h"
 
@@ -209,12 +210,10 @@ std::int64_t clampLimitValue(std::int64_t v) {
     if (v == 0) return 0;
     // A value between 0 and 1 MHz has the whole-MHz part 0 but is no more in coverage than
     // 5 MHz is, so any value other than 0 below 25 MHz becomes 25.
-    const std::int64_t mhz = v / kMHz;
-    if (v < 25 * kMHz) return 25 * kMHz;
-    if (mhz > 1300) return 1300 * kMHz;
-    if (mhz >= 513 && mhz <= 805) return 512 * kMHz;
-    if (mhz >= 961 && mhz <= 1239) return 956 * kMHz;
-    return v;
+    const Coverage& c = limitsOf(ReceiverModel::BC250D).coverage;
+    if (v < c.lowMHz * kMHz) return c.lowMHz * kMHz;
+    const int to = coverageClampMHz(c, v / kMHz);
+    return to < 0 ? v : to * kMHz;
 }
 
 } // namespace

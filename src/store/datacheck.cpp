@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "store/frequency.h"
+#include "store/receiverlimits.h"
 #include "store/textutil.h"
 
 // Runs before every save, so the hot loop avoids heap work: values are read straight from
@@ -115,9 +116,51 @@ bool trunkBand(const std::string& type, std::int64_t& lo, std::int64_t& hi) {
 
 } // namespace
 
-void dataCheck(BankStore& store, const DataCheckOptions& opt) {
-    const bool layout785 = isLayout785(opt.model);
-    const bool ubc = opt.model == ReceiverModel::UBC3300;
+namespace {
+
+// Lists what the check changed in one row when it leaves the row, whichever way it leaves.
+class RowWatch {
+public:
+    RowWatch(std::vector<DataCheckChange>* out, const ChannelRecord& rec, int bank, int row)
+        : m_out(out), m_rec(rec), m_bank(bank), m_row(row) {
+        if (m_out) m_before = rec;
+    }
+    RowWatch(const RowWatch&) = delete;
+    RowWatch& operator=(const RowWatch&) = delete;
+    ~RowWatch() {
+        if (!m_out) return;
+        for (int f = 0; f < kFieldCount; ++f)
+            if (m_before[f] != m_rec[f])
+                m_out->push_back({m_bank, m_row, f, std::move(m_before[f]), m_rec[f]});
+    }
+
+private:
+    std::vector<DataCheckChange>* m_out;
+    const ChannelRecord& m_rec;
+    int m_bank, m_row;
+    ChannelRecord m_before;
+};
+
+const char* fieldName(int field) {
+    static const char* const kNames[kFieldCount] = {
+        "Number",     "Frequency", "Tag",     "Trunk",    "Record", "Delay Time", "Record output",
+        "Beep Alert", "PL/DPL",    "Lock Out", "Attenuator", "Mode", "Step",       "Comments"};
+    return field >= 0 && field < kFieldCount ? kNames[field] : "?";
+}
+
+} // namespace
+
+std::string describeChange(const DataCheckChange& c) {
+    const std::string where = c.bank == kDummyBank
+                                  ? "Dummy bank row " + std::to_string(c.row)
+                                  : "Channel " + std::to_string(channelNumber(c.bank, c.row));
+    return where + ", " + fieldName(c.field) + ": \"" + c.before + "\" became \"" + c.after + "\"";
+}
+
+void dataCheck(BankStore& store, const DataCheckOptions& opt, std::vector<DataCheckChange>* changes) {
+    const ReceiverLimits& limits = limitsOf(opt.model);
+    const bool layout785 = limits.layout785;
+    const bool ubc = limits.acceptance == AcceptanceRules::Ubc3300;
     const bool stepLogic = opt.option12 && opt.bandplan < 5;
     const std::int64_t delayMax = layout785 ? 7 * kOne : 2 * kOne;
     const std::size_t delayLongText = layout785 ? 6 : 3;
@@ -130,6 +173,7 @@ void dataCheck(BankStore& store, const DataCheckOptions& opt) {
 
         for (int r = 1; r <= kRowsPerBank; ++r) {
             ChannelRecord& rec = store.row(b, r);
+            const RowWatch watch(changes, rec, b, r);
             std::string& freq = rec[FFrequency];
 
             // 1. An empty channel keeps (or gets) the canonical empty frequency "0". The MEM file
@@ -147,17 +191,9 @@ void dataCheck(BankStore& store, const DataCheckOptions& opt) {
             }
             {
                 const std::int64_t ip = nine ? f / 10000 : valInteger(freq);
-                std::string_view clamp;
-                if (ip < 25)
-                    clamp = "25";
-                else if (ip > 1300)
-                    clamp = "1300";
-                else if (ip >= 513 && ip <= 805)
-                    clamp = "512";
-                else if (ip >= 961 && ip <= 1239)
-                    clamp = "956";
-                if (!clamp.empty()) {
-                    setText(freq, clamp);
+                const int clamp = coverageClampMHz(limits.coverage, ip);
+                if (clamp >= 0) {
+                    setText(freq, std::to_string(clamp));
                     f = frequencyTimes10000(freq);
                 }
             }

@@ -5,6 +5,9 @@
 #include "store/bankstore.h"
 #include "store/receivermodel.h"
 
+#include <string>
+#include <vector>
+
 namespace zyr {
 
 struct DataCheckOptions {
@@ -14,7 +17,21 @@ struct DataCheckOptions {
     bool option12 = false; // 1 = step logic
 };
 
-/// Normalises rows 1..100 of banks 0..10.
-void dataCheck(BankStore& store, const DataCheckOptions& opt);
+/// One cell the data check changed.
+struct DataCheckChange {
+    int bank = 0;   // 0..10
+    int row = 0;    // 1..100
+    int field = 0;  // ChannelField
+    std::string before;
+    std::string after;
+};
+
+/// "Channel 17, Frequency: "1400.0000" became "1300"", for a person to read.
+std::string describeChange(const DataCheckChange& c);
+
+/// Normalises rows 1..100 of banks 0..10. With `changes`, every cell it changed is listed
+/// there in bank and row order.
+void dataCheck(BankStore& store, const DataCheckOptions& opt,
+               std::vector<DataCheckChange>* changes = nullptr);
 
 }  // namespace zyr

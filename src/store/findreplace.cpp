@@ -156,7 +156,7 @@ std::vector<std::string> easyFillFrequencySteps(ReceiverModel model) {
     std::vector<std::string> s{"5.0"};
     if (hasStep625(model)) s.push_back("6.25");
     for (const char* t : {"7.5", "10.0", "12.5", "15.0"}) s.push_back(t);
-    if (model == ReceiverModel::UBC3300) s.push_back("20.0");
+    if (hasStep20(model)) s.push_back("20.0");
     for (const char* t : {"25.0", "30.0", "50.0", "100.0"}) s.push_back(t);
     return s;
 }

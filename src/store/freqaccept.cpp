@@ -5,6 +5,7 @@
 
 #include "store/conversions.h"
 #include "store/frequency.h"
+#include "store/receiverlimits.h"
 #include "store/textutil.h"
 
 namespace zyr {
@@ -65,7 +66,7 @@ AcceptResult acceptFrequency(std::string_view text, const AcceptOptions& opt) {
     std::int64_t units = frequencyTimes100000(v);  // v in 10 Hz
     const std::int64_t f = frequencyTimes10000(v); // v * 10000 as an integer
     const bool layout785 = isLayout785(opt.model);
-    const bool ubc = opt.model == ReceiverModel::UBC3300;
+    const bool ubc = limitsOf(opt.model).acceptance == AcceptanceRules::Ubc3300;
 
     auto setUnits = [&](std::int64_t u) {
         if (u == units) return;

@@ -1,5 +1,6 @@
 #include "store/frequency.h"
 
+#include "store/receiverlimits.h"
 #include "store/textutil.h"
 
 namespace zyr {
@@ -52,12 +53,13 @@ std::string displayFrequency(std::string_view stored, bool zeroSetting) {
 }
 
 std::string clampCoverage(std::string_view text, std::string_view gapHigh) {
-    const std::int64_t ip = frequencyIntegerPart(text);
-    if (ip < 25) return "25";
-    if (ip > 1300) return "1300";
-    if (ip >= 513 && ip <= 805) return "512";
-    if (ip >= 961 && ip <= 1239) return std::string(gapHigh);
-    return std::string(text);
+    // Every model shares one coverage; where the upper gap goes is the caller's.
+    int gapHighMHz = 0;
+    for (char ch : gapHigh)
+        if (ch >= '0' && ch <= '9' && gapHighMHz < 100000) gapHighMHz = gapHighMHz * 10 + (ch - '0');
+    const int to = coverageClampMHz(limitsOf(ReceiverModel::BC250D).coverage,
+                                    frequencyIntegerPart(text), gapHighMHz);
+    return to < 0 ? std::string(text) : std::to_string(to);
 }
 
 bool is625Channel(std::string_view text) {

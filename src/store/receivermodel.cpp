@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "store/receiverlimits.h"
+
 namespace zyr {
 
 ModelFlags ModelFlags::normalised() const {
@@ -24,36 +26,33 @@ ReceiverModel modelFromFlags(const ModelFlags& in) {
 }
 
 ModelFlags flagsForModel(ReceiverModel m) {
-    switch (m) {
-    case ReceiverModel::BC250D: return {0, 0, 0};
-    case ReceiverModel::BC785D: return {1, 0, 0};
-    case ReceiverModel::BC296D: return {0, 1, 0};
-    case ReceiverModel::BC796D: return {1, 1, 0};
-    case ReceiverModel::UBC3300: return {0, 1, 1};
-    }
-    return {};
+    return limitsOf(m).flags;
+}
+
+bool isLayout785(ReceiverModel m) {
+    return limitsOf(m).layout785;
+}
+
+bool hasStep625(ReceiverModel m) {
+    return limitsOf(m).step625;
+}
+
+bool hasStep20(ReceiverModel m) {
+    return limitsOf(m).step20;
 }
 
 std::string modelName(ReceiverModel m) {
-    switch (m) {
-    case ReceiverModel::BC250D: return "BC250D";
-    case ReceiverModel::BC785D: return "BC785D";
-    case ReceiverModel::BC296D: return "BC296D";
-    case ReceiverModel::BC796D: return "BC796D";
-    case ReceiverModel::UBC3300: return "UBC3300";
-    }
-    return {};
+    return std::string(limitsOf(m).name);
 }
 
 std::optional<ReceiverModel> modelFromName(std::string_view name) {
-    for (auto m : {ReceiverModel::BC250D, ReceiverModel::BC785D, ReceiverModel::BC296D,
-                   ReceiverModel::BC796D, ReceiverModel::UBC3300})
-        if (modelName(m) == name) return m;
+    for (const ReceiverLimits& l : allReceiverLimits())
+        if (l.name == name) return l.model;
     return std::nullopt;
 }
 
 std::string modelMenuCaption(ReceiverModel m) {
-    return m == ReceiverModel::UBC3300 ? "BC296D" : modelName(m);
+    return std::string(limitsOf(m).menuCaption);
 }
 
 std::string modelTitlePrefix(ReceiverModel m) {
@@ -65,9 +64,7 @@ std::string windowTitle(ReceiverModel m, const std::string& fileName) {
 }
 
 int maxBaudForFlags(const ModelFlags& in) {
-    const ModelFlags f = in.normalised();
-    if (f.flag3300 == 1 || f.flagX96 == 0) return 19200;
-    return 57600;
+    return limitsOf(modelFromFlags(in)).maxBaud;
 }
 
 }  // namespace zyr

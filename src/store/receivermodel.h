@@ -1,5 +1,6 @@
 #pragma once
-// The receiver model: three persisted flags and the model they select.
+// The receiver model: three persisted flags and the model they select. What each model
+// can do is its row in receiverlimits.h.
 
 #include <optional>
 #include <string>
@@ -24,14 +25,11 @@ ReceiverModel modelFromFlags(const ModelFlags& f);
 ModelFlags flagsForModel(ReceiverModel m);
 
 /// True for the BC785D/BC796D grid layout (record column, eight delay values).
-inline bool isLayout785(ReceiverModel m) {
-    return m == ReceiverModel::BC785D || m == ReceiverModel::BC796D;
-}
+bool isLayout785(ReceiverModel m);
 /// True where the 6.25 kHz step exists (BC296D, BC796D, UBC3300).
-inline bool hasStep625(ReceiverModel m) {
-    return m == ReceiverModel::BC296D || m == ReceiverModel::BC796D ||
-           m == ReceiverModel::UBC3300;
-}
+bool hasStep625(ReceiverModel m);
+/// True where the 20 kHz step exists (UBC3300).
+bool hasStep20(ReceiverModel m);
 
 /// "BC250D", "BC785D", "BC296D", "BC796D", "UBC3300".
 std::string modelName(ReceiverModel m);

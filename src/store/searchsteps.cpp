@@ -24,7 +24,7 @@ std::vector<std::string> searchStepList(ReceiverModel model) {
     std::vector<std::string> out{"5"};
     if (hasStep625(model)) out.emplace_back("6.25");
     out.insert(out.end(), {"7.5", "10", "12.5"});
-    if (model == ReceiverModel::UBC3300) out.emplace_back("20");
+    if (hasStep20(model)) out.emplace_back("20");
     out.insert(out.end(), {"25", "50", "100", "Auto"});
     return out;
 }

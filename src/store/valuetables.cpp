@@ -1,5 +1,7 @@
 #include "store/valuetables.h"
 
+#include "store/receiverlimits.h"
+
 #include <array>
 
 #include "store/textutil.h"
@@ -137,11 +139,9 @@ std::string stepCommit(std::string_view display, bool x96) {
 }
 
 std::vector<std::string> stepPickList(ReceiverModel m) {
-    std::vector<std::string> l{"5.0"};
-    if (hasStep625(m)) l.emplace_back("6.25");
-    l.insert(l.end(), {"7.5", "10.0", "12.5"});
-    if (m == ReceiverModel::UBC3300) l.emplace_back("20.0");
-    l.insert(l.end(), {"25.0", "50.0", "100.0", "Auto", ""});
+    std::vector<std::string> l;
+    for (int code : gridStepCodes(m)) l.emplace_back(kSteps[static_cast<std::size_t>(code)]);
+    l.emplace_back();
     return l;
 }
 

@@ -75,6 +75,12 @@ expect_line "$WORK/out" "bank 3: 1"
 expect_line "$WORK/out" "bank 5: 1"
 expect_line "$WORK/out" "bank 10: 0"
 expect_line "$WORK/out" "total: 4"
+# The changes the data check would make, for the model asked (channel 401 is not yet in the
+# nine-character form).
+expect_exit 0 "$CLI" mem check "$IN" --model BC296D
+grep -q '^data check (BC296D): [0-9]* change' "$WORK/out" || fail "check lists no data check changes"
+grep -qF 'Channel 401, Frequency: "145.5" became "0145.5000"' "$WORK/out" ||
+    fail "check does not name channel 401's frequency change"
 
 V100="$WORK/v100.mem"
 make_mem "$V100" "ZYR250 MEM V1.00 - older file"

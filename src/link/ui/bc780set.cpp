@@ -13,6 +13,7 @@
 #include "app/ui/centre.h"
 #include "link/ui/rxlink.h"
 #include "store/bankstore.h"
+#include "store/receiverlimits.h"
 
 namespace zyr {
 
@@ -38,15 +39,13 @@ QPushButton* button(const char* name, const QString& caption) {
 } // namespace
 
 QString generalParametersCaption(ReceiverModel m) {
-    if (m == ReceiverModel::UBC3300) return "UBC3300 General parameters";
-    if (familyOf(m) == Family::BC7xx) return "BC785/796 General parameters";
-    return "BC250/296 General Parameters:";
+    const std::string_view c = limitsOf(m).generalParametersCaption;
+    return QString::fromLatin1(c.data(), static_cast<qsizetype>(c.size()));
 }
 
 QString resetButtonCaption(ReceiverModel m) {
-    if (m == ReceiverModel::UBC3300) return "Reset UBC3300";
-    if (familyOf(m) == Family::BC7xx) return "Reset BC785/796D";
-    return "Reset BC250/296D";
+    const std::string_view c = limitsOf(m).resetCaption;
+    return QString::fromLatin1(c.data(), static_cast<qsizetype>(c.size()));
 }
 
 Bc780Set::Bc780Set(BankStore& store, ReceiverModel model, const Setup& setup,
@@ -101,7 +100,7 @@ Bc780Set::Bc780Set(BankStore& store, ReceiverModel model, const Setup& setup,
         fg->addWidget(e, row, col * 2 + 1);
         m_fips[n] = e;
     }
-    if (model == ReceiverModel::UBC3300) m_fipsFrame->setEnabled(false);
+    if (!limitsOf(model).fipsCodes) m_fipsFrame->setEnabled(false);
     auto* store1 = button("cmdStore", "Store");
     auto* clear = button("cmdClear", "Clear all");
     auto* fb = new QHBoxLayout;

@@ -24,13 +24,14 @@
 #include "link/ui/linkports.h"
 #include "platform/qt/portfactory.h"
 #include "platform/qt/qtclock.h"
+#include "store/receiverlimits.h"
 
 namespace zyr {
 
 namespace {
 
 const char* kTitle = "ZYR250";
-constexpr int kBauds[] = {4800, 9600, 19200, 38400, 57600};
+const std::span<const int> kBauds = allBauds();
 constexpr ReceiverModel kModels[] = {ReceiverModel::BC250D, ReceiverModel::BC785D,
                                      ReceiverModel::BC296D, ReceiverModel::BC796D,
                                      ReceiverModel::UBC3300};
@@ -204,9 +205,9 @@ void ComSetup::loadControls() {
     if (model != ReceiverModel::UBC3300 || m_ubc3300)
         m_models->button(static_cast<int>(model))->setChecked(true);
     int baud = m_com.baud;
-    if (m_flags.flagX96 == 0 && baud > 19200) baud = 19200;
-    const auto* it = std::find(std::begin(kBauds), std::end(kBauds), baud);
-    m_baud->setCurrentIndex(it == std::end(kBauds) ? 2 : int(it - std::begin(kBauds)));
+    baud = std::min(baud, maxBaudForFlags(m_flags));
+    const auto it = std::find(kBauds.begin(), kBauds.end(), baud);
+    m_baud->setCurrentIndex(it == kBauds.end() ? 2 : int(it - kBauds.begin()));
     const QSignalBlocker block(m_usb);
     m_usb->setChecked(m_com.usbc == 1);
 }
@@ -228,7 +229,7 @@ void ComSetup::usbToggled(bool on) {
 
 int ComSetup::chosenBaud() const {
     const int i = m_baud->currentIndex();
-    return i >= 0 && i < 5 ? kBauds[i] : 19200;
+    return i >= 0 && i < int(kBauds.size()) ? kBauds[std::size_t(i)] : 19200;
 }
 
 void ComSetup::okClicked() {
@@ -236,20 +237,19 @@ void ComSetup::okClicked() {
     ModelFlags flags = m_flags;
     if (m_models->checkedId() >= 0)
         flags = flagsForModel(static_cast<ReceiverModel>(m_models->checkedId()));
-    if (flags.flagX96 == 0 && baud > 19200) {
+    const ReceiverLimits& limits = limitsOf(modelFromFlags(flags));
+    if (baud > limits.maxBaud) {
         QMessageBox::information(
-            this, kTitle, "BC250/785 only supports 4800/9600/19200 baud, setting changed to 19200");
-        baud = 19200;
-    }
-    if (flags.flag3300 == 1 && baud > 19200) {
-        QMessageBox::information(
-            this, kTitle, "UBC3300 only supports 4800/9600/19200 baud, setting changed to 19200");
-        baud = 19200;
+            this, kTitle,
+            limits.model == ReceiverModel::UBC3300
+                ? "UBC3300 only supports 4800/9600/19200 baud, setting changed to 19200"
+                : "BC250/785 only supports 4800/9600/19200 baud, setting changed to 19200");
+        baud = limits.maxBaud;
     }
     if (m_usb->isChecked()) {
-        m_setup.delay1 = 200;
-        m_setup.delay2 = 200;
-        m_setup.delay3 = 400;
+        m_setup.delay1 = limits.usbDelays.delay1;
+        m_setup.delay2 = limits.usbDelays.delay2;
+        m_setup.delay3 = limits.usbDelays.delay3;
     }
     ComSettings c;
     const int id = m_ports->checkedId();
@@ -305,8 +305,8 @@ void ComSetup::detectFinished(const AutoDetectResult& r) {
         QMessageBox::information(this, kTitle, detecttext::kFound);
         selectPort(m_com.port, m_com.device);
         m_models->button(static_cast<int>(r.model))->setChecked(true);
-        const auto* it = std::find(std::begin(kBauds), std::end(kBauds), r.baud);
-        if (it != std::end(kBauds)) m_baud->setCurrentIndex(int(it - std::begin(kBauds)));
+        const auto it = std::find(kBauds.begin(), kBauds.end(), r.baud);
+        if (it != kBauds.end()) m_baud->setCurrentIndex(int(it - kBauds.begin()));
         if (r.baud != 19200 && m_flags.flagX96 == 0)
             QMessageBox::information(this, kTitle, detecttext::kBestSpeed);
     } else {
