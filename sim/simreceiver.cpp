@@ -72,7 +72,7 @@ bool isEdacs(int trunkType) {
 }
 
 std::vector<std::string> searchStepOptions(ReceiverModel m) {
-    if (m == ReceiverModel::UBC3300)
+    if (hasStep20(m))
         return {"1:5KHz",  "2:6.25KHz", "3:7.5KHz", "4:10KHz",  "5:12.5KHz",
                 "6:20KHz", "7:25KHz",   "8:50KHz",  "9:100KHz", "0:AUTO"};
     if (hasStep625(m))
@@ -235,7 +235,7 @@ std::string SimReceiver::handleLine(std::string_view line) {
         for (int i = 0; i < 10; ++i)
             if (line == kStepReplies[i]) {
                 if (i == 8 && !hasStep625(m_model)) return "ERR";
-                if (i == 9 && m_model != ReceiverModel::UBC3300) return "ERR";
+                if (i == 9 && !hasStep20(m_model)) return "ERR";
                 cur.step = i;
                 return "OK";
             }
