@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench fuzz screenshots clean
+.PHONY: all deps configure build run test bench fuzz screenshots format format-check clean
 
 all: build
 
@@ -39,6 +39,14 @@ fuzz: deps
 
 screenshots: build
 	bash scripts/screenshots
+
+# clang-format over every C++ file the repository tracks.
+FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h' 2>/dev/null)
+format:
+	@clang-format -i $(FORMAT_FILES)
+
+format-check:
+	@clang-format --dry-run -Werror $(FORMAT_FILES) && echo "format-check: all files formatted"
 
 clean:
 	rm -rf $(BUILD) build-fuzz
