@@ -19,6 +19,7 @@
 #include "commands.h"
 #include "app/transferstages.h"
 #include "link/autodetect.h"
+#include "link/linksession.h"
 #include "link/readpipeline.h"
 #include "link/sendpipeline.h"
 #include "link/transfer.h"
@@ -157,6 +158,12 @@ std::string selection(const LinkArgs& a, TransferSelection& sel) {
     return {};
 }
 
+// The run's ports: "sim:MODEL" is a fresh simulated receiver, anything else a serial device.
+std::unique_ptr<SerialPort> cliPort(std::string_view device, Clock& clock) {
+    if (auto p = makeSimPort(device, clock)) return p;
+    return makePort(device, clock);
+}
+
 bool stdoutIsTty() {
     return isatty(fileno(stdout)) != 0;
 }
@@ -164,15 +171,14 @@ bool stdinIsTty() {
     return isatty(fileno(stdin)) != 0;
 }
 
-// One event loop, the Qt clock, the port of the device, and a job over them.
+// One event loop, the run's link session (Qt clock), the port of the device, and a job over
+// them.
 class Session {
 public:
     Session(const LinkArgs& a, BankStore& store, LinkState& state) : m_tty(stdoutIsTty()) {
         static bool registered = false;
         if (!registered) {
             registerTransferStages();
-            registerPortMaker(
-                [](std::string_view device, Clock& clock) { return makeSimPort(device, clock); });
             registered = true;
         }
         static int argc = 1;
@@ -180,7 +186,8 @@ public:
         static char* argv[] = {name, nullptr};
         if (!QCoreApplication::instance()) m_app = std::make_unique<QCoreApplication>(argc, argv);
         const std::string device = a.devices.empty() ? std::string() : a.devices.front();
-        m_port = makePort(device, m_clock);
+        m_link = std::make_unique<LinkSession>(std::make_unique<QtClock>(), cliPort);
+        m_port = m_link->makePort(device);
         LinkSettings link;
         link.device = device;
         link.baud = a.baud;
@@ -190,8 +197,8 @@ public:
         settings.ubc3300Support = kUbc3300Support;
         ReceiverModel model =
             a.model.value_or(simDeviceModel(device).value_or(ReceiverModel::BC250D));
-        m_job =
-            std::make_unique<TransferJob>(*m_port, m_clock, store, link, settings, state, model);
+        m_job = std::make_unique<TransferJob>(*m_port, m_link->clock(), store, link, settings,
+                                              state, model);
         auto& obs = m_job->transport().observer();
         obs.message = [this](const LinkMessage& m) {
             endProgressLine();
@@ -246,7 +253,7 @@ private:
     }
 
     std::unique_ptr<QCoreApplication> m_app;
-    QtClock m_clock;
+    std::unique_ptr<LinkSession> m_link;
     std::unique_ptr<SerialPort> m_port;
     std::unique_ptr<TransferJob> m_job;
     bool m_tty;
@@ -263,17 +270,15 @@ int exitCode(const TransferResult& r) {
 int cmdDetect(const Args& args) {
     LinkArgs a;
     if (auto why = parse(args, a); !why.empty()) return usage("detect", why);
-    registerPortMaker(
-        [](std::string_view device, Clock& clock) { return makeSimPort(device, clock); });
     static int argc = 1;
     static char name[] = "zyr250-cli";
     static char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
-    QtClock clock;
+    LinkSession link(std::make_unique<QtClock>(), cliPort);
     std::vector<std::string> devices = a.devices.empty() ? systemPortNames() : a.devices;
     std::fprintf(stderr, "%s\n", detecttext::kIntro);
-    AutoDetect detect(clock,
-                      [&clock](const std::string& device) { return makePort(device, clock); });
+    AutoDetect detect(link.clock(),
+                      [&link](const std::string& device) { return link.makePort(device); });
     AutoDetectResult result;
     bool done = false;
     detect.start(devices, [&](const AutoDetectResult& r) {

@@ -275,4 +275,37 @@ Task<void> runEasyProgram(Transport& t, EasyProgramChoice choice, int first, int
     }
 }
 
+// ---- bank tags ---------------------------------------------------------------------------
+
+Task<void> bankTagsOpening(Transport& t) {
+    t.flush();
+    t.setReceiveEvents(false);
+    co_await t.pause(t.delay1());
+    for (const char* c : {"KEY01", "KEY01", "IDF", "CDF", "QUF"}) {
+        t.send(c);
+        co_await t.pause(t.delay1());
+    }
+    t.flush();
+}
+
+Task<void> sendBankTags(Transport& t, std::array<std::string, 10> tags) {
+    constexpr int kTagReply = 33;
+    t.resetRetries();
+    for (int b = 0; b < kChannelBanks; ++b) {
+        for (;;) {
+            bool lost = false;
+            try {
+                co_await t.request(cmdSetBankTag(b, tags[static_cast<std::size_t>(b)]), kTagReply);
+                t.resetRetries();
+            } catch (const ReplyLost&) {
+                lost = true;
+            }
+            if (!lost) break;
+            co_await t.recoverLostReply(); // the same tag again on a clean line
+        }
+        co_await t.sleep(t.delay1());
+    }
+    t.setReceiveEvents(false);
+}
+
 } // namespace zyr

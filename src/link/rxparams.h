@@ -113,6 +113,16 @@ Task<void> readPriorities(Transport& t, PriorityFields& fields);
 /// Validates, then "PC " + letter + field text per bank, 0.2 s after each.
 Task<void> sendPriorities(Transport& t, PriorityFields& fields);
 
+// ---- bank tags -----------------------------------------------------------------------
+
+/// The bank tag window's opening: `delay1` after opening, "KEY01", "KEY01", "IDF", "CDF",
+/// "QUF" with `delay1` after each, flush.
+Task<void> bankTagsOpening(Transport& t);
+/// "Update scanner now": "TA B " + letter + " " + tag for banks 1..10 (`tags` 0..9), each
+/// answered before the next goes out (watchdog and retries as in a transfer), `delay1`
+/// after each. Ten lost replies end it with the time-out message.
+Task<void> sendBankTags(Transport& t, std::array<std::string, 10> tags);
+
 // ---- Easy Program ----------------------------------------------------------------------
 
 /// The ticked parameters with their chosen values; an unticked one is nothing.

@@ -2,6 +2,7 @@
 // A clock whose time moves only when told: timers fire in time order (ties in the order they
 // were started) while `advance`/`runUntil` moves the time forward.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <utility>
@@ -23,6 +24,8 @@ public:
     bool runUntil(const std::function<bool()>& done, std::int64_t limitMs = 24LL * 3600 * 1000);
     /// Fires all timers due now (zero-delay work) without moving time.
     void runPending();
+    /// Fires the next timer, moving time forward to it. False when none is left.
+    bool step() { return fireNext(INT64_MAX); }
     bool hasPending() const { return !m_timers.empty(); }
 
 private:

@@ -24,8 +24,9 @@
 #include "app/ui/vervang.h"
 #include "app/userprefs.h"
 #include "store/bankstore.h"
-#include "link/ui/linkports.h"
+#include "sim/simports.h"
 #include "sim/simreceiver.h"
+#include "simsession.h"
 
 using namespace zyr;
 
@@ -110,14 +111,15 @@ private slots:
         BankStore store;
         Setup setup;
         setup.delay1 = 25;
+        test::SimSession link;
         BankNamen d(store, setup);
         d.show();
-        d.setLink("sim:BC796D", 19200, setup.delay1);
+        d.setLink(link, {.device = "sim:BC796D", .baud = 19200, .delay1 = setup.delay1});
         QVERIFY(get<QPushButton>(&d, "cmdUpdate")->isEnabled());
         typeInto(&d, "Text1_0", "Fire Dispatch");
         typeInto(&d, "Text1_9", "");
         click(&d, "cmdUpdate");
-        QTRY_VERIFY_WITH_TIMEOUT(!d.linkBusy(), 5000);
+        QVERIFY(link.runUntil([&] { return !d.linkBusy(); }));
         auto sim = sharedSimReceiver(ReceiverModel::BC796D);
         QCOMPARE(sim->bank(0).tag, std::string("Fire Dispatch"));
         QCOMPARE(store.bankTags[0], std::string("Fire Dispatch"));
@@ -129,15 +131,16 @@ private slots:
         BankStore store;
         Setup setup;
         setup.delay1 = 25;
+        test::SimSession link;
         BankNamen d(store, setup);
         d.show();
-        d.setLink("sim:BC250D", 19200, setup.delay1);
-        QTRY_VERIFY_WITH_TIMEOUT(!d.linkBusy(), 5000); // opening keys done
+        d.setLink(link, {.device = "sim:BC250D", .baud = 19200, .delay1 = setup.delay1});
+        QVERIFY(link.runUntil([&] { return !d.linkBusy(); })); // opening keys done
         typeInto(&d, "Text1_9", "Last Bank");
         click(&d, "cmdUpdate");
         click(&d, "cmdOk");
         QVERIFY(d.isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), 5000);
+        QVERIFY(link.runUntil([&] { return !d.isVisible(); }));
         QCOMPARE(d.result(), int(QDialog::Accepted));
         QCOMPARE(sharedSimReceiver(ReceiverModel::BC250D)->bank(9).tag, std::string("Last Bank"));
     }

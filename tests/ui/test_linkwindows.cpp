@@ -1,6 +1,6 @@
 // The scanner link's windows driven as a person would, against the simulated receivers of
-// the "sim:" ports: Read Data and Send Data of one bank, STOP, and AutoDetect in the set-up
-// dialog. Message boxes are answered by a timer, as a person would click them.
+// the "sim:" ports in virtual time: Read Data and Send Data of one bank, STOP, and AutoDetect
+// in the set-up dialog. Message boxes are answered by a timer, as a person would click them.
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -20,9 +20,10 @@
 #include "app/settings.h"
 #include "link/transfer.h"
 #include "link/ui/comsetup.h"
-#include "link/ui/linkports.h"
 #include "link/ui/zyrcomm8.h"
+#include "sim/simports.h"
 #include "sim/simreceiver.h"
+#include "simsession.h"
 #include "store/bankstore.h"
 
 using namespace zyr;
@@ -88,8 +89,8 @@ void fillRecord(ChannelRecord& r, const std::string& freq, const std::string& ta
     r[FStep] = "3";
 }
 
-bool waitActivated(ZyrComm8& w, const char* button) {
-    return QTest::qWaitFor([&] { return get<QPushButton>(&w, button)->isEnabled(); }, 30000);
+bool waitActivated(test::SimSession& sim, ZyrComm8& w, const char* button) {
+    return sim.runUntil([&] { return get<QPushButton>(&w, button)->isEnabled(); });
 }
 
 }  // namespace
@@ -126,15 +127,16 @@ private slots:
         ComSettings com = simCom("sim:BC296D");
         ModelFlags flags = flagsForModel(ReceiverModel::BC296D);
         AutoAnswer answers;
+        test::SimSession link;
 
-        ZyrComm8 w(TransferDirection::Read, store, setup, com, flags);
+        ZyrComm8 w(link, TransferDirection::Read, store, setup, com, flags);
         w.show();
-        QVERIFY(waitActivated(w, "readData"));
+        QVERIFY(waitActivated(link, w, "readData"));
         grabTo(&w, "read");
         click(&w, "singleBank");
         get<QListWidget>(&w, "bankList")->setCurrentRow(2);
         click(&w, "readData");
-        QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 60000);
+        QVERIFY(link.runUntil([&] { return !w.isVisible(); }));
         QVERIFY(w.outcome().completed);
 
         for (const auto& r : rows) {
@@ -161,16 +163,17 @@ private slots:
         ComSettings com = simCom("sim:BC296D");
         ModelFlags flags = flagsForModel(ReceiverModel::BC296D);
         AutoAnswer answers;
+        test::SimSession link;
 
-        ZyrComm8 w(TransferDirection::Send, store, setup, com, flags);
+        ZyrComm8 w(link, TransferDirection::Send, store, setup, com, flags);
         w.show();
-        QVERIFY(waitActivated(w, "sendData"));
+        QVERIFY(waitActivated(link, w, "sendData"));
         QVERIFY(!get<QCheckBox>(&w, "mergeData")->isVisible());
         click(&w, "singleBank");
         get<QListWidget>(&w, "bankList")->setCurrentRow(4);
         grabTo(&w, "send");
         click(&w, "sendData");
-        QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 90000);
+        QVERIFY(link.runUntil([&] { return !w.isVisible(); }));
         QVERIFY(w.outcome().completed);
 
         QCOMPARE(answers.texts.size(), 1);  // the upload confirmation
@@ -189,19 +192,20 @@ private slots:
         ComSettings com = simCom("sim:BC296D");
         ModelFlags flags = flagsForModel(ReceiverModel::BC296D);
         AutoAnswer answers;
-        ZyrComm8 w(TransferDirection::Read, store, setup, com, flags);
+        test::SimSession link;
+        ZyrComm8 w(link, TransferDirection::Read, store, setup, com, flags);
         w.show();
-        QVERIFY(waitActivated(w, "readData"));
+        QVERIFY(waitActivated(link, w, "readData"));
         click(&w, "allBanks");
         click(&w, "readData");
         auto* box = get<QLineEdit>(&w, "channelBox");
-        QTRY_VERIFY_WITH_TIMEOUT(box->text().toInt() >= 3, 30000);
+        QVERIFY(link.runUntil([&] { return box->text().toInt() >= 3; }));
         click(&w, "stop");
         QVERIFY(!w.job().running());
         QVERIFY(w.isVisible());
         QVERIFY(get<QPushButton>(&w, "readData")->isEnabled());
         const QString at = box->text();
-        QTest::qWait(300);
+        link.advance(300);
         QCOMPARE(box->text(), at);  // nothing goes on after STOP
         QVERIFY(!w.outcome().completed);
     }
@@ -212,7 +216,8 @@ private slots:
         setup.delay1 = 300;
         ComSettings com = simCom("sim:BC296D");
         ModelFlags flags = flagsForModel(ReceiverModel::BC296D);
-        ZyrComm8 w(TransferDirection::Read, store, setup, com, flags);
+        test::SimSession link;
+        ZyrComm8 w(link, TransferDirection::Read, store, setup, com, flags);
         auto* slider = w.findChild<QSlider*>("delaySlider");
         QVERIFY(slider);
         QCOMPARE(slider->value(), 250);
@@ -230,12 +235,13 @@ private slots:
         Setup setup;
         ModelFlags flags = flagsForModel(ReceiverModel::BC250D);
         AutoAnswer answers;
-        ComSetup d(com, setup, flags, false);
+        test::SimSession link;
+        ComSetup d(link, com, setup, flags, false);
         d.setDetectDevices({"sim:BC250D", "/dev/zyr-no-such-port", "sim:BC796D"});
         d.show();
         grabTo(&d, "comsetup");
         click(&d, "autoDetect");
-        QTRY_VERIFY_WITH_TIMEOUT(!d.detecting() && answers.texts.size() >= 2, 30000);
+        QVERIFY(link.runUntil([&] { return !d.detecting() && answers.texts.size() >= 2; }));
         QVERIFY(answers.texts[0].startsWith("Autodetect: make sure your scanner"));
         QCOMPARE(answers.texts[1], QString("ZYR250 has succesfully detected your scanner!"));
         // The BC796D also answers at 57600, and the last match wins.
@@ -257,7 +263,8 @@ private slots:
         Setup setup;
         ModelFlags flags = flagsForModel(ReceiverModel::BC296D);
         AutoAnswer answers;
-        ComSetup d(com, setup, flags, false);
+        test::SimSession link;
+        ComSetup d(link, com, setup, flags, false);
         d.show();
         click(&d, "com2");
         click(&d, "BC785D");

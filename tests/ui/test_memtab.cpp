@@ -22,8 +22,9 @@
 #include "app/ui/memtabmodel.h"
 #include "platform/memoryusersettings.h"
 #include "store/bankstore.h"
-#include "link/ui/linkports.h"
+#include "sim/simports.h"
 #include "sim/simreceiver.h"
+#include "simsession.h"
 #include <QAction>
 
 using namespace zyr;
@@ -106,6 +107,7 @@ private slots:
     }
 
     void directTuneRecallsTheChannelUnderTheCursor() {
+        test::SimSession link;
         writeHomeFile("com250.ini", "[com]\r\nport=1\r\nbaud=19200\r\nusbc=0\r\n"
                                     "device=sim:BC250D\r\n");
         auto us = std::make_unique<MemoryUserSettings>();
@@ -120,7 +122,8 @@ private slots:
         auto* grid = m_w->findChild<QTableView*>("memtabel");
         const QRect cell = grid->visualRect(grid->model()->index(4, 0));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-        QTRY_COMPARE(sharedSimReceiver(ReceiverModel::BC250D)->currentChannel(), 105);
+        QVERIFY(link.runUntil(
+            [] { return sharedSimReceiver(ReceiverModel::BC250D)->currentChannel() == 105; }));
     }
 
     void startsWithModelTitleAndLayout() {

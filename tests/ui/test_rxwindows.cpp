@@ -1,7 +1,7 @@
 // The general parameters, priority channel and Easy Program windows driven as a person
-// would, against the simulated receivers of the "sim:" ports: captions per model, settings
-// and FIPS codes written and read back, the reset, priority channels kept on "Close", and an
-// Easy Program run that ends when its window closes.
+// would, against the simulated receivers of the "sim:" ports in virtual time: captions per
+// model, settings and FIPS codes written and read back, the reset, priority channels kept on
+// "Close", and an Easy Program run that ends when its window closes.
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -19,9 +19,10 @@
 #include "app/settings.h"
 #include "link/ui/bc780set.h"
 #include "link/ui/easyprog.h"
-#include "link/ui/linkports.h"
 #include "link/ui/prio.h"
+#include "sim/simports.h"
 #include "sim/simreceiver.h"
+#include "simsession.h"
 #include "store/bankstore.h"
 
 using namespace zyr;
@@ -84,8 +85,8 @@ Setup fastSetup() {
     return s;
 }
 
-template <typename W> bool waitIdle(W& w) {
-    return QTest::qWaitFor([&] { return !w.busy(); }, 30000);
+template <typename W> bool waitIdle(test::SimSession& link, W& w) {
+    return link.runUntil([&] { return !w.busy(); });
 }
 
 } // namespace
@@ -101,6 +102,7 @@ private slots:
     }
 
     void captionsPerModel() {
+        test::SimSession link;
         const struct {
             ReceiverModel model;
             const char* caption;
@@ -122,7 +124,7 @@ private slots:
         const Setup setup = fastSetup();
         const ComSettings com = simCom("sim:BC250D");
         for (const auto& c : cases) {
-            Bc780Set w(store, c.model, setup, com);
+            Bc780Set w(link, store, c.model, setup, com);
             QCOMPARE(w.windowTitle(), QString(c.caption));
             QCOMPARE(get<QPushButton>(&w, "cmdReset")->text(), QString(c.reset));
             QCOMPARE(get<QGroupBox>(&w, "fraFips")->isEnabled(), c.fips);
@@ -130,23 +132,24 @@ private slots:
             QCOMPARE(get<QComboBox>(&w, "cmbDimmerTime")->isHidden(), !c.dimmer);
             QVERIFY(!get<QComboBox>(&w, "cmbClone")->isEnabled());
         }
-        Prio p(store, ReceiverModel::BC250D, setup, com);
+        Prio p(link, store, ReceiverModel::BC250D, setup, com);
         QCOMPARE(p.windowTitle(), QString("Priority Channels:"));
         QCOMPARE(get<QLineEdit>(&p, "Text1_9")->toolTip(), QString("901-1000"));
-        EasyProg e(setup, com);
+        EasyProg e(link, setup, com);
         QCOMPARE(e.windowTitle(), QString("Easy Program:"));
     }
 
     void generalParametersSendReadAndStore() {
+        test::SimSession link;
         SimReceiver& sim = *sharedSimReceiver(ReceiverModel::BC250D);
         sim.clearAll();
         BankStore store;
         store.fipsCodes[1] = "1234";
         const Setup setup = fastSetup();
         AutoAnswer answers;
-        Bc780Set w(store, ReceiverModel::BC250D, setup, simCom("sim:BC250D"));
+        Bc780Set w(link, store, ReceiverModel::BC250D, setup, simCom("sim:BC250D"));
         w.show();
-        QVERIFY(waitIdle(w));
+        QVERIFY(waitIdle(link, w));
         QCOMPARE(get<QLineEdit>(&w, "txtFips1")->text(), QString("1234"));
 
         get<QComboBox>(&w, "cmbDimmerLight")->setCurrentIndex(1);
@@ -155,7 +158,7 @@ private slots:
         typeInto(&w, "txtFips15", "42");
         click(&w, "cmdSend");
         QVERIFY(w.busy());
-        QVERIFY(waitIdle(w));
+        QVERIFY(waitIdle(link, w));
         QCOMPARE(sim.menuValue("F311"), 2);
         QCOMPARE(sim.menuValue("F33"), 2);
         QCOMPARE(sim.menuValue("F38"), 3);
@@ -169,7 +172,7 @@ private slots:
         for (const char* name : {"cmbDimmerLight", "cmbKeyBeep", "cmbSqMode"})
             get<QComboBox>(&w, name)->setCurrentIndex(-1);
         click(&w, "cmdRead");
-        QVERIFY(waitIdle(w));
+        QVERIFY(waitIdle(link, w));
         QCOMPARE(get<QComboBox>(&w, "cmbDimmerLight")->currentText(), QString("Medium"));
         QCOMPARE(get<QComboBox>(&w, "cmbDimmerTime")->currentText(), QString("15 sec."));
         QCOMPARE(get<QComboBox>(&w, "cmbKeyBeep")->currentText(), QString("Off"));
@@ -190,20 +193,21 @@ private slots:
     }
 
     void resetOnlyForUpperCaseReset() {
+        test::SimSession link;
         SimReceiver& sim = *sharedSimReceiver(ReceiverModel::BC796D);
         sim.clearAll();
         sim.channel(7).frequency = "01550000";
         BankStore store;
         AutoAnswer answers;
-        Bc780Set w(store, ReceiverModel::BC796D, fastSetup(), simCom("sim:BC796D"));
+        Bc780Set w(link, store, ReceiverModel::BC796D, fastSetup(), simCom("sim:BC796D"));
         w.show();
-        QVERIFY(waitIdle(w));
+        QVERIFY(waitIdle(link, w));
 
         typeInto(&w, "txtReset", "reset");
         QTest::keyClick(get<QLineEdit>(&w, "txtReset"), Qt::Key_Return); // swallowed
         QVERIFY(w.isVisible());
         click(&w, "cmdReset");
-        QVERIFY(waitIdle(w));
+        QVERIFY(waitIdle(link, w));
         QVERIFY(get<QLineEdit>(&w, "txtReset")->text().isEmpty());
         QTest::qWait(100);
         QVERIFY(answers.texts.isEmpty());
@@ -212,20 +216,21 @@ private slots:
         typeInto(&w, "txtReset", "RESET");
         click(&w, "cmdReset");
         QVERIFY(get<QLineEdit>(&w, "txtReset")->text().isEmpty());
-        QVERIFY(waitIdle(w));
+        QVERIFY(waitIdle(link, w));
         QCOMPARE(answers.texts.size(), 1);
         QVERIFY(answers.texts[0].startsWith("WARNING: This option will clear the ENTIRE memory"));
-        QTRY_COMPARE(sim.channel(7).frequency, std::string("00000000"));
+        QVERIFY(link.runUntil([&] { return sim.channel(7).frequency == "00000000"; }));
     }
 
     void prioValidatesOnEntryAndStoresOnClose() {
+        test::SimSession link;
         BankStore store;
         store.setDefaultPriorityChannels();
         AutoAnswer answers;
         // a port that does not exist: reported, and the window works without it
-        Prio w(store, ReceiverModel::BC250D, fastSetup(), simCom("/nonexistent/ttyZYR"));
+        Prio w(link, store, ReceiverModel::BC250D, fastSetup(), simCom("/nonexistent/ttyZYR"));
         w.show();
-        QVERIFY(waitIdle(w));
+        QVERIFY(waitIdle(link, w));
         QTRY_COMPARE(answers.texts.size(), 1);
         QCOMPARE(get<QLineEdit>(&w, "Text1_0")->text(), QString("001"));
 
@@ -243,28 +248,29 @@ private slots:
 
         // bank 1 channel 7 shows as 007
         store.priorityChannels[0] = 7;
-        Prio again(store, ReceiverModel::BC250D, fastSetup(), simCom("/nonexistent/ttyZYR"));
+        Prio again(link, store, ReceiverModel::BC250D, fastSetup(), simCom("/nonexistent/ttyZYR"));
         QCOMPARE(get<QLineEdit>(&again, "Text1_0")->text(), QString("007"));
     }
 
     void prioSendAndReadThroughTheReceiver() {
+        test::SimSession link;
         SimReceiver& sim = *sharedSimReceiver(ReceiverModel::BC785D);
         sim.clearAll();
         BankStore store;
         store.setDefaultPriorityChannels();
         store.priorityChannels[3] = 345;
         store.priorityChannels[9] = 1000;
-        Prio w(store, ReceiverModel::BC785D, fastSetup(), simCom("sim:BC785D"));
+        Prio w(link, store, ReceiverModel::BC785D, fastSetup(), simCom("sim:BC785D"));
         w.show();
-        QVERIFY(waitIdle(w));
+        QVERIFY(waitIdle(link, w));
         click(&w, "cmdSend");
-        QVERIFY(waitIdle(w));
+        QVERIFY(waitIdle(link, w));
         QCOMPARE(sim.bank(3).priority, 345);
         QCOMPARE(sim.bank(9).priority, 1000);
 
         sim.bank(0).priority = 42;
         click(&w, "cmdRead");
-        QVERIFY(waitIdle(w));
+        QVERIFY(waitIdle(link, w));
         QCOMPARE(get<QLineEdit>(&w, "Text1_0")->text(), QString("042"));
         QCOMPARE(get<QLineEdit>(&w, "Text1_9")->text(), QString("1000"));
         click(&w, "cmdClose");
@@ -273,11 +279,12 @@ private slots:
     }
 
     void easyProgramStopsWhenClosed() {
+        test::SimSession link;
         SimReceiver& sim = *sharedSimReceiver(ReceiverModel::BC296D);
         sim.clearAll();
-        EasyProg w(fastSetup(), simCom("sim:BC296D"));
+        EasyProg w(link, fastSetup(), simCom("sim:BC296D"));
         w.show();
-        QVERIFY(waitIdle(w));
+        QVERIFY(waitIdle(link, w));
         QVERIFY(get<QRadioButton>(&w, "Option1_1")->isChecked());
         get<QCheckBox>(&w, "Check1_3")->setChecked(true); // Beep AL: On
         get<QComboBox>(&w, "Combo1_3")->setCurrentIndex(1);
@@ -289,10 +296,10 @@ private slots:
         QVERIFY(w.busy());
         QVERIFY(!get<QPushButton>(&w, "cmdStart")->isEnabled());
         QVERIFY(!get<QPushButton>(&w, "cmdCancel")->isEnabled());
-        QTRY_COMPARE_WITH_TIMEOUT(get<QLabel>(&w, "lblChannel")->text(), QString("903"), 10000);
+        QVERIFY(link.runUntil([&] { return get<QLabel>(&w, "lblChannel")->text() == "903"; }));
         w.close();
         QVERIFY(!w.busy());
-        QTest::qWait(200);
+        link.advance(200);
         QVERIFY(sim.channel(901).beep);
         QVERIFY(!sim.channel(901).lockout);
         QVERIFY(!sim.channel(902).lockout);

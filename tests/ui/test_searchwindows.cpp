@@ -13,12 +13,12 @@
 
 #include "app/comsettings.h"
 #include "app/settings.h"
-#include "link/ui/linkports.h"
-#include "platform/virtualclock.h"
 #include "search/searchpresets.h"
 #include "search/ui/sevent.h"
 #include "search/ui/sextend.h"
+#include "sim/simports.h"
 #include "sim/simreceiver.h"
+#include "simsession.h"
 #include "store/bankstore.h"
 #include "store/searchsteps.h"
 
@@ -70,15 +70,15 @@ SearchBankRow row(std::string start, std::string end, std::string mode, std::str
 }
 
 // Shows the window and lets its opening sequence run to the end in virtual time.
-template <typename W> bool openAndSettle(W& w, VirtualClock& clock) {
+template <typename W> bool openAndSettle(W& w, test::SimSession& link) {
     w.show();
-    if (!QTest::qWaitFor([&] { return w.running(); }, 2000)) return false;
-    return clock.runUntil([&] { return !w.running(); });
+    if (!link.runUntil([&] { return w.running(); }, 2000)) return false;
+    return link.runUntil([&] { return !w.running(); });
 }
 
-template <typename W> bool runClick(W& w, VirtualClock& clock, const char* button) {
+template <typename W> bool runClick(W& w, test::SimSession& link, const char* button) {
     click(&w, button);
-    return clock.runUntil([&] { return !w.running(); });
+    return link.runUntil([&] { return !w.running(); });
 }
 
 QtMessageHandler g_previousHandler = nullptr;
@@ -112,13 +112,13 @@ private slots:
         store.searchBankData[0] = row("0030.0000", "0050.0000", "2", "1", "Low band");
         const auto before = store.searchBankData;
         ModelFlags flags = flagsForModel(ReceiverModel::BC296D);
-        VirtualClock clock;
-        SEvent w(store, Setup{}, simCom(), flags, nullptr, &clock);
-        QVERIFY(openAndSettle(w, clock));
+        test::SimSession link;
+        SEvent w(link, store, Setup{}, simCom(), flags);
+        QVERIFY(openAndSettle(w, link));
         QCOMPARE(get<QLineEdit>(&w, "tag0")->text(), QString("Low band"));
         QVERIFY(!get<QPushButton>(&w, "apply")->isEnabled());
 
-        QVERIFY(runClick(w, clock, "read"));
+        QVERIFY(runClick(w, link, "read"));
         QCOMPARE(get<QLineEdit>(&w, "start0")->text(), QString("0118.0000"));
         QCOMPARE(get<QLineEdit>(&w, "end0")->text(), QString("0136.9750"));
         QCOMPARE(get<QComboBox>(&w, "mode0")->currentText(), QString("AM"));
@@ -140,9 +140,9 @@ private slots:
     void applyStoresValidatedRows() {
         BankStore store;
         ModelFlags flags = flagsForModel(ReceiverModel::BC296D);
-        VirtualClock clock;
-        SEvent w(store, Setup{}, simCom(), flags, nullptr, &clock);
-        QVERIFY(openAndSettle(w, clock));
+        test::SimSession link;
+        SEvent w(link, store, Setup{}, simCom(), flags);
+        QVERIFY(openAndSettle(w, link));
 
         typeInto(&w, "start0", "600");
         typeInto(&w, "end0", "1000");
@@ -179,9 +179,9 @@ private slots:
     void presetChoiceFillsRow() {
         BankStore store;
         ModelFlags flags = flagsForModel(ReceiverModel::UBC3300);
-        VirtualClock clock;
-        SEvent w(store, Setup{}, simCom(), flags, nullptr, &clock);
-        QVERIFY(openAndSettle(w, clock));
+        test::SimSession link;
+        SEvent w(link, store, Setup{}, simCom(), flags);
+        QVERIFY(openAndSettle(w, link));
         QVERIFY(!w.presets().empty());
 
         auto* list = get<QComboBox>(&w, "preset4");
@@ -209,10 +209,10 @@ private slots:
         BankStore store;
         store.searchBankData[2] = row("144", "148", "4", "9", "Two metre"); // NFM, 6.25 kHz
         ModelFlags flags = flagsForModel(ReceiverModel::BC296D);
-        VirtualClock clock;
-        SEvent w(store, Setup{}, simCom(), flags, nullptr, &clock);
-        QVERIFY(openAndSettle(w, clock));
-        QVERIFY(runClick(w, clock, "send"));
+        test::SimSession link;
+        SEvent w(link, store, Setup{}, simCom(), flags);
+        QVERIFY(openAndSettle(w, link));
+        QVERIFY(runClick(w, link, "send"));
         QCOMPARE(sim.searchBank(2).lower, std::string("01440000"));
         QCOMPARE(sim.searchBank(2).upper, std::string("01480000"));
         QCOMPARE(sim.searchBank(2).tag, std::string("Two metre"));
@@ -227,9 +227,9 @@ private slots:
     void extenderDoubleClickProgramsBankTen() {
         SimReceiver& sim = *sharedSimReceiver(ReceiverModel::BC296D);
         sim.clearAll();
-        VirtualClock clock;
-        SExtend w(Setup{}, simCom(), nullptr, &clock);
-        QVERIFY(openAndSettle(w, clock));
+        test::SimSession link;
+        SExtend w(link, Setup{}, simCom());
+        QVERIFY(openAndSettle(w, link));
         auto* grid = get<QTableWidget>(&w, "grid");
         QCOMPARE(grid->rowCount(), 200);
         QCOMPARE(grid->item(0, 0)->text(), QString("1"));
@@ -238,7 +238,7 @@ private slots:
 
         emit grid->cellDoubleClicked(0, 2);
         QVERIFY(w.running());
-        QVERIFY(clock.runUntil([&] { return !w.running(); }));
+        QVERIFY(link.runUntil([&] { return !w.running(); }));
         const SearchPreset& p = w.presets()[0];
         QCOMPARE(sim.searchBank(9).lower, p.start.substr(0, 4) + p.start.substr(5));
         QCOMPARE(sim.searchBank(9).upper, p.end.substr(0, 4) + p.end.substr(5));

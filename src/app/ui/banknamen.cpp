@@ -13,12 +13,13 @@
 
 #include "app/settings.h"
 #include "app/ui/centre.h"
-#include "link/commands.h"
+#include <QTimer>
+
 #include "link/linktexts.h"
+#include "link/rxparams.h"
 #include "link/transport.h"
 #include "link/ui/linkports.h"
-#include "platform/qt/qtclock.h"
-#include <QTimer>
+#include "link/ui/rxlink.h"
 #include "store/bankstore.h"
 
 namespace zyr {
@@ -200,73 +201,71 @@ void BankNamen::accept() {
 void BankNamen::done(int r) {
     // Tags already on their way finish first: closing must not leave the receiver with half
     // of the ten tags the user asked for.
-    if (m_port && hasTagsQueued()) {
+    if (m_link && (m_sendingTags || m_tagsWanted)) {
         m_closeResult = r;
         for (auto* b : findChildren<QPushButton*>())
             b->setEnabled(false);
         return;
     }
-    m_queue.clear();
-    if (m_port) m_port->close();
+    if (m_link) m_link->shutdown();
     QDialog::done(r);
 }
 
-bool BankNamen::hasTagsQueued() const {
-    for (const auto& [cmd, wait] : m_queue)
-        if (cmd.rfind("TA B ", 0) == 0) return true;
-    return m_sending && m_lastWasTag;
+BankNamen::~BankNamen() {
+    m_tagsWanted = false;
+    m_closeResult.reset();
+    if (m_link) m_link->shutdown();
 }
 
-void BankNamen::setLink(const std::string& device, int baud, int delay1) {
-    m_delay1 = delay1;
-    m_clock = std::make_unique<QtClock>();
-    m_port = makeLinkPort(device, *m_clock);
-    if (!m_port || m_port->open(device, baud) != PortError::None) {
-        m_port.reset();
+bool BankNamen::linkBusy() const {
+    return m_link && (m_link->running() || m_tagsWanted);
+}
+
+void BankNamen::setLink(LinkSession& session, const LinkSettings& link) {
+    m_link = new RxLink(session, link, this);
+    if (m_link->transport().open(false) != PortError::None) {
+        delete m_link;
+        m_link = nullptr;
         // The tags can still be edited and stored; only the receiver update is off.
         showLinkMessageBox(this,
                            {linktext::kPortUnavailable, {}, LinkMessage::Icon::Exclamation},
                            windowTitle());
         return;
     }
-    m_port->setReceiveHandler([this] { m_port->readAll(); });
-    // Bring the receiver out of any menu before the tags go out.
-    m_queue.emplace_back(std::string(), delay1);
-    for (const char* c : {"KEY01", "KEY01", "IDF", "CDF", "QUF"}) m_queue.emplace_back(c, delay1);
-    m_queue.emplace_back(std::string(), 0);
     m_update->setEnabled(true);
-    sendNext();
+    // Bring the receiver out of any menu before the tags go out.
+    m_link->run(bankTagsOpening(m_link->transport()), [this] { linkIdle(); });
 }
 
 void BankNamen::updateScanner() {
     storeTags();
-    if (!m_port) return;
-    for (int b = 0; b < kChannelBanks; ++b)
-        m_queue.emplace_back(cmdSetBankTag(b, m_store.bankTags[b]), m_delay1);
-    sendNext();
+    if (!m_link) return;
+    m_tagsWanted = true;
+    sendTagsWhenIdle();
 }
 
-void BankNamen::sendNext() {
-    if (m_sending || !m_port) return;
-    if (m_queue.empty()) {
-        if (m_closeResult) {
-            const int r = *m_closeResult;
-            m_closeResult.reset();
-            done(r);
-        }
-        return;
-    }
-    m_sending = true;
-    auto [cmd, wait] = m_queue.front();
-    m_queue.pop_front();
-    m_lastWasTag = cmd.rfind("TA B ", 0) == 0;
-    if (cmd.empty())
-        m_port->readAll();
-    else
-        m_port->write(cmd + "\r\n");
-    QTimer::singleShot(wait, this, [this] {
-        m_sending = false;
-        sendNext();
+void BankNamen::sendTagsWhenIdle() {
+    if (!m_tagsWanted || !m_link || m_link->running()) return;
+    m_tagsWanted = false;
+    std::array<std::string, 10> tags;
+    for (int b = 0; b < kChannelBanks; ++b)
+        tags[static_cast<std::size_t>(b)] = m_store.bankTags[static_cast<std::size_t>(b)];
+    m_sendingTags = true;
+    m_link->run(sendBankTags(m_link->transport(), std::move(tags)), [this] {
+        m_sendingTags = false;
+        linkIdle();
+    });
+}
+
+void BankNamen::linkIdle() {
+    sendTagsWhenIdle();
+    if (!m_closeResult || m_sendingTags || m_tagsWanted) return;
+    // Close once the sequence that just ended has left the stack.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_closeResult) return;
+        const int r = *m_closeResult;
+        m_closeResult.reset();
+        done(r);
     });
 }
 

@@ -8,10 +8,15 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/transferstages.h"
 #include "app/ui/memtab.h"
 #include "app/ui/memtabmodel.h"
 #include "app/ui/screenshot.h"
+#include "link/linksession.h"
+#include "platform/qt/portfactory.h"
+#include "platform/qt/qtclock.h"
 #include "platform/qt/qtusersettings.h"
+#include "sim/simports.h"
 
 namespace {
 
@@ -64,6 +69,15 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("ZYR250");
     QApplication::setOrganizationName("Toveg");
+
+    // The run's link: the event-loop clock, "sim:MODEL" for the built-in simulated receivers
+    // and a real serial port for any other device; the transfer stages of every subsystem.
+    zyr::registerTransferStages();
+    zyr::LinkSession link(std::make_unique<zyr::QtClock>(),
+                          [](std::string_view device, zyr::Clock& clock) {
+                              if (auto p = zyr::makeSharedSimPort(device, clock)) return p;
+                              return zyr::makePort(device, clock);
+                          });
 
     // Hidden option for documentation pictures: --screenshot FILE photographs the main window.
     QString screenshotFile;

@@ -61,7 +61,6 @@
 #include "link/ui/zyrcomm8.h"
 #include "platform/folders.h"
 #include "platform/qt/portfactory.h"
-#include "platform/qt/qtclock.h"
 #include "platform/usersettings.h"
 #include "search/searchpresets.h"
 #include "search/ui/sevent.h"
@@ -1668,9 +1667,8 @@ void MemTab::cmdSoftwareSetup() {
 
 void MemTab::cmdBankTags() {
     BankNamen dlg(m_store, m_setup, this);
-    if (!m_transferOpen)
-        dlg.setLink(m_com.device.empty() ? portDeviceName(m_com.port) : m_com.device, m_com.baud,
-                    m_setup.delay1);
+    LinkLease lease = borrowLink(LinkUser::BankTags);
+    if (lease) dlg.setLink(*LinkSession::instance(), linkSettingsFrom(m_com, m_setup));
     dlg.exec();
     refreshBankCaptions();
     m_tabs->setTabText(10, captionText("D: " + fromStore(m_store.bankTags[10])));
@@ -1872,7 +1870,7 @@ bool MemTab::writeBackupNow() {
 
 void MemTab::backupTick() {
     // No backup while a transfer or trunk window works on the store.
-    if (m_setup.backena != 1 || m_transferOpen || trunkWindowOpen()) return;
+    if (m_setup.backena != 1 || linkInUse() || trunkWindowOpen()) return;
     std::error_code ec;
     std::filesystem::create_directories(resolveFolder(m_folders.backdir) / "backup", ec);
     if (++m_backupCount >= m_setup.backupdelay) {
@@ -2025,13 +2023,13 @@ void MemTab::closeEvent(QCloseEvent* e) {
 // ---- receiver windows ---------------------------------------------------------------------
 
 void MemTab::cmdReadData() {
-    if (m_transferOpen) return;
+    LinkLease lease = borrowLink(LinkUser::Transfer);
+    if (!lease) return;
     commitBank();
     if (!askSaveFirst(this, m_store, [this] { return fileSave(); })) return;
-    m_transferOpen = true;
-    const TransferWindowResult r =
-        openTransferWindow(this, TransferDirection::Read, m_store, m_setup, m_com, m_flags);
-    m_transferOpen = false;
+    const TransferWindowResult r = openTransferWindow(
+        this, *LinkSession::instance(), TransferDirection::Read, m_store, m_setup, m_com, m_flags);
+    lease.release();
     if (r.modelChanged) setReceiverModel(modelFromFlags(m_flags));
     m_store.fileName = "Untitled";
     updateTitle();
@@ -2040,25 +2038,25 @@ void MemTab::cmdReadData() {
 }
 
 void MemTab::cmdSendData() {
-    if (m_transferOpen) return;
+    LinkLease lease = borrowLink(LinkUser::Transfer);
+    if (!lease) return;
     commitBank();
     dataCheck(m_store, checkOptions(m_model, m_setup));
     if (m_setup.option3 == 1) bandplanCheckAllBanks(m_store, m_setup.bandplan);
     showBank();
-    m_transferOpen = true;
-    const TransferWindowResult r =
-        openTransferWindow(this, TransferDirection::Send, m_store, m_setup, m_com, m_flags);
-    m_transferOpen = false;
+    const TransferWindowResult r = openTransferWindow(
+        this, *LinkSession::instance(), TransferDirection::Send, m_store, m_setup, m_com, m_flags);
+    lease.release();
     if (r.modelChanged) setReceiverModel(modelFromFlags(m_flags));
     showBank();
 }
 
 void MemTab::cmdComSetup() {
-    if (m_transferOpen) return;
+    LinkLease lease = borrowLink(LinkUser::Setup);
+    if (!lease) return;
     commitBank();
-    m_transferOpen = true;
-    openComSetup(this, m_com, m_setup, m_flags);
-    m_transferOpen = false;
+    openComSetup(this, *LinkSession::instance(), m_com, m_setup, m_flags);
+    lease.release();
     // AutoDetect may change the model even when the dialog was cancelled.
     if (modelFromFlags(m_flags) != m_model) setReceiverModel(modelFromFlags(m_flags));
     showBank();
@@ -2078,60 +2076,82 @@ void MemTab::cmdTrunkIds() {
     showBank();
 }
 
-// The receiver-side windows each own the port while they are open, so Direct Tune and the
-// automatic backup keep out of their way. False when another such window is open.
-bool MemTab::runPortWindow(const std::function<void()>& open) {
-    if (m_transferOpen) return false;
+// The link session lends the line to one user at a time. A command that finds it lent is
+// refused, with the text of that situation when it has one (none yet but Virtual Control's).
+LinkLease MemTab::borrowLink(LinkUser who) {
+    LinkSession* link = LinkSession::instance();
+    if (!link) return {};
+    LinkLease lease = link->acquire(who);
+    if (!lease) {
+        const std::string why = link->refusal(who);
+        if (!why.empty())
+            showLinkMessageBox(this, {why, {}, LinkMessage::Icon::Information}, "ZYR250");
+    }
+    return lease;
+}
+
+// A window that holds the line (Direct Tune's short recalls aside) keeps the automatic
+// backup out of its way.
+bool MemTab::linkInUse() const {
+    const LinkSession* link = LinkSession::instance();
+    return link && link->inUse() && link->holder() != LinkUser::DirectTune;
+}
+
+// The receiver-side windows each hold the line while they are open. False when it was lent.
+bool MemTab::runPortWindow(LinkUser who, const std::function<void(LinkSession&)>& open) {
+    LinkLease lease = borrowLink(who);
+    if (!lease) return false;
     commitBank();
-    m_transferOpen = true;
-    open();
-    m_transferOpen = false;
+    open(*LinkSession::instance());
     return true;
 }
 
 void MemTab::cmdGeneralParameters() {
     const auto before = m_store.fipsCodes;
-    runPortWindow([this] { openGeneralParameters(this, m_store, m_model, m_setup, m_com); });
+    runPortWindow(LinkUser::GeneralParameters, [this](LinkSession& link) {
+        openGeneralParameters(this, link, m_store, m_model, m_setup, m_com);
+    });
     if (m_store.fipsCodes != before) markDirty(); // "Store" keeps the FIPS codes
 }
 
 void MemTab::cmdPriorityChannels() {
     const auto before = m_store.priorityChannels;
-    runPortWindow([this] { openPriorityChannels(this, m_store, m_model, m_setup, m_com); });
+    runPortWindow(LinkUser::PriorityChannels, [this](LinkSession& link) {
+        openPriorityChannels(this, link, m_store, m_model, m_setup, m_com);
+    });
     if (m_store.priorityChannels != before) markDirty();
 }
 
 void MemTab::cmdEasyProgram() {
-    runPortWindow([this] { openEasyProgram(this, m_setup, m_com); });
+    runPortWindow(LinkUser::EasyProgram,
+                  [this](LinkSession& link) { openEasyProgram(this, link, m_setup, m_com); });
 }
 
 void MemTab::cmdSearchExtender() {
-    runPortWindow([this] { openSearchExtender(this, m_setup, m_com); });
+    runPortWindow(LinkUser::SearchExtender,
+                  [this](LinkSession& link) { openSearchExtender(this, link, m_setup, m_com); });
 }
 
 void MemTab::cmdSearchEditor() {
     // Storing rows marks the file changed when anything did change.
     const bool ran =
-        runPortWindow([this] { openSearchEditor(this, m_store, m_setup, m_com, m_flags); });
+        runPortWindow(LinkUser::SearchEditor, [this](LinkSession& link) {
+            openSearchEditor(this, link, m_store, m_setup, m_com, m_flags);
+        });
     if (!ran) return;
     if (modelFromFlags(m_flags) != m_model) setReceiverModel(modelFromFlags(m_flags));
     showBank();
 }
 
-// Direct Tune: every selection change recalls the channel under the cursor on the receiver.
-// The port is opened, "MA" + channel sent and closed again; a port that does not open is
-// skipped silently.
+// Direct Tune: every selection change recalls the channel under the cursor on the receiver,
+// through the link session (skipped silently while the line is lent or the port is missing).
 void MemTab::directTune() {
-    if (!m_actDirectTune || !m_actDirectTune->isChecked() || m_transferOpen) return;
+    if (!m_actDirectTune || !m_actDirectTune->isChecked()) return;
     if (m_store.currentBank < 0 || m_store.currentBank >= kChannelBanks) return;
-    const int ch = channelNumber(m_store.currentBank, selection().row);
-    static QtClock clock;
-    const std::string device = m_com.device.empty() ? portDeviceName(m_com.port) : m_com.device;
-    std::shared_ptr<SerialPort> port = makeLinkPort(device, clock);
-    if (!port || port->open(device, m_com.baud) != PortError::None) return;
-    port->write(cmdSelectChannel(ch) + "\r\n");
-    // Give the line time to carry the bytes before the port closes.
-    QTimer::singleShot(100, this, [port] { port->close(); });
+    LinkSession* link = LinkSession::instance();
+    if (!link) return;
+    link->directTune(linkSettingsFrom(m_com, m_setup),
+                     channelNumber(m_store.currentBank, selection().row));
 }
 
 } // namespace zyr

@@ -13,6 +13,7 @@
 #include "app/comsettings.h"
 #include "app/settings.h"
 #include "app/userprefs.h"
+#include "link/linksession.h"
 #include "store/bankstore.h"
 #include "store/conversions.h"
 #include "store/defaultdata.h"
@@ -194,7 +195,9 @@ private:
     void cmdComSetup();
     void cmdTrunkConfig();
     void cmdTrunkIds();
-    bool runPortWindow(const std::function<void()>& open);
+    LinkLease borrowLink(LinkUser who);
+    bool linkInUse() const;
+    bool runPortWindow(LinkUser who, const std::function<void(LinkSession&)>& open);
     void cmdGeneralParameters();
     void cmdPriorityChannels();
     void cmdEasyProgram();
@@ -273,7 +276,6 @@ private:
     QAction* m_actFillSeries = nullptr;
     QAction* m_actVirtualControl = nullptr;
     QAction* m_actDirectTune = nullptr;
-    bool m_transferOpen = false; // a transfer or set-up window is open
     QTimer* m_loadLastTimer = nullptr;
     QTimer* m_vstartTimer = nullptr;
     QTimer* m_backupTimer = nullptr;

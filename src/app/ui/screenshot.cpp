@@ -27,6 +27,7 @@
 #include "app/ui/vervang.h"
 #include "app/userprefs.h"
 #include "app/comsettings.h"
+#include "link/linksession.h"
 #include "link/ui/bc780set.h"
 #include "link/ui/easyprog.h"
 #include "link/ui/prio.h"
@@ -214,21 +215,21 @@ bool runScreenshotTourIfRequested(const ScreenshotContext& ctx, int delayMs) {
         return new TrTagsWindow(*scratch, ReceiverModel::BC296D, *setup);
     });
     tour->dialog<SEvent>("sevent", [scratch, setup, com, flags] {
-        return new SEvent(*scratch, *setup, *com, *flags);
+        return new SEvent(*LinkSession::instance(), *scratch, *setup, *com, *flags);
     }, {}, 4);
     tour->dialog<SExtend>(
-        "sextend", [setup, com] { return new SExtend(*setup, *com); }, {}, 3);
+        "sextend", [setup, com] { return new SExtend(*LinkSession::instance(), *setup, *com); }, {}, 3);
     tour->dialog<Bc780Set>("bc780set", [scratch, setup, com] {
-        return new Bc780Set(*scratch, ReceiverModel::BC296D, *setup, *com);
+        return new Bc780Set(*LinkSession::instance(), *scratch, ReceiverModel::BC296D, *setup, *com);
     }, {}, 2);
     tour->dialog<Prio>("prio", [scratch, setup, com] {
-        return new Prio(*scratch, ReceiverModel::BC296D, *setup, *com);
+        return new Prio(*LinkSession::instance(), *scratch, ReceiverModel::BC296D, *setup, *com);
     });
-    tour->dialog<EasyProg>("easyprog", [setup, com] { return new EasyProg(*setup, *com); });
+    tour->dialog<EasyProg>("easyprog", [setup, com] { return new EasyProg(*LinkSession::instance(), *setup, *com); });
     tour->dialog<ZyrComm8>(
         "zyrcomm8-read",
         [scratch, setup, com, flags] {
-            return new ZyrComm8(TransferDirection::Read, *scratch, *setup, *com, *flags);
+            return new ZyrComm8(*LinkSession::instance(), TransferDirection::Read, *scratch, *setup, *com, *flags);
         },
         {}, 10);
     tour->add([setModel] { setModel(ReceiverModel::BC296D); });

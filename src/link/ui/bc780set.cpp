@@ -48,13 +48,13 @@ QString resetButtonCaption(ReceiverModel m) {
     return QString::fromLatin1(c.data(), static_cast<qsizetype>(c.size()));
 }
 
-Bc780Set::Bc780Set(BankStore& store, ReceiverModel model, const Setup& setup,
+Bc780Set::Bc780Set(LinkSession& link, BankStore& store, ReceiverModel model, const Setup& setup,
                    const ComSettings& com, QWidget* parent)
     : QDialog(parent), m_store(store), m_model(model), m_family(familyOf(model)) {
     setObjectName("bc780set");
     setWindowTitle(generalParametersCaption(model));
     setModal(true);
-    m_link = new RxLink(com, setup, this);
+    m_link = new RxLink(link, com, setup, this);
 
     // "General:" lists
     auto* general = new QGroupBox("General:");
@@ -224,9 +224,9 @@ void Bc780Set::resetClicked() {
     m_link->run(resetSequence(field));
 }
 
-void openGeneralParameters(QWidget* parent, BankStore& store, ReceiverModel model,
-                           const Setup& setup, const ComSettings& com) {
-    Bc780Set w(store, model, setup, com, parent);
+void openGeneralParameters(QWidget* parent, LinkSession& link, BankStore& store,
+                           ReceiverModel model, const Setup& setup, const ComSettings& com) {
+    Bc780Set w(link, store, model, setup, com, parent);
     w.exec();
 }
 

@@ -19,6 +19,7 @@ class QPushButton;
 namespace zyr {
 
 class BankStore;
+class LinkSession;
 class RxLink;
 
 /// Window caption and reset button caption of a model.
@@ -28,8 +29,8 @@ QString resetButtonCaption(ReceiverModel m);
 class Bc780Set : public QDialog {
     Q_OBJECT
 public:
-    Bc780Set(BankStore& store, ReceiverModel model, const Setup& setup, const ComSettings& com,
-             QWidget* parent = nullptr);
+    Bc780Set(LinkSession& link, BankStore& store, ReceiverModel model, const Setup& setup,
+             const ComSettings& com, QWidget* parent = nullptr);
     ~Bc780Set() override;
 
     /// True while a sequence (opening, read, send, reset) is running.
@@ -64,7 +65,7 @@ private:
 };
 
 /// Opens the general parameters window modally; "Store" keeps the FIPS codes in the store.
-void openGeneralParameters(QWidget* parent, BankStore& store, ReceiverModel model,
-                           const Setup& setup, const ComSettings& com);
+void openGeneralParameters(QWidget* parent, LinkSession& link, BankStore& store,
+                           ReceiverModel model, const Setup& setup, const ComSettings& com);
 
 } // namespace zyr

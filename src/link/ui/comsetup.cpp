@@ -20,10 +20,10 @@
 #include <algorithm>
 
 #include "app/ui/centre.h"
+#include "link/linksession.h"
 #include "link/transport.h"
 #include "link/ui/linkports.h"
 #include "platform/qt/portfactory.h"
-#include "platform/qt/qtclock.h"
 #include "store/receiverlimits.h"
 
 namespace zyr {
@@ -47,15 +47,14 @@ int portOfDevice(const std::string& device) {
 
 }  // namespace
 
-ComSetup::ComSetup(ComSettings& com, Setup& setup, ModelFlags& flags, bool ubc3300Support,
-                   QWidget* parent)
+ComSetup::ComSetup(LinkSession& link, ComSettings& com, Setup& setup, ModelFlags& flags,
+                   bool ubc3300Support, QWidget* parent)
     : QDialog(parent), m_com(com), m_setup(setup), m_flags(flags), m_ubc3300(ubc3300Support) {
     setObjectName("comsetup");
     setWindowTitle("Rs232 setup:");
     setModal(true);
-    m_clock = std::make_unique<QtClock>();
-    m_detect = std::make_unique<AutoDetect>(*m_clock, [this](const std::string& dev) {
-        return makeLinkPort(dev, *m_clock);
+    m_detect = std::make_unique<AutoDetect>(link.clock(), [&link](const std::string& dev) {
+        return link.makePort(dev);
     });
     m_detect->setUbc3300Support(m_ubc3300);
     // The simulated receivers first, so that a real receiver found later wins.
@@ -342,8 +341,9 @@ void ComSetup::done(int r) {
     QDialog::done(r);
 }
 
-bool openComSetup(QWidget* parent, ComSettings& com, Setup& setup, ModelFlags& flags) {
-    ComSetup d(com, setup, flags, kUbc3300Support, parent);
+bool openComSetup(QWidget* parent, LinkSession& link, ComSettings& com, Setup& setup,
+                  ModelFlags& flags) {
+    ComSetup d(link, com, setup, flags, kUbc3300Support, parent);
     return d.exec() == QDialog::Accepted;
 }
 

@@ -24,12 +24,12 @@ class QRadioButton;
 
 namespace zyr {
 
-class Clock;
+class LinkSession;
 
 class ComSetup : public QDialog {
     Q_OBJECT
 public:
-    ComSetup(ComSettings& com, Setup& setup, ModelFlags& flags,
+    ComSetup(LinkSession& link, ComSettings& com, Setup& setup, ModelFlags& flags,
              bool ubc3300Support = kUbc3300Support, QWidget* parent = nullptr);
     ~ComSetup() override;
 
@@ -61,7 +61,6 @@ private:
     bool m_ubc3300;
     bool m_centred = false;
     std::vector<std::string> m_devices;
-    std::unique_ptr<Clock> m_clock;
     std::unique_ptr<AutoDetect> m_detect;
 
     QButtonGroup* m_ports = nullptr;  // ids 1..8 = com1..com8, 0 = "other:"
@@ -78,6 +77,7 @@ private:
 
 /// Opens the set-up dialog modally (centred). True when it was closed with "Ok". AutoDetect
 /// may have changed `com` and `flags` even when it was cancelled.
-bool openComSetup(QWidget* parent, ComSettings& com, Setup& setup, ModelFlags& flags);
+bool openComSetup(QWidget* parent, LinkSession& link, ComSettings& com, Setup& setup,
+                  ModelFlags& flags);
 
 }  // namespace zyr

@@ -28,11 +28,13 @@ QPushButton* button(const char* name, const QString& caption) {
 
 } // namespace
 
-EasyProg::EasyProg(const Setup& setup, const ComSettings& com, QWidget* parent) : QDialog(parent) {
+EasyProg::EasyProg(LinkSession& link, const Setup& setup, const ComSettings& com,
+                   QWidget* parent)
+    : QDialog(parent) {
     setObjectName("easyprog");
     setWindowTitle("Easy Program:");
     setModal(true);
-    m_link = new RxLink(com, setup, this);
+    m_link = new RxLink(link, com, setup, this);
 
     const QStringList onOff{"Off", "On"};
     const std::pair<const char*, QStringList> params[6] = {
@@ -159,8 +161,9 @@ void EasyProg::startClicked() {
     });
 }
 
-void openEasyProgram(QWidget* parent, const Setup& setup, const ComSettings& com) {
-    EasyProg w(setup, com, parent);
+void openEasyProgram(QWidget* parent, LinkSession& link, const Setup& setup,
+                     const ComSettings& com) {
+    EasyProg w(link, setup, com, parent);
     w.exec();
 }
 

@@ -18,12 +18,14 @@ class QRadioButton;
 
 namespace zyr {
 
+class LinkSession;
 class RxLink;
 
 class EasyProg : public QDialog {
     Q_OBJECT
 public:
-    EasyProg(const Setup& setup, const ComSettings& com, QWidget* parent = nullptr);
+    EasyProg(LinkSession& link, const Setup& setup, const ComSettings& com,
+             QWidget* parent = nullptr);
     ~EasyProg() override;
 
     bool busy() const;
@@ -54,6 +56,7 @@ private:
 };
 
 /// Opens the Easy Program window modally.
-void openEasyProgram(QWidget* parent, const Setup& setup, const ComSettings& com);
+void openEasyProgram(QWidget* parent, LinkSession& link, const Setup& setup,
+                     const ComSettings& com);
 
 } // namespace zyr

@@ -1,27 +1,10 @@
 #include "link/ui/linkports.h"
 
 #include <QMessageBox>
-#include <array>
 
 #include "link/transport.h"
-#include "platform/qt/portfactory.h"
-#include "sim/simport.h"
-#include "sim/simreceiver.h"
 
 namespace zyr {
-
-std::shared_ptr<SimReceiver> sharedSimReceiver(ReceiverModel model) {
-    static std::array<std::shared_ptr<SimReceiver>, 5> receivers;
-    auto& r = receivers[static_cast<std::size_t>(model)];
-    if (!r) r = std::make_shared<SimReceiver>(model);
-    return r;
-}
-
-std::unique_ptr<SerialPort> makeLinkPort(const std::string& device, Clock& clock) {
-    if (auto model = simDeviceModel(device))
-        return std::make_unique<SimPort>(sharedSimReceiver(*model), clock);
-    return makePort(device, clock);
-}
 
 std::vector<std::string> simDeviceNames(bool withUbc3300) {
     // The BC296D last: AutoDetect keeps the last receiver that answered, and it is the

@@ -26,13 +26,13 @@ QPushButton* button(const char* name, const QString& caption) {
 
 } // namespace
 
-Prio::Prio(BankStore& store, ReceiverModel model, const Setup& setup, const ComSettings& com,
-           QWidget* parent)
+Prio::Prio(LinkSession& link, BankStore& store, ReceiverModel model, const Setup& setup,
+           const ComSettings& com, QWidget* parent)
     : QDialog(parent), m_store(store), m_family(familyOf(model)) {
     setObjectName("prio");
     setWindowTitle("Priority Channels:");
     setModal(true);
-    m_link = new RxLink(com, setup, this);
+    m_link = new RxLink(link, com, setup, this);
 
     auto* grid = new QGridLayout;
     auto* digits = new QRegularExpressionValidator(QRegularExpression("[0-9]{0,4}"), this);
@@ -132,9 +132,9 @@ void Prio::closeClicked() {
     accept();
 }
 
-void openPriorityChannels(QWidget* parent, BankStore& store, ReceiverModel model,
-                          const Setup& setup, const ComSettings& com) {
-    Prio w(store, model, setup, com, parent);
+void openPriorityChannels(QWidget* parent, LinkSession& link, BankStore& store,
+                          ReceiverModel model, const Setup& setup, const ComSettings& com) {
+    Prio w(link, store, model, setup, com, parent);
     w.exec();
 }
 

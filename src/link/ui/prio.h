@@ -16,13 +16,14 @@ class QLineEdit;
 namespace zyr {
 
 class BankStore;
+class LinkSession;
 class RxLink;
 
 class Prio : public QDialog {
     Q_OBJECT
 public:
-    Prio(BankStore& store, ReceiverModel model, const Setup& setup, const ComSettings& com,
-         QWidget* parent = nullptr);
+    Prio(LinkSession& link, BankStore& store, ReceiverModel model, const Setup& setup,
+         const ComSettings& com, QWidget* parent = nullptr);
     ~Prio() override;
 
     bool busy() const;
@@ -49,7 +50,7 @@ private:
 };
 
 /// Opens the priority channel window modally.
-void openPriorityChannels(QWidget* parent, BankStore& store, ReceiverModel model,
-                          const Setup& setup, const ComSettings& com);
+void openPriorityChannels(QWidget* parent, LinkSession& link, BankStore& store,
+                          ReceiverModel model, const Setup& setup, const ComSettings& com);
 
 } // namespace zyr

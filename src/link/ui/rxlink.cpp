@@ -4,9 +4,9 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include "link/linksession.h"
 #include "link/ui/linkports.h"
 #include "link/ui/zyrcomm8.h"
-#include "platform/qt/qtclock.h"
 
 namespace zyr {
 
@@ -14,12 +14,13 @@ namespace {
 const char* kTitle = "ZYR250";
 }
 
-RxLink::RxLink(const ComSettings& com, const Setup& setup, QWidget* window)
+RxLink::RxLink(LinkSession& session, const ComSettings& com, const Setup& setup, QWidget* window)
+    : RxLink(session, linkSettingsFrom(com, setup), window) {}
+
+RxLink::RxLink(LinkSession& session, const LinkSettings& link, QWidget* window)
     : QObject(window), m_window(window) {
-    const LinkSettings link = linkSettingsFrom(com, setup);
-    m_clock = std::make_unique<QtClock>();
-    m_port = makeLinkPort(link.deviceName(), *m_clock);
-    m_transport = std::make_unique<Transport>(*m_port, *m_clock, link);
+    m_port = session.makePort(link.deviceName());
+    m_transport = std::make_unique<Transport>(*m_port, session.clock(), link);
     LinkObserver& o = m_transport->observer();
     o.busy = [this](bool b) { setBusy(b); };
     o.message = [this](const LinkMessage& m) { showLinkMessageBox(m_window, m, kTitle); };
@@ -27,7 +28,7 @@ RxLink::RxLink(const ComSettings& com, const Setup& setup, QWidget* window)
 
 RxLink::~RxLink() {
     shutdown();
-    // The transport goes before the port and the clock it runs on.
+    // The transport goes before the port it runs on.
     m_transport.reset();
     setBusy(false);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The serial line of a small receiver-side window (general parameters, priority channels,
-// Easy Program): its own clock, port and transport, one sequence at a time, the hourglass
-// while a sequence asks for it, and message boxes that do not block. A port that does not
-// open is reported and leaves the window usable with the line closed.
+// Easy Program, bank tags): a port and transport on the link session's clock, one sequence
+// at a time, the hourglass while a sequence asks for it, and message boxes that do not
+// block. A port that does not open is reported and leaves the window usable with the line
+// closed.
 
 #include <QObject>
 #include <functional>
@@ -16,13 +17,14 @@ class QWidget;
 
 namespace zyr {
 
-class Clock;
+class LinkSession;
 class SerialPort;
 
 class RxLink : public QObject {
     Q_OBJECT
 public:
-    RxLink(const ComSettings& com, const Setup& setup, QWidget* window);
+    RxLink(LinkSession& session, const ComSettings& com, const Setup& setup, QWidget* window);
+    RxLink(LinkSession& session, const LinkSettings& link, QWidget* window);
     ~RxLink() override;
 
     Transport& transport() { return *m_transport; }
@@ -41,7 +43,6 @@ private:
     void setBusy(bool on);
 
     QWidget* m_window;
-    std::unique_ptr<Clock> m_clock;
     std::unique_ptr<SerialPort> m_port;
     std::unique_ptr<Transport> m_transport;
     bool m_running = false;

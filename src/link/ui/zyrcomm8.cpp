@@ -18,14 +18,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/transferstages.h"
 #include "app/ui/centre.h"
 #include "link/autodetect.h"
+#include "link/linksession.h"
 #include "link/linktexts.h"
 #include "link/readpipeline.h"
 #include "link/sendpipeline.h"
 #include "link/ui/linkports.h"
-#include "platform/qt/qtclock.h"
 
 namespace zyr {
 
@@ -42,11 +41,6 @@ bool bankIsEmpty(const BankStore& s, int bank) {
 }
 
 }  // namespace
-
-LinkState& linkState() {
-    static LinkState state;
-    return state;
-}
 
 TransferSettings transferSettingsFrom(const Setup& s) {
     TransferSettings t;
@@ -78,28 +72,26 @@ LinkSettings linkSettingsFrom(const ComSettings& com, const Setup& setup) {
 
 // ---- window ------------------------------------------------------------------------------
 
-ZyrComm8::ZyrComm8(TransferDirection dir, BankStore& store, Setup& setup, const ComSettings& com,
-                   ModelFlags& flags, QWidget* parent)
+ZyrComm8::ZyrComm8(LinkSession& link, TransferDirection dir, BankStore& store, Setup& setup,
+                   const ComSettings& com, ModelFlags& flags, QWidget* parent)
     : QDialog(parent), m_dir(dir), m_store(store), m_setup(setup), m_flags(flags) {
     setObjectName("zyrcomm8");
-    registerTransferStages(); // before the data boxes ask which stages exist
     setWindowTitle(dir == TransferDirection::Read ? linktext::kCaptionRead
                                                   : linktext::kCaptionSend);
     setModal(true);
     m_outcome.model = modelFromFlags(flags);
 
-    const LinkSettings link = linkSettingsFrom(com, setup);
-    m_clock = std::make_unique<QtClock>();
-    m_port = makeLinkPort(link.deviceName(), *m_clock);
-    m_job = std::make_unique<TransferJob>(*m_port, *m_clock, store, link,
-                                          transferSettingsFrom(setup), linkState(),
+    const LinkSettings settings = linkSettingsFrom(com, setup);
+    m_port = link.makePort(settings.deviceName());
+    m_job = std::make_unique<TransferJob>(*m_port, link.clock(), store, settings,
+                                          transferSettingsFrom(setup), link.state(),
                                           modelFromFlags(flags));
     buildUi();
     hookObserver();
 }
 
 ZyrComm8::~ZyrComm8() {
-    // The job goes before the port and the clock it runs on.
+    // The job goes before the port it runs on.
     m_job.reset();
     setBusy(false);
 }
@@ -490,9 +482,10 @@ void ZyrComm8::done(int r) {
     QDialog::done(r);
 }
 
-TransferWindowResult openTransferWindow(QWidget* parent, TransferDirection dir, BankStore& store,
-                                        Setup& setup, const ComSettings& com, ModelFlags& flags) {
-    ZyrComm8 w(dir, store, setup, com, flags, parent);
+TransferWindowResult openTransferWindow(QWidget* parent, LinkSession& link, TransferDirection dir,
+                                        BankStore& store, Setup& setup, const ComSettings& com,
+                                        ModelFlags& flags) {
+    ZyrComm8 w(link, dir, store, setup, com, flags, parent);
     w.exec();
     return w.outcome();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The transfer window (form `zyrcomm8`), captioned "Read Data" or "Send Data": options, data
 // sets, progress, status, channel and "Data:" boxes, STOP and the "Delay:" slider. The
-// window only shows and steers a TransferJob; the sequences are the link core's. It owns its
-// port and clock and never blocks: questions and messages are shown without a nested loop.
+// window only shows and steers a TransferJob; the sequences are the link core's. Its port
+// and clock come from the link session, and it never blocks: questions and messages are
+// shown without a nested loop.
 
 #include <QDialog>
 #include <memory>
@@ -24,7 +25,7 @@ class QSlider;
 
 namespace zyr {
 
-class Clock;
+class LinkSession;
 class SerialPort;
 
 enum class TransferDirection { Read, Send };
@@ -36,9 +37,6 @@ struct TransferWindowResult {
     ReceiverModel model = ReceiverModel::BC250D;
 };
 
-/// Process-wide link state (the single-bank download flags) that outlives one window.
-LinkState& linkState();
-
 /// The settings of setup.ini that steer a transfer.
 TransferSettings transferSettingsFrom(const Setup& setup);
 /// Port, speed and delays of a transfer from com250.ini and setup.ini.
@@ -47,8 +45,8 @@ LinkSettings linkSettingsFrom(const ComSettings& com, const Setup& setup);
 class ZyrComm8 : public QDialog {
     Q_OBJECT
 public:
-    ZyrComm8(TransferDirection dir, BankStore& store, Setup& setup, const ComSettings& com,
-             ModelFlags& flags, QWidget* parent = nullptr);
+    ZyrComm8(LinkSession& link, TransferDirection dir, BankStore& store, Setup& setup,
+             const ComSettings& com, ModelFlags& flags, QWidget* parent = nullptr);
     ~ZyrComm8() override;
 
     TransferDirection direction() const { return m_dir; }
@@ -91,7 +89,6 @@ private:
     bool m_busy = false;
     bool m_closeAfterRun = false;
 
-    std::unique_ptr<Clock> m_clock;
     std::unique_ptr<SerialPort> m_port;
     std::unique_ptr<TransferJob> m_job;
 
@@ -126,7 +123,8 @@ private:
 /// Opens the transfer window modally (centred) and returns when it has closed. The flags are
 /// updated when the model check found another model; after a read the bank names read replace
 /// the bank tags when the setting asks for it.
-TransferWindowResult openTransferWindow(QWidget* parent, TransferDirection dir, BankStore& store,
-                                        Setup& setup, const ComSettings& com, ModelFlags& flags);
+TransferWindowResult openTransferWindow(QWidget* parent, LinkSession& link, TransferDirection dir,
+                                        BankStore& store, Setup& setup, const ComSettings& com,
+                                        ModelFlags& flags);
 
 }  // namespace zyr

@@ -14,9 +14,9 @@
 #include <algorithm>
 
 #include "app/ui/centre.h"
+#include "link/linksession.h"
 #include "link/ui/linkports.h"
 #include "link/ui/zyrcomm8.h"
-#include "platform/qt/qtclock.h"
 #include "search/searchstages.h"
 #include "store/searchsteps.h"
 #include "store/textutil.h"
@@ -39,8 +39,8 @@ std::string toStore(const QString& s) {
 
 } // namespace
 
-SEvent::SEvent(BankStore& store, const Setup& setup, const ComSettings& com, ModelFlags& flags,
-               QWidget* parent, Clock* clock)
+SEvent::SEvent(LinkSession& link, BankStore& store, const Setup& setup, const ComSettings& com,
+               ModelFlags& flags, QWidget* parent)
     : QDialog(parent), m_store(store), m_flags(flags), m_model(modelFromFlags(flags)) {
     setObjectName("sevent");
     setWindowTitle("Search Events:");
@@ -51,14 +51,10 @@ SEvent::SEvent(BankStore& store, const Setup& setup, const ComSettings& com, Mod
 
     const TransferSettings settings = transferSettingsFrom(setup);
     m_ubc3300Support = settings.ubc3300Support;
-    const LinkSettings link = linkSettingsFrom(com, setup);
-    if (!clock) {
-        m_ownClock = std::make_unique<QtClock>();
-        clock = m_ownClock.get();
-    }
-    m_port = makeLinkPort(link.deviceName(), *clock);
-    m_job =
-        std::make_unique<TransferJob>(*m_port, *clock, store, link, settings, linkState(), m_model);
+    const LinkSettings line = linkSettingsFrom(com, setup);
+    m_port = link.makePort(line.deviceName());
+    m_job = std::make_unique<TransferJob>(*m_port, link.clock(), store, line, settings,
+                                          link.state(), m_model);
 
     m_presets = loadSearchPresets();
     m_rows = searchRowsOf(store);
@@ -70,7 +66,7 @@ SEvent::SEvent(BankStore& store, const Setup& setup, const ComSettings& com, Mod
 }
 
 SEvent::~SEvent() {
-    // The job goes before the port and the clock it runs on.
+    // The job goes before the port it runs on.
     m_job.reset();
 }
 
@@ -388,9 +384,10 @@ void SEvent::done(int r) {
     QDialog::done(r);
 }
 
-SearchEditorResult openSearchEditor(QWidget* parent, BankStore& store, const Setup& setup,
-                                    const ComSettings& com, ModelFlags& flags) {
-    SEvent w(store, setup, com, flags, parent);
+SearchEditorResult openSearchEditor(QWidget* parent, LinkSession& link, BankStore& store,
+                                    const Setup& setup, const ComSettings& com,
+                                    ModelFlags& flags) {
+    SEvent w(link, store, setup, com, flags, parent);
     w.exec();
     return w.outcome();
 }

@@ -2,8 +2,8 @@
 // The search range editor (form `sevent`, caption "Search Events:"): ten search banks with
 // their limits, mode, step and tag, filled by hand, from the preset ranges of SEARCH.TXT or
 // from the receiver, and stored into `SearchBankData` / `SearchRanges` or sent to the
-// receiver. The window owns its port and clock; Read and Send run as sequences on a
-// TransferJob, so the window never blocks.
+// receiver. Its port and clock come from the link session; Read and Send run as sequences on
+// a TransferJob, so the window never blocks.
 
 #include <QDialog>
 #include <array>
@@ -23,7 +23,7 @@ class QPushButton;
 
 namespace zyr {
 
-class Clock;
+class LinkSession;
 class SerialPort;
 
 /// What the Memory Manager needs to know when the editor has closed.
@@ -36,9 +36,8 @@ struct SearchEditorResult {
 class SEvent : public QDialog {
     Q_OBJECT
 public:
-    /// `clock` (not owned) replaces the window's own clock; for tests in virtual time.
-    SEvent(BankStore& store, const Setup& setup, const ComSettings& com, ModelFlags& flags,
-           QWidget* parent = nullptr, Clock* clock = nullptr);
+    SEvent(LinkSession& link, BankStore& store, const Setup& setup, const ComSettings& com,
+           ModelFlags& flags, QWidget* parent = nullptr);
     ~SEvent() override;
 
     const SearchBankRows& workingCopy() const { return m_rows; }
@@ -103,7 +102,6 @@ private:
     bool m_finished = false;
     bool m_applyWanted = false; // "Apply" is enabled when no sequence runs
 
-    std::unique_ptr<Clock> m_ownClock;
     std::unique_ptr<SerialPort> m_port;
     std::unique_ptr<TransferJob> m_job;
 
@@ -119,7 +117,8 @@ private:
 
 /// Opens the search range editor modally (centred) and returns when it has closed. The
 /// flags are updated when a model check found another model.
-SearchEditorResult openSearchEditor(QWidget* parent, BankStore& store, const Setup& setup,
-                                    const ComSettings& com, ModelFlags& flags);
+SearchEditorResult openSearchEditor(QWidget* parent, LinkSession& link, BankStore& store,
+                                    const Setup& setup, const ComSettings& com,
+                                    ModelFlags& flags);
 
 } // namespace zyr

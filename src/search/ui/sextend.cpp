@@ -13,9 +13,9 @@
 #include <algorithm>
 
 #include "app/ui/centre.h"
+#include "link/linksession.h"
 #include "link/ui/linkports.h"
 #include "link/ui/zyrcomm8.h"
-#include "platform/qt/qtclock.h"
 #include "search/searchstages.h"
 
 namespace zyr {
@@ -39,18 +39,14 @@ int twips(int t) {
 
 } // namespace
 
-SExtend::SExtend(const Setup& setup, const ComSettings& com, QWidget* parent, Clock* clock)
+SExtend::SExtend(LinkSession& link, const Setup& setup, const ComSettings& com, QWidget* parent)
     : QDialog(parent), m_alive(std::make_shared<bool>(true)) {
     setObjectName("sextend");
     setWindowTitle("Search Range Extender");
     setModal(true);
-    const LinkSettings link = linkSettingsFrom(com, setup);
-    if (!clock) {
-        m_ownClock = std::make_unique<QtClock>();
-        clock = m_ownClock.get();
-    }
-    m_port = makeLinkPort(link.deviceName(), *clock);
-    m_link = std::make_unique<Transport>(*m_port, *clock, link);
+    const LinkSettings line = linkSettingsFrom(com, setup);
+    m_port = link.makePort(line.deviceName());
+    m_link = std::make_unique<Transport>(*m_port, link.clock(), line);
     m_link->observer().message = [this](const LinkMessage& m) { showLinkMessage(m); };
     m_presets = loadSearchPresets();
     buildUi();
@@ -177,8 +173,9 @@ void SExtend::done(int r) {
     QDialog::done(r);
 }
 
-void openSearchExtender(QWidget* parent, const Setup& setup, const ComSettings& com) {
-    SExtend w(setup, com, parent);
+void openSearchExtender(QWidget* parent, LinkSession& link, const Setup& setup,
+                        const ComSettings& com) {
+    SExtend w(link, setup, com, parent);
     w.exec();
 }
 

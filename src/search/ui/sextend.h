@@ -1,8 +1,8 @@
 #pragma once
 // The search range extender (form `sextend`, caption "Search Range Extender"): the preset
 // ranges of SEARCH.TXT in a grid; a double click programs the row into search bank 10 and
-// starts the receiver searching it. A few scanner keys beside it. The window owns its port
-// and clock.
+// starts the receiver searching it. A few scanner keys beside it. Its port and clock come
+// from the link session.
 
 #include <QDialog>
 #include <memory>
@@ -17,15 +17,14 @@ class QTableWidget;
 
 namespace zyr {
 
-class Clock;
+class LinkSession;
 class SerialPort;
 
 class SExtend : public QDialog {
     Q_OBJECT
 public:
-    /// `clock` (not owned) replaces the window's own clock; for tests in virtual time.
-    SExtend(const Setup& setup, const ComSettings& com, QWidget* parent = nullptr,
-            Clock* clock = nullptr);
+    SExtend(LinkSession& link, const Setup& setup, const ComSettings& com,
+            QWidget* parent = nullptr);
     ~SExtend() override;
 
     const std::vector<SearchPreset>& presets() const { return m_presets; }
@@ -52,7 +51,6 @@ private:
     bool m_running = false;
     std::shared_ptr<bool> m_alive;
 
-    std::unique_ptr<Clock> m_ownClock;
     std::unique_ptr<SerialPort> m_port;
     std::unique_ptr<Transport> m_link;
 
@@ -60,6 +58,7 @@ private:
 };
 
 /// Opens the search range extender modally (centred) and returns when it has closed.
-void openSearchExtender(QWidget* parent, const Setup& setup, const ComSettings& com);
+void openSearchExtender(QWidget* parent, LinkSession& link, const Setup& setup,
+                        const ComSettings& com);
 
 } // namespace zyr
