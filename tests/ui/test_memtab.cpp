@@ -207,7 +207,6 @@ private slots:
         QTest::keyClick(m_grid, Qt::Key_Space);
         QTest::keyClick(m_grid, Qt::Key_L);
         QCOMPARE(cell(1, 6), QString("-67.0"));
-        m_w->commitBank();
         QCOMPARE(m_w->store().cell(0, 1, FPlDpl), std::string("150"));
     }
 
@@ -275,7 +274,6 @@ private slots:
         QCOMPARE(cell(5, 1), QString("154.1900"));
         QCOMPARE(cell(6, 1), QString("155.2200"));
         QCOMPARE(cell(7, 1), QString(""));
-        m_w->commitBank();
         QCOMPARE(m_w->store().cell(0, 5, FFrequency), std::string("0154.1900"));
     }
 
