@@ -1,6 +1,7 @@
 // The Memory Manager driven as a person would: controls found by name, keys typed into the
 // grid and the edit box, commands from the menus, message boxes answered as they come.
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -25,32 +26,10 @@
 #include "link/ui/linkports.h"
 #include "sim/simreceiver.h"
 #include <QAction>
+#include "uitestsupport.h"
 
 using namespace zyr;
-
-namespace {
-
-// Answers every message box that comes up, in order, and keeps their texts.
-class BoxAnswerer : public QObject {
-public:
-    explicit BoxAnswerer(QList<QMessageBox::StandardButton> answers)
-        : m_answers(std::move(answers)) {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || m_answers.isEmpty()) return;
-            texts << box->text();
-            box->button(m_answers.takeFirst())->click();
-        });
-        m_timer.start(20);
-    }
-    QStringList texts;
-
-private:
-    QList<QMessageBox::StandardButton> m_answers;
-    QTimer m_timer;
-};
-
-} // namespace
+using namespace zyr::uitest;
 
 class TestMemTab : public QObject {
     Q_OBJECT
@@ -98,6 +77,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(m_w.get()));
         m_grid = m_w->findChild<QTableView*>("memtabel");
         QVERIFY(m_grid);
+        // Every change the grid model announces is checked against what it then reports.
+        new QAbstractItemModelTester(m_grid->model(),
+                                     QAbstractItemModelTester::FailureReportingMode::QtTest,
+                                     m_w.get());
         m_grid->setFocus();
     }
     void cleanup() {

@@ -275,7 +275,10 @@ MemTab::MemTab(std::unique_ptr<UserSettings> userSettings, QWidget* parent)
 }
 
 MemTab::~MemTab() {
+    // The grid's model shows the editor's cells; the widgets outlive the editor while the
+    // window is taken down, so they must not ask it any more.
     m_doc.removeListener(this);
+    m_grid->setModel(nullptr);
     m_editor.setListener(nullptr);
 }
 
