@@ -26,6 +26,7 @@
 #include "platform/qt/portfactory.h"
 #include "platform/qt/qtclock.h"
 #include "sim/simport.h"
+#include "app/memdocument.h"
 #include "store/datacheck.h"
 #include "store/memfile.h"
 #include "store/receivermodel.h"
@@ -354,9 +355,8 @@ int cmdSend(const Args& args) {
         });
         if (r.outcome != TransferOutcome::Done) return 1;
     }
-    DataCheckOptions opt;
-    opt.model = s.context().model;
-    dataCheck(store, opt);
+    // The same checks as the Memory Manager's Send Data, under the same settings.
+    prepareStoreForSend(store, s.context().model, readSetup(setupPath()));
     const auto r = s.run(runSend);
     if (a.changed) {
         std::printf("Channels sent: %zu\n", r.sentChannels.size());

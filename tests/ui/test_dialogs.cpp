@@ -27,34 +27,12 @@
 #include "sim/simports.h"
 #include "sim/simreceiver.h"
 #include "simsession.h"
+#include "uitestsupport.h"
 
 using namespace zyr;
+using namespace zyr::uitest;
 
 namespace {
-
-template <typename T> T* get(QWidget* w, const char* name) {
-    T* c = w->findChild<T*>(name);
-    if (!c) qFatal("control %s not found", name);
-    return c;
-}
-
-// Check boxes and option buttons are clicked on their box, as a person would; a layout may
-// make them wider than their caption, and the blank space beside it does not react.
-void click(QWidget* w, const char* name) {
-    auto* b = get<QAbstractButton>(w, name);
-    if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b))
-        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
-    else
-        QTest::mouseClick(b, Qt::LeftButton);
-}
-
-void typeInto(QWidget* w, const char* name, const QString& text) {
-    auto* e = get<QLineEdit>(w, name);
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    QTest::keyClicks(e, text);
-}
-
 void setChannel(BankStore& s, int ch, const std::string& freq, const std::string& tag) {
     auto& r = s.row(bankOfChannel(ch), rowOfChannel(ch));
     r[FFrequency] = freq;

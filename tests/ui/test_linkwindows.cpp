@@ -25,59 +25,13 @@
 #include "sim/simreceiver.h"
 #include "simsession.h"
 #include "store/bankstore.h"
+#include "uitestsupport.h"
 
 using namespace zyr;
+using namespace zyr::uitest;
 
 namespace {
-
-template <typename T>
-T* get(QWidget* w, const char* name) {
-    T* c = w->findChild<T*>(name);
-    if (!c) qFatal("control %s not found", name);
-    return c;
-}
-
-void click(QWidget* w, const char* name) { get<QAbstractButton>(w, name)->click(); }
-
-// Answers every message box that shows up ("Yes" to questions) and keeps their texts.
-class AutoAnswer : public QObject {
-public:
-    AutoAnswer() {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* box = qobject_cast<QMessageBox*>(w);
-                if (!box || !box->isVisible() || m_answered.contains(box)) continue;
-                m_answered.insert(box);
-                texts << box->text();
-                QAbstractButton* b = box->button(QMessageBox::Yes);
-                if (!b) b = box->button(QMessageBox::Ok);
-                if (!b && !box->buttons().isEmpty()) b = box->buttons().first();
-                if (b) b->click();
-            }
-        });
-        m_timer.start(20);
-    }
-    QStringList texts;
-
-private:
-    QTimer m_timer;
-    QSet<QMessageBox*> m_answered;
-};
-
 void grabTo(QWidget* w, const QString& name) { w->grab().save("/tmp/linkui-" + name + ".png"); }
-
-ComSettings simCom(const char* device) {
-    ComSettings c;
-    c.device = device;
-    c.baud = 19200;
-    return c;
-}
-
-Setup fastSetup() {
-    Setup s;
-    s.delay1 = 25;  // the shortest step delay keeps a bank under a few seconds
-    return s;
-}
 
 void fillRecord(ChannelRecord& r, const std::string& freq, const std::string& tag) {
     r[FFrequency] = freq;

@@ -1,6 +1,7 @@
 // The Memory Manager driven as a person would: controls found by name, keys typed into the
 // grid and the edit box, commands from the menus, message boxes answered as they come.
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -26,32 +27,10 @@
 #include "sim/simreceiver.h"
 #include "simsession.h"
 #include <QAction>
+#include "uitestsupport.h"
 
 using namespace zyr;
-
-namespace {
-
-// Answers every message box that comes up, in order, and keeps their texts.
-class BoxAnswerer : public QObject {
-public:
-    explicit BoxAnswerer(QList<QMessageBox::StandardButton> answers)
-        : m_answers(std::move(answers)) {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || m_answers.isEmpty()) return;
-            texts << box->text();
-            box->button(m_answers.takeFirst())->click();
-        });
-        m_timer.start(20);
-    }
-    QStringList texts;
-
-private:
-    QList<QMessageBox::StandardButton> m_answers;
-    QTimer m_timer;
-};
-
-} // namespace
+using namespace zyr::uitest;
 
 class TestMemTab : public QObject {
     Q_OBJECT
@@ -99,6 +78,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(m_w.get()));
         m_grid = m_w->findChild<QTableView*>("memtabel");
         QVERIFY(m_grid);
+        // Every change the grid model announces is checked against what it then reports.
+        new QAbstractItemModelTester(m_grid->model(),
+                                     QAbstractItemModelTester::FailureReportingMode::QtTest,
+                                     m_w.get());
         m_grid->setFocus();
     }
     void cleanup() {
@@ -210,7 +193,6 @@ private slots:
         QTest::keyClick(m_grid, Qt::Key_Space);
         QTest::keyClick(m_grid, Qt::Key_L);
         QCOMPARE(cell(1, 6), QString("-67.0"));
-        m_w->commitBank();
         QCOMPARE(m_w->store().cell(0, 1, FPlDpl), std::string("150"));
     }
 
@@ -278,7 +260,6 @@ private slots:
         QCOMPARE(cell(5, 1), QString("154.1900"));
         QCOMPARE(cell(6, 1), QString("155.2200"));
         QCOMPARE(cell(7, 1), QString(""));
-        m_w->commitBank();
         QCOMPARE(m_w->store().cell(0, 5, FFrequency), std::string("0154.1900"));
     }
 

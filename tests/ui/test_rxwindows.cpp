@@ -24,67 +24,12 @@
 #include "sim/simreceiver.h"
 #include "simsession.h"
 #include "store/bankstore.h"
+#include "uitestsupport.h"
 
 using namespace zyr;
+using namespace zyr::uitest;
 
 namespace {
-
-template <typename T> T* get(QWidget* w, const char* name) {
-    T* c = w->findChild<T*>(name);
-    if (!c) qFatal("control %s not found", name);
-    return c;
-}
-
-void click(QWidget* w, const char* name) {
-    QTest::mouseClick(get<QAbstractButton>(w, name), Qt::LeftButton);
-}
-
-void typeInto(QWidget* w, const char* name, const QString& text) {
-    auto* e = get<QLineEdit>(w, name);
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    QTest::keyClicks(e, text);
-}
-
-// Answers every message box that shows up with `yes` (or Ok) and keeps their texts.
-class AutoAnswer : public QObject {
-public:
-    explicit AutoAnswer(bool yes = true) : m_yes(yes) {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* box = qobject_cast<QMessageBox*>(w);
-                if (!box || !box->isVisible() || m_answered.contains(box)) continue;
-                m_answered.insert(box);
-                texts << box->text();
-                QAbstractButton* b = box->button(m_yes ? QMessageBox::Yes : QMessageBox::No);
-                if (!b) b = box->button(QMessageBox::Ok);
-                if (b) b->click();
-            }
-        });
-        m_timer.start(20);
-    }
-    QStringList texts;
-
-private:
-    bool m_yes;
-    QTimer m_timer;
-    QSet<QMessageBox*> m_answered;
-};
-
-ComSettings simCom(const char* device) {
-    ComSettings c;
-    c.device = device;
-    c.baud = 19200;
-    return c;
-}
-
-Setup fastSetup() {
-    Setup s;
-    s.delay1 = 25;
-    return s;
-}
-
 template <typename W> bool waitIdle(test::SimSession& link, W& w) {
     return link.runUntil([&] { return !w.busy(); });
 }

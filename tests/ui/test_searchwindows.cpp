@@ -21,40 +21,12 @@
 #include "simsession.h"
 #include "store/bankstore.h"
 #include "store/searchsteps.h"
+#include "uitestsupport.h"
 
 using namespace zyr;
+using namespace zyr::uitest;
 
 namespace {
-
-template <typename T> T* get(QWidget* w, const QString& name) {
-    T* c = w->findChild<T*>(name);
-    if (!c) qFatal("control %s not found", qPrintable(name));
-    return c;
-}
-
-void click(QWidget* w, const char* name) {
-    QTest::mouseClick(get<QAbstractButton>(w, name), Qt::LeftButton);
-}
-
-void typeInto(QWidget* w, const QString& name, const QString& text) {
-    auto* e = get<QLineEdit>(w, name);
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    QTest::keyClicks(e, text);
-}
-
-void grab(QWidget* w, const char* file) {
-    if (qEnvironmentVariableIsEmpty("ZYR_GRAB")) return;
-    w->grab().save(QString("/tmp/%1.png").arg(file));
-}
-
-ComSettings simCom() {
-    ComSettings c;
-    c.device = "sim:BC296D";
-    c.baud = 19200;
-    return c;
-}
-
 SearchBankRow row(std::string start, std::string end, std::string mode, std::string step,
                   std::string tag) {
     return {std::move(start),
@@ -81,15 +53,6 @@ template <typename W> bool runClick(W& w, test::SimSession& link, const char* bu
     return link.runUntil([&] { return !w.running(); });
 }
 
-QtMessageHandler g_previousHandler = nullptr;
-
-// The offscreen platform warns on every window that resizes with its layout; that says
-// nothing about these windows.
-void dropSizeHintWarnings(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) {
-    if (msg.contains("propagateSizeHints")) return;
-    g_previousHandler(type, ctx, msg);
-}
-
 } // namespace
 
 class TestSearchWindows : public QObject {
@@ -99,7 +62,7 @@ class TestSearchWindows : public QObject {
 private slots:
     void initTestCase() {
         qputenv("ZYR250_HOME", m_home.path().toLocal8Bit());
-        g_previousHandler = qInstallMessageHandler(dropSizeHintWarnings);
+        dropSizeHintWarnings();
         QVERIFY(ensureSearchPresetFile());
     }
 

@@ -24,46 +24,15 @@
 #include "trunk/ui/trtags.h"
 #include "trunk/ui/trunkconfig.h"
 #include "trunk/ui/vervangtrunk.h"
+#include "uitestsupport.h"
 
 using namespace zyr;
+using namespace zyr::uitest;
 
 namespace {
-
-template <typename T>
-T* get(QWidget* w, const char* name) {
-    T* c = w->findChild<T*>(name);
-    if (!c) qFatal("control %s not found", name);
-    return c;
-}
-
-void click(QWidget* w, const char* name) {
-    QTest::mouseClick(get<QAbstractButton>(w, name), Qt::LeftButton);
-}
-
-void typeInto(QWidget* w, const char* name, const QString& text) {
-    auto* e = get<QLineEdit>(w, name);
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    QTest::keyClicks(e, text);
-}
-
-void grab(QWidget* w, const char* file) {
-    if (qEnvironmentVariableIsEmpty("ZYR_GRAB")) return;
-    w->grab().save(QString("/tmp/%1.png").arg(file));
-}
-
 void setId(BankStore& s, int bank, int row, const std::string& id, const std::string& tag) {
     s.trunkIdTable[bank][row][0] = id;
     s.trunkIdTable[bank][row][1] = tag;
-}
-
-QtMessageHandler g_previousHandler = nullptr;
-
-// The offscreen platform warns on every window that resizes with its layout; that says
-// nothing about these windows.
-void dropSizeHintWarnings(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) {
-    if (msg.contains("propagateSizeHints")) return;
-    g_previousHandler(type, ctx, msg);
 }
 
 } // namespace
@@ -75,7 +44,7 @@ class TestTrunkWindows : public QObject {
 private slots:
     void initTestCase() {
         qputenv("ZYR250_HOME", m_home.path().toLocal8Bit());
-        g_previousHandler = qInstallMessageHandler(dropSizeHintWarnings);
+        dropSizeHintWarnings();
     }
 
     void configTypeFleetPresetAndBaseRows() {

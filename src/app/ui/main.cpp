@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
     ctx.setup = &w->setup();
     ctx.defaults = &w->defaults();
     ctx.switchModel = [w](zyr::ReceiverModel m) { w->setReceiverModel(m); };
-    ctx.commitBank = [w] { w->commitBank(); };
+    ctx.commitBank = [w] { w->editor().commit(); };
     ctx.showBank = [w] { w->showBank(); };
     zyr::runScreenshotTourIfRequested(ctx);
 

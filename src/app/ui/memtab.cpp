@@ -156,11 +156,6 @@ QString widthSample(int field) {
     }
 }
 
-bool isOptionField(int field) {
-    return field == 3 || field == 4 || field == 6 || field == 7 || field == 9 || field == 10 ||
-           field == 11;
-}
-
 // A small square icon with a glyph, so the toolbar reads without image files.
 QIcon glyphIcon(const QString& glyph, const QColor& colour = QColor(40, 70, 130)) {
     QPixmap pm(24, 24);
@@ -186,9 +181,10 @@ QIcon glyphIcon(const QString& glyph, const QColor& colour = QColor(40, 70, 130)
 // ======================================================================================
 
 MemTab::MemTab(std::unique_ptr<UserSettings> userSettings, QWidget* parent)
-    : QMainWindow(parent), m_userSettings(std::move(userSettings)) {
+    : QMainWindow(parent), m_doc(std::move(userSettings)), m_editor(m_doc) {
     setObjectName("memtab");
-    m_store.clearForStart();
+    // After the editor, so that the grid shows the store before the window reads it.
+    m_doc.addListener(this);
 
     auto* central = new QWidget(this);
     auto* v = new QVBoxLayout(central);
@@ -204,7 +200,7 @@ MemTab::MemTab(std::unique_ptr<UserSettings> userSettings, QWidget* parent)
         m_tabs->addTab(QString());
     v->addWidget(m_tabs);
 
-    m_model_ = new MemTabModel(this);
+    m_model_ = new MemTabModel(m_editor, this);
     m_grid = new MemTabel(central);
     m_grid->setModel(m_model_);
     m_grid->horizontalHeader()->setStyleSheet(
@@ -244,9 +240,9 @@ MemTab::MemTab(std::unique_ptr<UserSettings> userSettings, QWidget* parent)
             directTune();
         }
     });
-    connect(m_grid, &QTableView::clicked, this, [this] { m_firstKey = true; });
+    connect(m_grid, &QTableView::clicked, this, [this] { m_editor.resetFirstKey(); });
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int i) {
-        if (m_startedUp && i >= 0 && i != m_store.currentBank) switchBank(i);
+        if (m_startedUp && i >= 0 && i != currentBank()) switchBank(i);
     });
 
     m_loadLastTimer = new QTimer(this);
@@ -277,7 +273,13 @@ MemTab::MemTab(std::unique_ptr<UserSettings> userSettings, QWidget* parent)
     updateTitle();
 }
 
-MemTab::~MemTab() = default;
+MemTab::~MemTab() {
+    // The grid's model shows the editor's cells; the widgets outlive the editor while the
+    // window is taken down, so they must not ask it any more.
+    m_doc.removeListener(this);
+    m_grid->setModel(nullptr);
+    m_editor.setListener(nullptr);
+}
 
 void MemTab::buildEditFrames() {
     m_editStack = new QStackedWidget(this);
@@ -428,7 +430,7 @@ void MemTab::buildMenus() {
         a->setCheckable(true);
         m_viewBankGroup->addAction(a);
         connect(a, &QAction::triggered, this, [this, i] {
-            if (i != m_store.currentBank) switchBank(i);
+            if (i != currentBank()) switchBank(i);
         });
         m_viewBanks[i] = a;
     }
@@ -646,17 +648,8 @@ void MemTab::buildPopup() {
 // Layout
 // ======================================================================================
 
-DisplayContext MemTab::displayContext() const {
-    DisplayContext ctx;
-    ctx.model = m_model;
-    ctx.zero = m_setup.zero != 0;
-    return ctx;
-}
-
 void MemTab::setReceiverModel(ReceiverModel m) {
-    if (m_startedUp) commitBank();
-    m_model = m;
-    m_flags = flagsForModel(m);
+    m_doc.setModel(m);
     applyLayout();
     showBank();
     GridSelection s;
@@ -664,20 +657,20 @@ void MemTab::setReceiverModel(ReceiverModel m) {
 }
 
 void MemTab::applyLayout() {
-    const bool l785 = isLayout785(m_model);
+    const bool l785 = isLayout785(model());
     m_model_->setLayout(l785);
-    m_model_->setAlignment(m_setup.align);
-    m_model_->setBankBase(m_store.currentBank * 100);
+    m_model_->setAlignment(setup().align);
+    m_model_->setBankBase(currentBank() * 100);
 
     auto fill = [](QComboBox* c, const std::vector<std::string>& items) {
         c->clear();
         for (const auto& s : items)
             c->addItem(fromStore(s));
     };
-    fill(m_offsetcombo, delayPickList(l785));
-    fill(m_combostep, zyr::stepPickList(m_model));
-    fill(m_ctc, plDplPickList());
-    m_receiverMenu->setTitle(fromStore(modelMenuCaption(m_model)));
+    fill(m_offsetcombo, m_editor.pickList(FDelayTime));
+    fill(m_combostep, m_editor.pickList(FStep));
+    fill(m_ctc, m_editor.pickList(FPlDpl));
+    m_receiverMenu->setTitle(fromStore(modelMenuCaption(model())));
     applyColumnWidths();
     updateTitle();
 }
@@ -692,7 +685,7 @@ void MemTab::applyColumnWidths() {
     m_grid->verticalHeader()->setDefaultSectionSize(fm.height() + 4);
     // The header row is 500 twips high.
     m_grid->horizontalHeader()->setMinimumHeight(500 / kTwipsPerPixel);
-    if (m_setup.tabwidth == 1) {
+    if (setup().tabwidth == 1) {
         const auto widths =
             readColumnWidths(columnWidthPath(m_model_->layout785()), m_model_->layout785());
         for (int c = 1; c <= n && c <= static_cast<int>(widths.size()); ++c)
@@ -706,48 +699,28 @@ static QString captionText(QString text) {
 }
 
 void MemTab::refreshBankCaptions() {
+    const BankStore& st = store();
     for (int i = 0; i < 10; ++i) {
-        const QString tag = fromStore(m_store.bankTags[i]);
+        const QString tag = fromStore(st.bankTags[i]);
         m_tabs->setTabText(i, captionText(QString("%1: %2").arg(i + 1).arg(tag)));
-        m_viewBanks[i]->setText(captionText(fromStore(trimLeft(m_store.bankTags[i]))));
+        m_viewBanks[i]->setText(captionText(fromStore(trimLeft(st.bankTags[i]))));
     }
-    m_tabs->setTabText(10, captionText(fromStore(m_store.bankTags[10])));
-    m_viewBanks[10]->setText(captionText(fromStore(trimLeft(m_store.bankTags[10]))));
-    m_viewBanks[std::clamp(m_store.currentBank, 0, 10)]->setChecked(true);
+    m_tabs->setTabText(10, captionText(fromStore(st.bankTags[10])));
+    m_viewBanks[10]->setText(captionText(fromStore(trimLeft(st.bankTags[10]))));
+    m_viewBanks[std::clamp(currentBank(), 0, 10)]->setChecked(true);
 }
 
 void MemTab::updateTitle() {
-    setWindowTitle(fromStore(zyr::windowTitle(m_model, m_store.fileName)));
+    setWindowTitle(fromStore(m_doc.title()));
 }
 
 // ======================================================================================
 // The shown bank
 // ======================================================================================
 
-void MemTab::commitBank() {
-    const int bank = m_store.currentBank;
-    if (bank < 0 || bank > 10) {
-        QApplication::beep();
-        QMessageBox::warning(this, QString(), "Create error, click tabs and try again.");
-        return;
-    }
-    m_model_->commitBank(m_store, bank, displayContext());
-    if (m_setup.option9 == 1) {
-        for (int r = 1; r <= kRowsPerBank; ++r)
-            collectTag(m_store.cell(bank, r, FTag), bank);
-        rebuildTagCombos();
-    }
-}
-
 void MemTab::showBank() {
-    const int bank = m_store.currentBank;
-    if (bank < 0 || bank > 10) {
-        QApplication::beep();
-        QMessageBox::warning(this, QString(), "convert error");
-        return;
-    }
-    m_model_->setBankBase(bank * 100);
-    m_model_->showBank(m_store, bank, displayContext());
+    m_model_->setBankBase(currentBank() * 100);
+    m_editor.show();
     updateEditor();
     updateHelpAndStatus();
     updateUndoActions();
@@ -755,10 +728,36 @@ void MemTab::showBank() {
 
 void MemTab::switchBank(int bank) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    commitBank();
-    m_store.takeSnapshot(m_store.currentBank);
-    bank = std::clamp(bank, 0, 10);
-    m_store.currentBank = bank;
+    m_doc.showBank(bank);
+    QApplication::restoreOverrideCursor();
+}
+
+void MemTab::documentChanged(const DocumentEvent& e) {
+    switch (e.kind) {
+    case DocumentEvent::Kind::Store:
+        // The editor has shown the bank again unless the change was its own typing.
+        if (e.source != &m_editor) {
+            updateEditor();
+            updateHelpAndStatus();
+        }
+        updateUndoActions();
+        break;
+    case DocumentEvent::Kind::Bank:
+        bankShown();
+        break;
+    case DocumentEvent::Kind::File:
+        updateTitle();
+        break;
+    case DocumentEvent::Kind::Tags:
+        rebuildTagCombos();
+        break;
+    case DocumentEvent::Kind::Model:
+        break; // setReceiverModel lays the window out
+    }
+}
+
+void MemTab::bankShown() {
+    const int bank = currentBank();
     m_bankLabel->setText(bank == kDummyBank ? QString("Dummy Bank")
                                             : QString("Bank %1").arg(bank + 1));
     m_model_->setBankBase(bank * 100);
@@ -770,18 +769,16 @@ void MemTab::switchBank(int bank) {
     for (auto* c : m_bankcombo)
         c->hide();
     m_updatingEditor = true;
-    m_model_->showBank(m_store, bank, displayContext());
-    const std::string& f1 = m_store.cell(bank, 1, FFrequency);
-    m_text1->setText(frequencyValue(f1) > 0 ? fromStore(m_model_->cell(1, 1)) : QString());
+    const std::string& f1 = store().cell(bank, 1, FFrequency);
+    m_text1->setText(frequencyValue(f1) > 0 ? fromStore(m_editor.cell(1, 1)) : QString());
     m_text1->setMaxLength(10);
     m_text1->show();
     setSelection(GridSelection{});
     m_updatingEditor = false;
-    m_firstKey = true;
+    m_editor.resetFirstKey();
     updateEditor();
     updateHelpAndStatus();
     updateUndoActions();
-    QApplication::restoreOverrideCursor();
 }
 
 GridSelection MemTab::selection() const {
@@ -833,19 +830,45 @@ void MemTab::setSelection(const GridSelection& s) {
 // ======================================================================================
 
 int MemTab::currentField() const {
-    const int f = m_model_->fieldOfColumn(selection().col);
-    // In the search bank the ninth field counts as a frequency.
-    if (m_store.currentBank == kSearchBank && f == 9) return 1;
-    return f;
+    return m_editor.fieldAt(selection());
+}
+
+// The option button checked now (a visible one), -1 for none.
+int MemTab::checkedOption() const {
+    for (int i = 0; i < 5; ++i)
+        if (m_options[i]->isChecked() && !m_options[i]->text().isEmpty()) return i;
+    return -1;
+}
+
+int MemTab::listIndex(int field) const {
+    QComboBox* box = pickListForField(field);
+    return box ? box->currentIndex() : -1;
+}
+
+// Shows what a key or a double click did to the edit frame and the cursor.
+void MemTab::applyKeyResult(const GridKeyResult& r) {
+    m_updatingEditor = true;
+    if (r.option && *r.option >= 0 && *r.option < 5) m_options[*r.option]->setChecked(true);
+    if (r.listIndex) {
+        if (QComboBox* box = pickListForField(currentField())) box->setCurrentIndex(*r.listIndex);
+    }
+    m_updatingEditor = false;
+    if (r.editBoxText) m_text1->setText(fromStore(*r.editBoxText));
+    if (r.refreshEditFrame) updateEditor();
+    if (r.moveTo) {
+        setSelection(*r.moveTo);
+        m_editor.resetFirstKey();
+    }
+    if (r.beep) QApplication::beep();
 }
 
 QComboBox* MemTab::pickListForField(int field) const {
     switch (field) {
-    case 12:
+    case FStep:
         return m_combostep;
-    case 8:
+    case FPlDpl:
         return m_dcsc->isVisible() ? m_dcsc : m_ctc;
-    case 5:
+    case FDelayTime:
         return m_offsetcombo;
     default:
         return nullptr;
@@ -853,7 +876,7 @@ QComboBox* MemTab::pickListForField(int field) const {
 }
 
 void MemTab::onCurrentChanged() {
-    m_firstKey = true;
+    m_editor.resetFirstKey();
     if (m_updatingEditor) return;
     updateEditor();
     updateHelpAndStatus();
@@ -864,32 +887,35 @@ void MemTab::updateEditor() {
     m_actFillSeries->setEnabled(currentField() == 2);
     if (!s.singleColumn()) return;
     const int field = currentField();
-    const std::string& text = m_model_->cell(s.row, s.col);
+    const std::string& text = m_editor.cell(s.row, s.col);
     const bool wasUpdating = m_updatingEditor;
     m_updatingEditor = true;
     for (QComboBox* c : {m_combostep, m_ctc, m_offsetcombo, m_dcsc, m_textcombo})
         c->hide();
     for (auto* c : m_bankcombo)
         c->hide();
-    if (field == 1 || field == 2) {
+    if (field == FFrequency || field == FTag) {
         m_editStack->setCurrentWidget(m_frame3d2);
         m_text1->show();
-        m_text1->setMaxLength(field == 1 ? 10 : 17);
+        m_text1->setMaxLength(field == FFrequency ? 10 : 17);
         m_text1->setText(fromStore(text));
-        if (field == 2 && m_setup.option9 == 1) {
+        if (field == FTag && setup().option9 == 1) {
             m_textcombo->show();
-            if (m_store.currentBank < 10) m_bankcombo[m_store.currentBank]->show();
+            if (currentBank() < 10) m_bankcombo[currentBank()]->show();
         }
-    } else if (field == 5 || field == 8 || field == 12) {
+    } else if (GridEditor::isListField(field)) {
         m_editStack->setCurrentWidget(m_frame3d2);
         m_text1->hide();
-        QComboBox* c = field == 12 ? m_combostep : (field == 8 ? m_ctc : m_offsetcombo);
+        QComboBox* c = field == FStep ? m_combostep : (field == FPlDpl ? m_ctc : m_offsetcombo);
         c->show();
         if (s.singleCell()) c->setCurrentIndex(c->findText(fromStore(text), Qt::MatchExactly));
-    } else if (isOptionField(field)) {
+    } else if (GridEditor::isOptionField(field)) {
         m_editStack->setCurrentWidget(m_frame3d3);
-        const QStringList caps = field == 11 ? QStringList{"AM", "FM", "WFM", "NFM", ""}
-                                             : QStringList{"Off", "On", "", "", ""};
+        QStringList caps;
+        for (const auto& c : GridEditor::optionCaptions(field))
+            caps << fromStore(c);
+        while (caps.size() < 5)
+            caps << QString();
         for (int i = 0; i < 5; ++i) {
             m_options[i]->setAutoExclusive(false);
             m_options[i]->setChecked(false);
@@ -909,295 +935,95 @@ QString MemTab::helpText() const {
 
 void MemTab::updateHelpAndStatus() {
     const GridSelection s = selection();
-    if (m_store.currentBank == kDummyBank)
+    if (currentBank() == kDummyBank)
         m_label4->setText(kDummyHelp);
     else
-        m_label4->setText(helpForField(m_model_->fieldOfColumn(s.col)));
-    const int base = m_store.currentBank * 100;
+        m_label4->setText(helpForField(m_editor.fieldOfColumn(s.col)));
+    const int base = currentBank() * 100;
     m_panels[4]->setText(QString::number(base + s.row));
     m_panels[5]->setText(QString::number(base + s.rowSel));
 }
 
-void MemTab::markDirty() {
-    if (m_store.currentBank >= 0 && m_store.currentBank < kChannelBanks) m_store.dirty = true;
-}
-
-void MemTab::writeSelection(const std::string& text) {
-    const GridSelection s = selection();
-    for (int r = s.top(); r <= s.bottom(); ++r)
-        for (int c = s.left(); c <= s.right(); ++c)
-            m_model_->setCell(r, c, text);
-}
-
-void MemTab::writeSelectionColumn(const std::string& text) {
-    const GridSelection s = selection();
-    for (int r = s.top(); r <= s.bottom(); ++r)
-        m_model_->setCell(r, s.col, text);
-}
-
 void MemTab::optionClicked(int index) {
     if (m_updatingEditor) return;
-    writeSelectionColumn(toStore(m_options[index]->text()));
-    markDirty();
+    m_editor.chooseOption(selection(), toStore(m_options[index]->text()));
     m_grid->setFocus();
 }
 
 void MemTab::pickListActivated(QComboBox* box) {
     if (m_updatingEditor) return;
-    writeSelection(toStore(box->currentText()));
-    markDirty();
+    m_editor.chooseListItem(selection(), toStore(box->currentText()));
     m_grid->setFocus();
-}
-
-void MemTab::cycleSelection() {
-    const GridSelection s = selection();
-    const int field = currentField();
-    if (s.singleColumn() && s.top() == 1 && s.bottom() == kRowsPerBank) {
-        const std::string row2 = m_model_->cell(2, s.col);
-        std::string v;
-        if (field == 11) {
-            v = row2 == "AM" ? "FM" : row2 == "FM" ? "WFM" : row2 == "WFM" ? "NFM" : "FM";
-        } else {
-            v = row2 == "Off" ? "On" : "Off";
-        }
-        for (int r = 1; r <= kRowsPerBank; ++r)
-            m_model_->setCell(r, s.col, v);
-        return;
-    }
-    // Advance the option frame's button to the next visible one.
-    int cur = -1;
-    for (int i = 0; i < 5; ++i)
-        if (m_options[i]->isChecked() && !m_options[i]->text().isEmpty()) cur = i;
-    int next = -1;
-    for (int i = cur + 1; i < 5; ++i)
-        if (!m_options[i]->text().isEmpty()) {
-            next = i;
-            break;
-        }
-    if (next < 0) next = 0;
-    m_updatingEditor = true;
-    m_options[next]->setChecked(true);
-    m_updatingEditor = false;
-    writeSelection(toStore(m_options[next]->text()));
-}
-
-void MemTab::stepSelectionList(int delta) {
-    QComboBox* box = pickListForField(currentField());
-    if (!box || box->count() == 0) return;
-    const GridSelection s = selection();
-    const QString text = fromStore(m_model_->cell(s.row, s.col));
-    int idx = -1;
-    for (int i = 0; i < box->count() && idx < 0; ++i)
-        if (box->itemText(i) == text) idx = i;
-    if (idx < 0) idx = box->currentIndex();
-    idx += delta;
-    // Beyond either end the list starts again at its first item.
-    if (idx < 0 || idx >= box->count()) idx = 0;
-    m_updatingEditor = true;
-    box->setCurrentIndex(idx);
-    m_updatingEditor = false;
-    writeSelection(toStore(box->itemText(idx)));
 }
 
 void MemTab::gridDoubleClick(int, int) {
     try {
         const int field = currentField();
-        if (isOptionField(field)) {
-            cycleSelection();
-            markDirty();
-        } else if (field == 5 || field == 8 || field == 12) {
-            stepSelectionList(1);
-            markDirty();
-        }
+        applyKeyResult(m_editor.doubleClick(selection(), checkedOption(), listIndex(field)));
     } catch (...) {
     }
 }
 
+// Key translation only: what a key means is the grid editor's.
 bool MemTab::gridKey(QKeyEvent* e) {
     try {
         const int key = e->key();
         const auto mods = e->modifiers();
         const bool ctrl = mods & Qt::ControlModifier;
         const bool shift = mods & Qt::ShiftModifier;
-        const bool keypad = mods & Qt::KeypadModifier;
-        GridSelection s = selection();
-        const int n = m_model_->dataColumns();
-        const int field = currentField();
+        const GridSelection s = selection();
 
-        const bool navigation = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left ||
-                                key == Qt::Key_Right || key == Qt::Key_PageUp ||
-                                key == Qt::Key_PageDown || key == Qt::Key_Home ||
-                                key == Qt::Key_End || key == Qt::Key_Tab ||
-                                key == Qt::Key_Backtab || key == Qt::Key_Shift ||
-                                key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta;
-        if (navigation && key != Qt::Key_Tab && key != Qt::Key_Backtab) return false;
-        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
-            const bool back = key == Qt::Key_Backtab || shift;
-            int c = s.col + (back ? -1 : 1);
-            if (c > n) c = 1;
-            if (c < 1) c = n;
-            setSelection(GridSelection{s.row, c, s.row, c});
+        switch (key) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            setSelection(m_editor.tabMove(s, key == Qt::Key_Backtab || shift));
             return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_Meta:
+            return false; // the grid moves the cursor
+        default:
+            break;
         }
         if (ctrl && key == Qt::Key_U) {
-            markDirty();
+            m_doc.markChanged(ChangeMark::ShownBank);
             cmdShiftUp();
             return true;
         }
         if (ctrl || (mods & Qt::AltModifier)) return false;
-        if (key == Qt::Key_Delete) {
-            markDirty();
-            startCommand();
-            writeSelection(std::string());
-            return true;
-        }
+
+        GridKey k;
         const QString t = e->text();
         const QChar ch = t.isEmpty() ? QChar() : t.at(0);
-        const QChar up = ch.toUpper();
-
-        if (isOptionField(field)) {
-            if (key == Qt::Key_Space) {
-                cycleSelection();
-                markDirty();
-                return true;
-            }
-            std::string v;
-            if (field == 11) {
-                if (up == 'F' || up == 'M')
-                    v = "FM";
-                else if (up == 'W')
-                    v = "WFM";
-                else if (up == 'A')
-                    v = "AM";
-                else if (up == 'N')
-                    v = "NFM";
-            } else {
-                if (up == 'O' || up == 'N' || ch == '1')
-                    v = "On";
-                else if (up == 'F' || ch == '0')
-                    v = "Off";
-            }
-            if (!v.empty()) {
-                writeSelection(v);
-                markDirty();
-                updateEditor();
-                return true;
-            }
-        }
-        if (field == 5 || field == 8 || field == 12) {
-            if (key == Qt::Key_Space) {
-                stepSelectionList(shift ? -1 : 1);
-                markDirty();
-                return true;
-            }
-            if (field == 8 && keypad && !shift && (key == Qt::Key_Plus || key == Qt::Key_Minus)) {
-                stepSelectionList(key == Qt::Key_Plus ? 10 : -10);
-                markDirty();
-                return true;
-            }
-            if (field == 8 && up == 'L') {
-                std::string v = m_model_->cell(s.row, s.col);
-                if (!v.empty() && v != "None" && v.size() > 2) {
-                    if (v[0] == '-')
-                        v.erase(0, 1);
-                    else
-                        v.insert(0, "-");
-                    writeSelection(v);
-                    updateEditor();
-                }
-                markDirty();
-                return true;
-            }
-        }
-        if (field == 1) {
-            std::string v = m_model_->cell(s.row, s.col);
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                m_firstKey = true;
-                if (frequencyValue(v) != 0) {
-                    markDirty();
-                    for (int r = s.top(); r <= s.bottom(); ++r)
-                        acceptFrequency(r, v, false);
-                    m_text1->setText(fromStore(m_model_->cell(s.row, s.col)));
-                }
-                const int next = std::min(s.bottom() + 1, kRowsPerBank);
-                setSelection(GridSelection{next, s.col, next, s.col});
-                m_firstKey = true;
-                return true;
-            }
-            if (key == Qt::Key_Backspace) {
-                if (!v.empty()) v.pop_back();
-                m_firstKey = false;
-                writeSelection(v);
-                m_text1->setText(fromStore(v));
-                markDirty();
-                return true;
-            }
-            if (ch.isDigit() || ch == '.' || ch == '-') {
-                if (m_firstKey) v.clear();
-                m_firstKey = false;
-                if (v.size() < 10) v.push_back(static_cast<char>(ch.toLatin1()));
-                writeSelection(v);
-                m_text1->setText(fromStore(v));
-                markDirty();
-                return true;
-            }
-            return !ch.isNull() && ch.isPrint();
-        }
-        if (field == 2) {
-            std::string v = m_model_->cell(s.row, s.col);
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                if (v.size() > 16) v.resize(16);
-                writeSelection(v);
-                collectTag(v, m_store.currentBank);
-                rebuildTagCombos();
-                markDirty();
-                const int next = std::min(s.bottom() + 1, kRowsPerBank);
-                setSelection(GridSelection{next, s.col, next, s.col});
-                return true;
-            }
-            if (key == Qt::Key_Backspace) {
-                if (!v.empty()) v.pop_back();
-                writeSelection(v);
-                m_text1->setText(fromStore(v));
-                markDirty();
-                return true;
-            }
-            const ushort code = ch.unicode();
-            if (code >= 32 && code <= 126 && ch != '"') {
-                if (v.size() <= 16) v.push_back(static_cast<char>(code));
-                writeSelection(v);
-                m_text1->setText(fromStore(v));
-                markDirty();
-                return true;
-            }
-            return !ch.isNull() && ch.isPrint();
-        }
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            const int next = std::min(s.bottom() + 1, kRowsPerBank);
-            setSelection(GridSelection{next, s.col, next, s.col});
-            return true;
-        }
-        // Other printable keys change nothing in list and option columns.
-        return !ch.isNull() && ch.isPrint();
+        k.ch = ch.unicode();
+        k.printable = !ch.isNull() && ch.isPrint();
+        k.shift = shift;
+        k.keypad = mods & Qt::KeypadModifier;
+        if (key == Qt::Key_Delete)
+            k.special = GridKey::Special::Delete;
+        else if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            k.special = GridKey::Special::Enter;
+        else if (key == Qt::Key_Backspace)
+            k.special = GridKey::Special::Backspace;
+        else if (key == Qt::Key_Space)
+            k.ch = U' ';
+        const int field = currentField();
+        const GridKeyResult r = m_editor.key(s, k, checkedOption(), listIndex(field));
+        applyKeyResult(r);
+        return r.handled;
     } catch (...) {
         // A failing key never stops editing.
         return true;
     }
-}
-
-void MemTab::acceptFrequency(int row, const std::string& text, bool editBoxPath) {
-    AcceptOptions opt;
-    opt.model = m_model;
-    opt.round = m_setup.round;
-    opt.bandplan = m_setup.bandplan;
-    opt.option11 = m_setup.option11;
-    opt.zero = m_setup.zero != 0;
-    opt.editBoxPath = editBoxPath;
-    opt.bank = m_store.currentBank;
-    const BandplanTable custom = customBandplan(m_store);
-    opt.customPlan = &custom;
-    std::vector<std::string> cells = m_model_->rowCells(row);
-    if (acceptFrequencyIntoRow(cells, text, opt, m_defaults)) m_model_->setRowCells(row, cells);
 }
 
 bool MemTab::eventFilter(QObject* obj, QEvent* ev) {
@@ -1207,7 +1033,6 @@ bool MemTab::eventFilter(QObject* obj, QEvent* ev) {
 }
 
 bool MemTab::text1Key(QKeyEvent* e) {
-    const int field = currentField();
     const int key = e->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         text1Enter();
@@ -1216,112 +1041,49 @@ bool MemTab::text1Key(QKeyEvent* e) {
     if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
     const QString t = e->text();
     if (t.isEmpty()) return false; // navigation keys
-    const QChar ch = t.at(0);
-    const ushort code = ch.unicode();
-    if (field == 1) {
-        if (code < 32) {
-            markDirty();
-            return false; // Backspace and the other control characters
-        }
-        if (ch.isDigit() || ch == '.' || ch == '-') {
-            markDirty();
-            return false;
-        }
-        return true;
-    }
-    if (field == 2) {
-        if (code < 32) {
-            markDirty();
-            return false;
-        }
-        if (code > 126 || ch == '"') return true;
-        if (m_text1->text().size() >= 16 && !m_text1->hasSelectedText()) return true;
-        markDirty();
-        return false;
-    }
-    markDirty();
-    return false;
+    return !m_editor.editBoxTakes(selection(), t.at(0).unicode(),
+                                  static_cast<int>(m_text1->text().size()),
+                                  m_text1->hasSelectedText());
 }
 
 void MemTab::text1Enter() {
-    const int field = currentField();
-    const GridSelection s = selection();
-    std::string v = toStore(m_text1->text());
-    if (field == 2) {
-        if (v.size() > 16) v.resize(16);
-        writeSelection(v);
-        collectTag(v, m_store.currentBank);
-        rebuildTagCombos();
-        markDirty();
-    } else if (field == 1) {
-        v = trimLeft(v);
-        if (frequencyValue(v) != 0) {
-            for (int r = s.top(); r <= s.bottom(); ++r)
-                acceptFrequency(r, v, true);
-            m_text1->setText(fromStore(m_model_->cell(s.row, s.col)));
-        } else {
-            writeSelection(v);
-        }
-        markDirty();
-    }
+    if (const auto shown = m_editor.enterEditBox(selection(), toStore(m_text1->text())))
+        m_text1->setText(fromStore(*shown));
 }
 
 // ---- tag recall lists ------------------------------------------------------------------
 
-void MemTab::collectTag(const std::string& tag, int bank) {
-    const std::string t = trimLeft(tag);
-    if (t.empty()) return;
-    if (m_tagList.size() < 1000 &&
-        std::find(m_tagList.begin(), m_tagList.end(), t) == m_tagList.end())
-        m_tagList.push_back(t);
-    if (bank >= 0 && bank < 10) {
-        auto& l = m_bankTagLists[bank];
-        if (l.size() < 100 && std::find(l.begin(), l.end(), t) == l.end()) l.push_back(t);
-    }
-}
-
 void MemTab::rebuildTagCombos() {
-    std::vector<std::string> sorted = m_tagList;
+    std::vector<std::string> sorted = m_doc.tagList();
     std::sort(sorted.begin(), sorted.end());
     m_textcombo->clear();
     for (const auto& s : sorted)
         m_textcombo->addItem(fromStore(s));
     for (int b = 0; b < 10; ++b) {
         m_bankcombo[b]->clear();
-        for (const auto& s : m_bankTagLists[b])
+        for (const auto& s : m_doc.bankTagList(b))
             m_bankcombo[b]->addItem(fromStore(s));
     }
-}
-
-void MemTab::clearTagLists() {
-    m_tagList.clear();
-    for (auto& l : m_bankTagLists)
-        l.clear();
-    rebuildTagCombos();
 }
 
 // ======================================================================================
 // Commands
 // ======================================================================================
 
-void MemTab::startCommand() {
-    commitBank();
-    m_store.takeSnapshot(m_store.currentBank);
-    updateUndoActions();
-}
-
-void MemTab::afterStoreCommand() {
-    showBank();
-    updateUndoActions();
+template <typename F> void MemTab::storeCommand(const char* label, F&& fn) {
+    // The table operations take their own undo snapshot and set the changed state.
+    m_doc.beginChange(label, kNoUndoPoint);
+    fn();
+    m_doc.endChange(ChangeMark::Kept);
 }
 
 void MemTab::updateUndoActions() {
-    if (m_actUndo) m_actUndo->setEnabled(canUndo(m_store));
-    if (m_actRedo) m_actRedo->setEnabled(canRedo(m_store));
+    if (m_actUndo) m_actUndo->setEnabled(m_doc.canUndo());
+    if (m_actRedo) m_actRedo->setEnabled(m_doc.canRedo());
 }
 
 bool MemTab::confirmLineCommand() {
-    if (!lineCommandNeedsConfirm(m_setup.expert != 0)) return true;
+    if (!lineCommandNeedsConfirm(setup().expert != 0)) return true;
     return QMessageBox::question(this, QString(), kAreYouSureQuestion,
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
@@ -1330,32 +1092,22 @@ void MemTab::showProblem(const QString& text) {
     QMessageBox::critical(this, QString(), text);
 }
 
-static CellRect rectOf(const GridSelection& s) {
-    return CellRect{s.top(), s.left(), s.bottom(), s.right()};
-}
-
 void MemTab::cmdUndo() {
-    commitBank();
-    if (undo(m_store)) afterStoreCommand();
+    m_doc.undo();
     updateUndoActions();
 }
 
 void MemTab::cmdRedo() {
-    commitBank();
-    if (redo(m_store)) afterStoreCommand();
+    m_doc.redo();
     updateUndoActions();
 }
 
 void MemTab::cmdCopy() {
-    const std::string text = clipboardText(m_model_->gridText(), rectOf(selection()));
-    QGuiApplication::clipboard()->setText(fromStore(text));
+    QGuiApplication::clipboard()->setText(fromStore(m_editor.copyText(selection())));
 }
 
 void MemTab::cmdCut() {
-    startCommand();
-    cmdCopy();
-    m_model_->editGrid([&](GridText& g) { clearCells(g, rectOf(selection())); });
-    markDirty();
+    QGuiApplication::clipboard()->setText(fromStore(m_editor.cut(selection())));
 }
 
 static std::string clipboardForPaste() {
@@ -1370,151 +1122,120 @@ static std::string clipboardForPaste() {
 }
 
 void MemTab::cmdPaste() {
-    startCommand();
-    const GridSelection s = selection();
-    const std::string text = clipboardForPaste();
-    const CellRect r =
-        m_model_->editGrid([&](GridText& g) { return paste(g, s.row, s.col, text); });
+    const CellRect r = m_editor.paste(selection(), clipboardForPaste());
     setSelection(GridSelection{r.top, r.left, r.bottom, r.right});
-    markDirty();
 }
 
 void MemTab::cmdPasteFrequencies() {
-    startCommand();
-    const GridSelection s = selection();
-    const std::string text = toStore(QGuiApplication::clipboard()->text());
-    m_model_->editGrid([&](GridText& g) { return pasteFrequencies(g, s.row, 1, text); });
-    markDirty();
+    m_editor.pasteFrequencies(selection(), toStore(QGuiApplication::clipboard()->text()));
 }
 
 void MemTab::cmdDelete() {
     if (!confirmLineCommand()) return;
-    startCommand();
-    m_model_->editGrid([&](GridText& g) { clearCells(g, rectOf(selection())); });
-    markDirty();
+    m_editor.clearSelection(selection());
 }
 
 void MemTab::cmdCopyLines() {
-    const CellRect r = lineRect(m_model_->gridText(), rectOf(selection()));
+    const CellRect r = lineRect(m_editor.grid(), selection().rect());
     setSelection(GridSelection{r.top, r.left, r.bottom, r.right});
     cmdCopy();
 }
 
 void MemTab::cmdCutLines() {
-    const CellRect r = lineRect(m_model_->gridText(), rectOf(selection()));
+    const CellRect r = lineRect(m_editor.grid(), selection().rect());
     setSelection(GridSelection{r.top, r.left, r.bottom, r.right});
     cmdCut();
 }
 
 void MemTab::cmdPasteLines() {
     const GridSelection s = selection();
-    setSelection(GridSelection{s.top(), 1, s.bottom(), m_model_->dataColumns()});
+    setSelection(GridSelection{s.top(), 1, s.bottom(), m_editor.dataColumns()});
     cmdPaste();
 }
 
 void MemTab::cmdShiftUp() {
     const GridSelection s = selection();
     if (!s.singleRow()) return;
-    startCommand();
-    const ShiftResult res = m_model_->editGrid([&](GridText& g) {
-        return shiftChannel(g, s.row, ShiftCommand::Up, m_setup.shiftdir == 1);
-    });
+    const ShiftResult res = m_editor.shiftChannel(s, true);
     if (res.beep) {
         QApplication::beep();
         return;
     }
     setSelection(GridSelection{res.cursorRow, s.col, res.cursorRow, s.col});
-    markDirty();
 }
 
 void MemTab::cmdShiftDown() {
     const GridSelection s = selection();
     if (!s.singleRow()) return;
-    startCommand();
-    const ShiftResult res = m_model_->editGrid([&](GridText& g) {
-        return shiftChannel(g, s.row, ShiftCommand::Down, m_setup.shiftdir == 1);
-    });
+    const ShiftResult res = m_editor.shiftChannel(s, false);
     if (res.beep) {
         QApplication::beep();
         return;
     }
     setSelection(GridSelection{res.cursorRow, s.col, res.cursorRow, s.col});
-    markDirty();
 }
 
 void MemTab::cmdSelectAll() {
-    setSelection(GridSelection{1, 1, kRowsPerBank, m_model_->dataColumns()});
+    setSelection(GridSelection{1, 1, kRowsPerBank, m_editor.dataColumns()});
 }
 
 void MemTab::cmdClearBank() {
     if (QMessageBox::question(this, QString(), fromStore(clearBankQuestion()),
                               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
-    commitBank();
-    clearCurrentBank(m_store, m_store.currentBank);
-    afterStoreCommand();
+    storeCommand("Clear Current Bank", [&] { clearCurrentBank(store(), currentBank()); });
 }
 
 void MemTab::cmdClearSelectedLines() {
     if (!confirmLineCommand()) return;
     const GridSelection s = selection();
-    commitBank();
-    clearSelectedLines(m_store, m_store.currentBank, RowRange{s.top(), s.bottom()});
-    afterStoreCommand();
+    storeCommand("Clear Selected Lines", [&] {
+        clearSelectedLines(store(), currentBank(), RowRange{s.top(), s.bottom()});
+    });
     setSelection(GridSelection{s.top(), s.col, s.top(), s.col});
 }
 
 void MemTab::cmdInsertLine() {
     const GridSelection s = selection();
-    commitBank();
-    if (auto q = insertNeedsConfirm(m_store, m_store.currentBank)) {
+    if (auto q = insertNeedsConfirm(store(), currentBank())) {
         QMessageBox box(QMessageBox::Critical, "Warning", fromStore(*q),
                         QMessageBox::Yes | QMessageBox::No, this);
         if (box.exec() != QMessageBox::Yes) return;
     }
-    insertEmptyLines(m_store, m_store.currentBank, s.row, s.bottom() - s.top() + 1);
-    afterStoreCommand();
+    storeCommand("Insert Empty Line", [&] {
+        insertEmptyLines(store(), currentBank(), s.row, s.bottom() - s.top() + 1);
+    });
     setSelection(s);
 }
 
 void MemTab::cmdRemoveEmptyLines() {
-    commitBank();
-    removeAllEmptyLines(m_store, m_store.currentBank);
-    afterStoreCommand();
+    storeCommand("Remove All Empty Lines", [&] { removeAllEmptyLines(store(), currentBank()); });
 }
 
 void MemTab::cmdRemoveSelectedLines() {
     if (!confirmLineCommand()) return;
     const GridSelection s = selection();
-    commitBank();
-    removeSelectedLines(m_store, m_store.currentBank, s.top(), s.bottom() - s.top() + 1);
-    afterStoreCommand();
+    storeCommand("Remove Selected Lines", [&] {
+        removeSelectedLines(store(), currentBank(), s.top(), s.bottom() - s.top() + 1);
+    });
     setSelection(s);
 }
 
 void MemTab::cmdClearLockouts() {
-    commitBank();
-    clearAllLockoutChannels(m_store, m_store.currentBank);
-    afterStoreCommand();
+    storeCommand("Clear All Lockout Channels",
+                 [&] { clearAllLockoutChannels(store(), currentBank()); });
 }
 
 void MemTab::cmdFillDown() {
-    startCommand();
-    m_model_->editGrid([&](GridText& g) { fillDown(g, rectOf(selection())); });
-    markDirty();
+    m_editor.fillDown(selection());
 }
 
 void MemTab::cmdFillSeries() {
-    const GridSelection s = selection();
-    if (currentField() != 2 || !s.singleColumn()) return;
-    startCommand();
-    m_model_->editGrid([&](GridText& g) { return fillSeries(g, s.col, s.top(), s.bottom()); });
-    markDirty();
+    m_editor.fillSeries(selection());
 }
 
 void MemTab::duplicates(int scope) {
-    commitBank();
-    findDuplicateChannels(m_store, static_cast<DuplicateScope>(scope), m_store.currentBank,
+    findDuplicateChannels(store(), static_cast<DuplicateScope>(scope), currentBank(),
                           [this](const std::string& msg) {
                               QMessageBox box(QMessageBox::Information, QString(), fromStore(msg),
                                               QMessageBox::Ok | QMessageBox::Cancel, this);
@@ -1533,25 +1254,24 @@ void MemTab::cmdDuplicatesSubtone() {
 }
 
 void MemTab::cmdRemoveDuplicates() {
-    commitBank();
-    removeDuplicateChannels(m_store, m_store.currentBank);
-    afterStoreCommand();
+    storeCommand("Remove Duplicate Channels",
+                 [&] { removeDuplicateChannels(store(), currentBank()); });
 }
 
 void MemTab::sortBank(bool ascending) {
     const GridSelection s = selection();
-    commitBank();
-    if (auto q = sortNeedsConfirm(m_store, m_store.currentBank, m_setup.option6 == 1)) {
+    if (auto q = sortNeedsConfirm(store(), currentBank(), setup().option6 == 1)) {
         QApplication::beep();
         QMessageBox box(QMessageBox::Critical, QString(), fromStore(*q),
                         QMessageBox::Yes | QMessageBox::No, this);
         if (box.exec() != QMessageBox::Yes) return;
     }
     m_progress->setValue(0);
-    sortByFrequency(m_store, m_store.currentBank, sortRange(s.top(), s.bottom()),
-                    ascending ? SortOrder::Ascending : SortOrder::Descending);
-    m_progress->setValue(100);
-    afterStoreCommand();
+    storeCommand("Sort by Frequency", [&] {
+        sortByFrequency(store(), currentBank(), sortRange(s.top(), s.bottom()),
+                        ascending ? SortOrder::Ascending : SortOrder::Descending);
+        m_progress->setValue(100);
+    });
     m_progress->setValue(0);
 }
 
@@ -1563,51 +1283,43 @@ void MemTab::cmdSortDescending() {
 }
 
 void MemTab::cmdCheckData() {
-    startCommand();
-    DataCheckOptions opt;
-    opt.model = m_model;
-    opt.bandplan = m_setup.bandplan;
-    opt.option5 = m_setup.option5 == 1;
-    opt.option12 = m_setup.option12 == 1;
-    dataCheck(m_store, opt);
-    if (m_setup.option1 == 1) {
-        const GridSelection s = selection();
-        bandplanCheckCurrentBank(m_store, m_setup.bandplan, m_store.currentBank, s.row, s.rowSel);
-    }
-    markDirty();
-    afterStoreCommand();
+    const GridSelection s = selection();
+    m_doc.applyChange(
+        "Check Data In Table",
+        [&] {
+            dataCheck(store(), dataCheckOptions(model(), setup()));
+            if (setup().option1 == 1)
+                bandplanCheckCurrentBank(store(), setup().bandplan, currentBank(), s.row,
+                                         s.rowSel);
+        },
+        ChangeMark::ShownBank);
 }
 
 void MemTab::cmdBandplanCurrent() {
     const GridSelection s = selection();
-    startCommand();
-    bandplanCheckCurrentBank(m_store, m_setup.bandplan, m_store.currentBank, s.row, s.rowSel);
-    markDirty();
-    afterStoreCommand();
+    m_doc.applyChange(
+        "Check Table using Bandplan",
+        [&] {
+            bandplanCheckCurrentBank(store(), setup().bandplan, currentBank(), s.row, s.rowSel);
+        },
+        ChangeMark::ShownBank);
 }
 
 void MemTab::cmdBandplanAll() {
-    startCommand();
-    bandplanCheckAllBanks(m_store, m_setup.bandplan);
-    m_store.dirty = true;
-    afterStoreCommand();
+    m_doc.applyChange("Check Table using Bandplan",
+                      [&] { bandplanCheckAllBanks(store(), setup().bandplan); });
 }
 
 void MemTab::cmdCenterTags() {
-    commitBank();
-    centerMemoryTags(m_store, m_store.currentBank);
-    afterStoreCommand();
+    storeCommand("Center Memory Tags", [&] { centerMemoryTags(store(), currentBank()); });
 }
 
 void MemTab::cmdLeftTags() {
-    commitBank();
-    leftJustifyTags(m_store, m_store.currentBank);
-    afterStoreCommand();
+    storeCommand("Left Justify", [&] { leftJustifyTags(store(), currentBank()); });
 }
 
 void MemTab::cmdBankEmptyStatus() {
-    commitBank();
-    const BankEmptyStatus st = bankEmptyStatus(m_store);
+    const BankEmptyStatus st = bankEmptyStatus(store());
     m_panels[1]->setText(fromStore(st.map));
     QString msg = fromStore(st.message);
     msg.replace("\r\n", "\n");
@@ -1616,79 +1328,78 @@ void MemTab::cmdBankEmptyStatus() {
 
 void MemTab::cmdEasyFill() {
     const GridSelection s = selection();
-    commitBank();
-    const ChannelRange r = easyFillInitialRange(m_store.currentBank, s.top(), s.bottom());
-    Easy2 dlg(m_store, m_model, r.from, r.to, this);
-    dlg.exec();
-    afterStoreCommand();
+    const ChannelRange r = easyFillInitialRange(currentBank(), s.top(), s.bottom());
+    storeCommand("Easy Fill", [&] {
+        Easy2 dlg(store(), model(), r.from, r.to, this);
+        dlg.exec();
+    });
 }
 
 void MemTab::cmdFind() {
-    commitBank();
-    Find dlg(m_store, m_setup, this);
+    Find dlg(store(), setup(), this);
     dlg.exec();
 }
 
 void MemTab::cmdReplace() {
-    commitBank();
-    Vervang dlg(m_store, this);
-    dlg.exec();
-    afterStoreCommand();
+    storeCommand("Replace", [&] {
+        Vervang dlg(store(), this);
+        dlg.exec();
+    });
 }
 
 void MemTab::cmdPrint() {
-    commitBank();
-    Printie dlg(m_store, m_model, this);
+    Printie dlg(store(), model(), this);
     dlg.exec();
 }
 
 void MemTab::cmdCopyMoveSwapChannels() {
-    commitBank();
-    EditMenu dlg(m_store, m_setup, EditMenuMode::Channels, this);
-    dlg.exec();
-    afterStoreCommand();
+    storeCommand("Copy/Move/Swap Memory Channels", [&] {
+        EditMenu dlg(store(), setup(), EditMenuMode::Channels, this);
+        dlg.exec();
+    });
 }
 
 void MemTab::cmdCopyMoveSwapBanks() {
-    commitBank();
-    EditMenu dlg(m_store, m_setup, EditMenuMode::Banks, this);
-    dlg.exec();
-    refreshBankCaptions();
-    afterStoreCommand();
+    storeCommand("Copy/Move/Swap Memory Banks", [&] {
+        EditMenu dlg(store(), setup(), EditMenuMode::Banks, this);
+        dlg.exec();
+        refreshBankCaptions();
+    });
 }
 
 void MemTab::cmdSoftwareSetup() {
-    commitBank();
-    SoftSet dlg(m_setup, m_folders, m_store, m_model, this);
-    dlg.exec();
-    m_model_->setAlignment(m_setup.align);
-    showBank();
+    storeCommand("Software Options", [&] {
+        SoftSet dlg(setup(), m_doc.folders(), store(), model(), this);
+        dlg.exec();
+        m_model_->setAlignment(setup().align);
+    });
 }
 
 void MemTab::cmdBankTags() {
-    BankNamen dlg(m_store, m_setup, this);
+    BankNamen dlg(store(), setup(), this);
     LinkLease lease = borrowLink(LinkUser::BankTags);
-    if (lease) dlg.setLink(*LinkSession::instance(), linkSettingsFrom(m_com, m_setup));
+    if (lease) dlg.setLink(*LinkSession::instance(), linkSettingsFrom(m_doc.com(), setup()));
     dlg.exec();
     refreshBankCaptions();
-    m_tabs->setTabText(10, captionText("D: " + fromStore(m_store.bankTags[10])));
+    m_tabs->setTabText(10, captionText("D: " + fromStore(store().bankTags[10])));
 }
 
 void MemTab::cmdActiveBanks() {
-    ActBank dlg(m_store, this);
-    if (dlg.exec() == QDialog::Accepted) markDirty();
+    ActBank dlg(store(), this);
+    if (dlg.exec() == QDialog::Accepted) m_doc.markChanged(ChangeMark::ShownBank);
 }
 
 void MemTab::cmdDefaultData() {
-    DefData dlg(m_defaults, m_model, this);
+    DefData dlg(m_doc.defaults(), model(), this);
     dlg.exec();
 }
 
 void MemTab::cmdToggleToolbar() {
-    m_setup.toolbar = m_setup.toolbar ? 0 : 1;
-    m_toolbar1->setVisible(m_setup.toolbar == 1);
-    m_toolbar2->setVisible(m_setup.toolbar == 1);
-    m_actToolbar->setChecked(m_setup.toolbar == 1);
+    Setup& st = setup();
+    st.toolbar = st.toolbar ? 0 : 1;
+    m_toolbar1->setVisible(st.toolbar == 1);
+    m_toolbar2->setVisible(st.toolbar == 1);
+    m_actToolbar->setChecked(st.toolbar == 1);
 }
 
 void MemTab::cmdHelpContents() {
@@ -1730,8 +1441,8 @@ bool containsMemExtension(const QString& name, bool allowR3c) {
 } // namespace
 
 // Asks the unsaved-data question while the table is dirty. False = the command stops.
-static bool askSaveFirst(MemTab* w, BankStore& store, const std::function<bool()>& save) {
-    if (!store.dirty) return true;
+static bool askSaveFirst(MemTab* w, const MemDocument& doc, const std::function<bool()>& save) {
+    if (!doc.changed()) return true;
     QMessageBox box(QMessageBox::Critical, "Warning", kClearQuestion,
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, w);
     const int r = box.exec();
@@ -1742,13 +1453,9 @@ static bool askSaveFirst(MemTab* w, BankStore& store, const std::function<bool()
 }
 
 void MemTab::fileNew() {
-    commitBank();
-    if (!askSaveFirst(this, m_store, [this] { return fileSave(); })) return;
-    m_store.resetForNew(m_setup.cleartag == 1);
-    clearTagLists();
+    if (!askSaveFirst(this, m_doc, [this] { return fileSave(); })) return;
+    m_doc.newFile();
     refreshBankCaptions();
-    updateTitle();
-    showBank();
     setSelection(GridSelection{});
 }
 
@@ -1756,36 +1463,32 @@ static QString MemTab_openFolder(const Folders& f) {
     return QString::fromStdString(resolveFolder(f.opendir).string());
 }
 
+static std::filesystem::path toPath(const QString& name) {
+    return std::filesystem::path(name.toStdString());
+}
+
 void MemTab::fileOpen() {
-    commitBank();
-    if (!askSaveFirst(this, m_store, [this] { return fileSave(); })) return;
-    const QString name = QFileDialog::getOpenFileName(this, "Open", MemTab_openFolder(m_folders),
-                                                      "ZYR250 Data Files (*.mem);;All Files (*)");
+    if (!askSaveFirst(this, m_doc, [this] { return fileSave(); })) return;
+    const QString name =
+        QFileDialog::getOpenFileName(this, "Open", MemTab_openFolder(m_doc.folders()),
+                                     "ZYR250 Data Files (*.mem);;All Files (*)");
     if (name.isEmpty() || !containsMemExtension(name, true)) return;
     loadFile(name);
 }
 
 void MemTab::fileOpen780() {
-    commitBank();
-    if (!askSaveFirst(this, m_store, [this] { return fileSave(); })) return;
-    const QString name = QFileDialog::getOpenFileName(this, "Open", MemTab_openFolder(m_folders),
-                                                      "Bank Files (*.mem);;All Files (*)");
+    if (!askSaveFirst(this, m_doc, [this] { return fileSave(); })) return;
+    const QString name = QFileDialog::getOpenFileName(
+        this, "Open", MemTab_openFolder(m_doc.folders()), "Bank Files (*.mem);;All Files (*)");
     if (name.isEmpty()) return;
-    clearTagLists();
-    const MemIoResult res = loadMem780(m_store, std::filesystem::path(name.toStdString()));
+    const MemIoResult res = m_doc.open780(toPath(name));
     if (!res.ok) showProblem(fromStore(res.message));
-    for (int i = 0; i < 10; ++i)
-        m_tabs->setTabText(
-            i, captionText(QString("%1: %2").arg(i + 1).arg(fromStore(m_store.bankTags[i]))));
     refreshBankCaptions();
-    updateTitle();
-    showBank();
 }
 
 bool MemTab::loadFile(const QString& path) {
-    clearTagLists();
     const QString tab10 = m_tabs->tabText(10);
-    const MemIoResult res = loadMem(m_store, std::filesystem::path(path.toStdString()));
+    const MemIoResult res = m_doc.open(toPath(path));
     if (!res.ok && !res.partial) {
         showProblem(fromStore(res.message));
         return false;
@@ -1793,35 +1496,13 @@ bool MemTab::loadFile(const QString& path) {
     if (!res.ok) showProblem(fromStore(res.message));
     refreshBankCaptions();
     m_tabs->setTabText(10, tab10); // loading refreshes the ten bank tabs only
-    if (m_setup.option9 == 1) {
-        for (int b = 0; b < 10; ++b)
-            for (int r = 1; r <= kRowsPerBank; ++r)
-                collectTag(m_store.cell(b, r, FTag), b);
-        rebuildTagCombos();
-    }
-    updateTitle();
-    showBank();
     m_grid->show();
     return res.ok;
 }
 
-static DataCheckOptions checkOptions(ReceiverModel model, const Setup& s) {
-    DataCheckOptions opt;
-    opt.model = model;
-    opt.bandplan = s.bandplan;
-    opt.option5 = s.option5 == 1;
-    opt.option12 = s.option12 == 1;
-    return opt;
-}
-
 bool MemTab::fileSave() {
-    commitBank();
-    dataCheck(m_store, checkOptions(m_model, m_setup));
-    if (QString::fromStdString(m_store.fileName).startsWith("Untitled")) return fileSaveAs();
-    MemSaveOptions opt;
-    opt.saveNames = m_setup.savenames == 1;
-    const MemIoResult res = saveMem(m_store, m_store.fileName, opt);
-    showBank();
+    if (!m_doc.path()) return fileSaveAs();
+    const MemIoResult res = m_doc.save();
     if (!res.ok) {
         showProblem(fromStore(res.message));
         return false;
@@ -1830,53 +1511,31 @@ bool MemTab::fileSave() {
 }
 
 bool MemTab::fileSaveAs() {
-    commitBank();
-    dataCheck(m_store, checkOptions(m_model, m_setup));
-    showBank();
-    QString name = QFileDialog::getSaveFileName(this, "Save As", MemTab_openFolder(m_folders),
-                                                "ZYR250 data files (*.mem)");
+    // The checked data is on show while the user picks a name.
+    m_doc.checkData();
+    QString name = QFileDialog::getSaveFileName(
+        this, "Save As", MemTab_openFolder(m_doc.folders()), "ZYR250 data files (*.mem)");
     if (name.isEmpty()) {
-        m_store.fileName = "Untitled";
-        updateTitle();
+        m_doc.setUntitled();
         return false;
     }
     if (!containsMemExtension(name, false)) name += ".mem";
-    MemSaveOptions opt;
-    opt.saveNames = m_setup.savenames == 1;
-    const MemIoResult res = saveMem(m_store, std::filesystem::path(name.toStdString()), opt);
+    const MemIoResult res = m_doc.saveAs(toPath(name));
     if (!res.ok) {
         showProblem(fromStore(res.message));
         return false;
     }
-    m_store.fileName = res.path.empty() ? name.toStdString() : res.path.string();
-    updateTitle();
     return true;
 }
 
 bool MemTab::writeBackupNow() {
-    commitBank();
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-#ifdef _WIN32
-    localtime_s(&tm, &now);
-#else
-    localtime_r(&now, &tm);
-#endif
-    MemSaveOptions opt;
-    opt.saveNames = m_setup.savenames == 1;
-    const MemIoResult res = writeBackup(m_store, resolveFolder(m_folders.backdir), tm, opt);
-    return res.ok;
+    return m_doc.writeBackup().ok;
 }
 
 void MemTab::backupTick() {
     // No backup while a transfer or trunk window works on the store.
-    if (m_setup.backena != 1 || linkInUse() || trunkWindowOpen()) return;
-    std::error_code ec;
-    std::filesystem::create_directories(resolveFolder(m_folders.backdir) / "backup", ec);
-    if (++m_backupCount >= m_setup.backupdelay) {
-        writeBackupNow();
-        m_backupCount = 0;
-    }
+    if (linkInUse() || trunkWindowOpen()) return;
+    m_doc.backupMinute();
 }
 
 void MemTab::loadLastTick() {
@@ -1893,26 +1552,21 @@ bool MemTab::startUp(bool withSplash) {
     StartupState st;
     if (withSplash) {
         Splash splash;
-        splash.run([&] { st = loadStartup(*m_userSettings); });
+        splash.run([&] { st = m_doc.readStartup(); });
     } else {
-        st = loadStartup(*m_userSettings);
+        st = m_doc.readStartup();
     }
     if (!st.ok()) {
         QMessageBox::critical(nullptr, QString(), fromStore(st.fatalMessage));
         return false;
     }
-    m_setup = st.setup;
-    m_com = st.com;
-    m_flags = st.flags;
-    m_folders = st.folders;
-    m_defaults = st.defaults;
-    m_model = st.model();
+    m_doc.applyStartup(st);
     // The search editor's preset ranges; a user's own file is left alone.
     ensureSearchPresetFile();
     // A first run on a machine without serial ports talks to the simulated receiver, so that
     // Read Data works out of the box.
-    if (!st.comFileFound && m_com.device.empty() && systemPortNames().empty()) {
-        m_com.device = "sim:BC296D";
+    if (!st.comFileFound && m_doc.com().device.empty() && systemPortNames().empty()) {
+        m_doc.com().device = "sim:BC296D";
         QTimer::singleShot(0, this, [this] {
             statusBar()->showMessage(
                 "No serial port found: using the simulated receiver sim:BC296D", 15000);
@@ -1920,7 +1574,8 @@ bool MemTab::startUp(bool withSplash) {
     }
     m_courierInstalled = QFontDatabase::families().contains("Courier New");
 
-    if (st.window && m_setup.window == 1) {
+    const Setup& set = setup();
+    if (st.window && set.window == 1) {
         const WindowPlacement& w = *st.window;
         if (w.found) {
             setGeometry(w.left / kTwipsPerPixel, w.top / kTwipsPerPixel,
@@ -1932,11 +1587,9 @@ bool MemTab::startUp(bool withSplash) {
         m_startMaximised = true;
     }
 
-    applyStartupToStore(st, m_store);
-    m_store.currentBank = 0;
-    m_toolbar1->setVisible(m_setup.toolbar == 1);
-    m_toolbar2->setVisible(m_setup.toolbar == 1);
-    m_actToolbar->setChecked(m_setup.toolbar == 1);
+    m_toolbar1->setVisible(set.toolbar == 1);
+    m_toolbar2->setVisible(set.toolbar == 1);
+    m_actToolbar->setChecked(set.toolbar == 1);
     applyLayout();
     if (st.columnWidths) {
         const int n = m_model_->dataColumns();
@@ -1954,8 +1607,8 @@ bool MemTab::startUp(bool withSplash) {
         const QString text = fromStore(msg);
         QTimer::singleShot(0, this, [this, text] { QMessageBox::warning(this, QString(), text); });
     }
-    if (m_setup.loadlast == 1) m_loadLastTimer->start();
-    if (m_setup.vstart == 1) m_vstartTimer->start();
+    if (set.loadlast == 1) m_loadLastTimer->start();
+    if (set.vstart == 1) m_vstartTimer->start();
     m_backupTimer->start();
     return true;
 }
@@ -1968,10 +1621,10 @@ void MemTab::showStarted() {
 }
 
 bool MemTab::runExitSequence() {
-    writeExitModelFlags(*m_userSettings, m_flags);
+    m_doc.writeExitModelFlags();
     for (QTimer* t : {m_loadLastTimer, m_vstartTimer, m_backupTimer, m_redisplayTimer, m_busyTimer})
         t->stop();
-    if (m_setup.option4 != 1) {
+    if (setup().option4 != 1) {
         QMessageBox box(QMessageBox::Question, "Exit", "Exit ZYR250?",
                         QMessageBox::Ok | QMessageBox::Cancel, this);
         if (box.exec() != QMessageBox::Ok) return false;
@@ -1984,12 +1637,7 @@ bool MemTab::runExitSequence() {
         if (r == QMessageBox::Yes && !fileSave()) return false;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    commitBank();
-    ExitData exitData;
-    exitData.setup = m_setup;
-    exitData.folders = m_folders;
-    exitData.flags = m_flags;
-    exitData.defaults = m_defaults;
+    ExitData exitData = m_doc.exitData();
     const QRect g = normalGeometry().isValid() ? normalGeometry() : geometry();
     exitData.window.found = true;
     exitData.window.left = g.x() * kTwipsPerPixel;
@@ -1999,7 +1647,7 @@ bool MemTab::runExitSequence() {
     exitData.window.state = isMaximized() ? 2 : (isMinimized() ? 1 : 0);
     for (int c = 0; c < m_model_->dataColumns(); ++c)
         exitData.columnWidths.push_back(m_grid->columnWidth(c) * kTwipsPerPixel);
-    writeExitFiles(m_store, exitData, *m_userSettings);
+    m_doc.writeExitFiles(exitData);
     QApplication::restoreOverrideCursor();
     return true;
 }
@@ -2025,55 +1673,51 @@ void MemTab::closeEvent(QCloseEvent* e) {
 void MemTab::cmdReadData() {
     LinkLease lease = borrowLink(LinkUser::Transfer);
     if (!lease) return;
-    commitBank();
-    if (!askSaveFirst(this, m_store, [this] { return fileSave(); })) return;
-    const TransferWindowResult r = openTransferWindow(
-        this, *LinkSession::instance(), TransferDirection::Read, m_store, m_setup, m_com, m_flags);
+    if (!askSaveFirst(this, m_doc, [this] { return fileSave(); })) return;
+    const TransferWindowResult r =
+        openTransferWindow(this, *LinkSession::instance(), TransferDirection::Read, store(),
+                           setup(), m_doc.com(), m_doc.flags());
     lease.release();
-    if (r.modelChanged) setReceiverModel(modelFromFlags(m_flags));
-    m_store.fileName = "Untitled";
-    updateTitle();
+    if (r.modelChanged) setReceiverModel(modelFromFlags(m_doc.flags()));
+    m_doc.setUntitled();
     refreshBankCaptions();
-    showBank();
+    m_doc.notifyStoreChanged();
 }
 
 void MemTab::cmdSendData() {
     LinkLease lease = borrowLink(LinkUser::Transfer);
     if (!lease) return;
-    commitBank();
-    dataCheck(m_store, checkOptions(m_model, m_setup));
-    if (m_setup.option3 == 1) bandplanCheckAllBanks(m_store, m_setup.bandplan);
-    showBank();
-    const TransferWindowResult r = openTransferWindow(
-        this, *LinkSession::instance(), TransferDirection::Send, m_store, m_setup, m_com, m_flags);
+    m_doc.prepareForSend();
+    const TransferWindowResult r =
+        openTransferWindow(this, *LinkSession::instance(), TransferDirection::Send, store(),
+                           setup(), m_doc.com(), m_doc.flags());
     lease.release();
-    if (r.modelChanged) setReceiverModel(modelFromFlags(m_flags));
+    if (r.modelChanged) setReceiverModel(modelFromFlags(m_doc.flags()));
     showBank();
 }
 
 void MemTab::cmdComSetup() {
     LinkLease lease = borrowLink(LinkUser::Setup);
     if (!lease) return;
-    commitBank();
-    openComSetup(this, *LinkSession::instance(), m_com, m_setup, m_flags);
+    openComSetup(this, *LinkSession::instance(), m_doc.com(), setup(), m_doc.flags());
     lease.release();
     // AutoDetect may change the model even when the dialog was cancelled.
-    if (modelFromFlags(m_flags) != m_model) setReceiverModel(modelFromFlags(m_flags));
+    if (modelFromFlags(m_doc.flags()) != model()) setReceiverModel(modelFromFlags(m_doc.flags()));
     showBank();
 }
 
 void MemTab::cmdTrunkConfig() {
-    commitBank();
-    openTrunkConfig(this, m_store, m_model, m_setup);
-    refreshBankCaptions();
-    showBank();
+    storeCommand("Trunk System Settings", [&] {
+        openTrunkConfig(this, store(), model(), setup());
+        refreshBankCaptions();
+    });
 }
 
 void MemTab::cmdTrunkIds() {
-    commitBank();
-    openTrunkIds(this, m_store, m_model, m_setup);
-    refreshBankCaptions();
-    showBank();
+    storeCommand("Trunk Id's", [&] {
+        openTrunkIds(this, store(), model(), setup());
+        refreshBankCaptions();
+    });
 }
 
 // The link session lends the line to one user at a time. A command that finds it lent is
@@ -2101,45 +1745,45 @@ bool MemTab::linkInUse() const {
 bool MemTab::runPortWindow(LinkUser who, const std::function<void(LinkSession&)>& open) {
     LinkLease lease = borrowLink(who);
     if (!lease) return false;
-    commitBank();
     open(*LinkSession::instance());
     return true;
 }
 
 void MemTab::cmdGeneralParameters() {
-    const auto before = m_store.fipsCodes;
+    const auto before = store().fipsCodes;
     runPortWindow(LinkUser::GeneralParameters, [this](LinkSession& link) {
-        openGeneralParameters(this, link, m_store, m_model, m_setup, m_com);
+        openGeneralParameters(this, link, store(), model(), setup(), m_doc.com());
     });
-    if (m_store.fipsCodes != before) markDirty(); // "Store" keeps the FIPS codes
+    // "Store" keeps the FIPS codes
+    if (store().fipsCodes != before) m_doc.markChanged(ChangeMark::ShownBank);
 }
 
 void MemTab::cmdPriorityChannels() {
-    const auto before = m_store.priorityChannels;
+    const auto before = store().priorityChannels;
     runPortWindow(LinkUser::PriorityChannels, [this](LinkSession& link) {
-        openPriorityChannels(this, link, m_store, m_model, m_setup, m_com);
+        openPriorityChannels(this, link, store(), model(), setup(), m_doc.com());
     });
-    if (m_store.priorityChannels != before) markDirty();
+    if (store().priorityChannels != before) m_doc.markChanged(ChangeMark::ShownBank);
 }
 
 void MemTab::cmdEasyProgram() {
     runPortWindow(LinkUser::EasyProgram,
-                  [this](LinkSession& link) { openEasyProgram(this, link, m_setup, m_com); });
+                  [this](LinkSession& link) { openEasyProgram(this, link, setup(), m_doc.com()); });
 }
 
 void MemTab::cmdSearchExtender() {
-    runPortWindow(LinkUser::SearchExtender,
-                  [this](LinkSession& link) { openSearchExtender(this, link, m_setup, m_com); });
+    runPortWindow(LinkUser::SearchExtender, [this](LinkSession& link) {
+        openSearchExtender(this, link, setup(), m_doc.com());
+    });
 }
 
 void MemTab::cmdSearchEditor() {
     // Storing rows marks the file changed when anything did change.
-    const bool ran =
-        runPortWindow(LinkUser::SearchEditor, [this](LinkSession& link) {
-            openSearchEditor(this, link, m_store, m_setup, m_com, m_flags);
-        });
+    const bool ran = runPortWindow(LinkUser::SearchEditor, [this](LinkSession& link) {
+        openSearchEditor(this, link, store(), setup(), m_doc.com(), m_doc.flags());
+    });
     if (!ran) return;
-    if (modelFromFlags(m_flags) != m_model) setReceiverModel(modelFromFlags(m_flags));
+    if (modelFromFlags(m_doc.flags()) != model()) setReceiverModel(modelFromFlags(m_doc.flags()));
     showBank();
 }
 
@@ -2147,11 +1791,11 @@ void MemTab::cmdSearchEditor() {
 // through the link session (skipped silently while the line is lent or the port is missing).
 void MemTab::directTune() {
     if (!m_actDirectTune || !m_actDirectTune->isChecked()) return;
-    if (m_store.currentBank < 0 || m_store.currentBank >= kChannelBanks) return;
+    if (currentBank() < 0 || currentBank() >= kChannelBanks) return;
     LinkSession* link = LinkSession::instance();
     if (!link) return;
-    link->directTune(linkSettingsFrom(m_com, m_setup),
-                     channelNumber(m_store.currentBank, selection().row));
+    link->directTune(linkSettingsFrom(m_doc.com(), setup()),
+                     channelNumber(currentBank(), selection().row));
 }
 
 } // namespace zyr

@@ -1,7 +1,8 @@
 #pragma once
-// The Memory Manager (form `memtab`): the program's main window. It owns the one BankStore
-// and the settings for the whole run, shows one bank at a time in the grid `memtabel`, and
-// runs start-up, the automatic backup and the exit sequence.
+// The Memory Manager (form `memtab`): the program's main window. It owns the run's
+// `MemDocument` (the store, the settings, the file life cycle) and the `GridEditor` of the
+// shown bank, translates keys into editor calls, runs the menus, asks the questions and
+// paints; start-up, the automatic backup timer and the exit sequence start here.
 
 #include <QMainWindow>
 #include <array>
@@ -10,13 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/comsettings.h"
-#include "app/settings.h"
-#include "app/userprefs.h"
+#include "app/grideditor.h"
+#include "app/memdocument.h"
 #include "link/linksession.h"
 #include "store/bankstore.h"
-#include "store/conversions.h"
-#include "store/defaultdata.h"
 #include "store/receivermodel.h"
 
 class QAction;
@@ -39,20 +37,7 @@ class MemTabModel;
 class MemTabel;
 class UserSettings;
 
-/// Grid selection in grid coordinates: rows 1..100, data columns 1..N.
-struct GridSelection {
-    int row = 1, col = 1;       // the cursor cell
-    int rowSel = 1, colSel = 1; // the opposite corner (`RowSel`/`ColSel`)
-    int top() const { return std::min(row, rowSel); }
-    int bottom() const { return std::max(row, rowSel); }
-    int left() const { return std::min(col, colSel); }
-    int right() const { return std::max(col, colSel); }
-    bool singleCell() const { return row == rowSel && col == colSel; }
-    bool singleColumn() const { return col == colSel; }
-    bool singleRow() const { return row == rowSel; }
-};
-
-class MemTab : public QMainWindow {
+class MemTab : public QMainWindow, private MemDocumentListener {
     Q_OBJECT
 public:
     /// Builds the window; `userSettings` is the per-user settings store (QSettings in the
@@ -67,10 +52,12 @@ public:
     /// Shows the window as start-up left it (maximised, or at the "window.dat" place).
     void showStarted();
 
-    BankStore& store() { return m_store; }
-    Setup& setup() { return m_setup; }
-    DefaultChannelData& defaults() { return m_defaults; }
-    ReceiverModel model() const { return m_model; }
+    MemDocument& document() { return m_doc; }
+    GridEditor& editor() { return m_editor; }
+    BankStore& store() { return m_doc.store(); }
+    Setup& setup() { return m_doc.setup(); }
+    DefaultChannelData& defaults() { return m_doc.defaults(); }
+    ReceiverModel model() const { return m_doc.model(); }
     MemTabModel* gridModel() const { return m_model_; }
     MemTabel* grid() const { return m_grid; }
 
@@ -78,13 +65,11 @@ public:
     void setReceiverModel(ReceiverModel m);
 
     // ---- the shown bank ----------------------------------------------------------------
-    /// Grid -> store (with tag collection). Every command that reads the store calls this.
-    void commitBank();
     /// Store -> grid for the current bank.
     void showBank();
-    /// Commit + snapshot, switch to `bank` (0..10) and show it.
+    /// Switch to `bank` (0..10) and show it; the bank left keeps an undo point.
     void switchBank(int bank);
-    int currentBank() const { return m_store.currentBank; }
+    int currentBank() const { return m_doc.currentBank(); }
     GridSelection selection() const;
     void setSelection(const GridSelection& s);
 
@@ -124,29 +109,25 @@ private:
     void applyColumnWidths();
     void refreshBankCaptions();
     void updateTitle();
-    DisplayContext displayContext() const;
+    void bankShown();
+    void documentChanged(const DocumentEvent& e) override;
 
     // editing surface
     int currentField() const;
+    int checkedOption() const;
+    int listIndex(int field) const;
+    void applyKeyResult(const GridKeyResult& r);
     void updateEditor();
     void updateHelpAndStatus();
     void onCurrentChanged();
     bool gridKey(QKeyEvent* e);
     void gridDoubleClick(int row, int col);
-    void writeSelection(const std::string& text);
-    void writeSelectionColumn(const std::string& text);
-    void cycleSelection();
-    void stepSelectionList(int delta);
     QComboBox* pickListForField(int field) const;
     void optionClicked(int index);
     void pickListActivated(QComboBox* box);
     bool text1Key(QKeyEvent* e);
     void text1Enter();
-    void acceptFrequency(int row, const std::string& text, bool editBoxPath);
-    void markDirty();
-    void collectTag(const std::string& tag, int bank);
     void rebuildTagCombos();
-    void clearTagLists();
 
     // commands
     void cmdUndo();
@@ -215,8 +196,8 @@ private:
     void cmdPopupHint();
     void cmdExit();
 
-    void startCommand(); // commit + snapshot
-    void afterStoreCommand();
+    /// A store-level command: the store changes inside `fn`, the grid follows.
+    template <typename F> void storeCommand(const char* label, F&& fn);
     bool confirmLineCommand();
     void duplicates(int scope);
     void sortBank(bool ascending);
@@ -226,23 +207,13 @@ private:
     void updateUndoActions();
 
     // state
-    std::unique_ptr<UserSettings> m_userSettings;
-    BankStore m_store;
-    Setup m_setup;
-    ComSettings m_com;
-    ModelFlags m_flags;
-    Folders m_folders;
-    DefaultChannelData m_defaults;
-    ReceiverModel m_model = ReceiverModel::BC250D;
-    bool m_firstKey = true;
+    MemDocument m_doc;
+    GridEditor m_editor;
     bool m_updatingEditor = false;
     bool m_startedUp = false;
     bool m_exitDone = false;
     bool m_startMaximised = true;
-    int m_backupCount = 0;
     bool m_courierInstalled = false;
-    std::vector<std::string> m_tagList;
-    std::array<std::vector<std::string>, 10> m_bankTagLists;
 
     // widgets
     MemTabModel* m_model_ = nullptr;

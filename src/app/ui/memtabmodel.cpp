@@ -2,13 +2,16 @@
 
 #include <QBrush>
 #include <QColor>
+#include <algorithm>
 
 namespace zyr {
 
-MemTabModel::MemTabModel(QObject* parent) : QAbstractTableModel(parent) {
-    m_cells.resize(kRowsPerBank + 1);
-    setLayout(false);
+MemTabModel::MemTabModel(GridEditor& editor, QObject* parent)
+    : QAbstractTableModel(parent), m_editor(editor) {
+    m_editor.setListener(this);
 }
+
+MemTabModel::~MemTabModel() = default;
 
 int MemTabModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : kRowsPerBank;
@@ -26,7 +29,7 @@ QVariant MemTabModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return fromStore(m_cells[row][col]);
+        return fromStore(m_editor.cell(row, col));
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(m_align);
     default:
@@ -37,7 +40,7 @@ QVariant MemTabModel::data(const QModelIndex& index, int role) const {
 QVariant MemTabModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal) {
         if (role == Qt::DisplayRole && section + 1 <= dataColumns())
-            return fromStore(m_headers[section + 1]);
+            return fromStore(m_editor.header(section + 1));
         if (role == Qt::TextAlignmentRole) return QVariant::fromValue(m_align);
     } else {
         if (role == Qt::DisplayRole) return m_bankBase + section + 1;
@@ -55,23 +58,8 @@ Qt::ItemFlags MemTabModel::flags(const QModelIndex& index) const {
 
 void MemTabModel::setLayout(bool layout785) {
     beginResetModel();
-    m_layout785 = layout785;
-    m_headers = gridHeaders(layout785);
-    for (auto& r : m_cells)
-        r.assign(m_headers.size(), std::string());
-    m_cells[0] = m_headers;
+    m_editor.setLayout(layout785);
     endResetModel();
-}
-
-int MemTabModel::fieldOfColumn(int col) const {
-    if (col < 1 || col > dataColumns()) return 0;
-    return fieldOfHeader(m_headers[col]);
-}
-
-int MemTabModel::columnOfField(int field) const {
-    for (int c = 1; c <= dataColumns(); ++c)
-        if (fieldOfColumn(c) == field) return c;
-    return 0;
 }
 
 void MemTabModel::setBankBase(int base) {
@@ -90,41 +78,11 @@ void MemTabModel::setAlignment(int align) {
     emit headerDataChanged(Qt::Horizontal, 0, dataColumns() - 1);
 }
 
-void MemTabModel::setCell(int row, int col, const std::string& text) {
-    if (row < 1 || row > kRowsPerBank || col < 1 || col > dataColumns()) return;
-    if (m_cells[row][col] == text) return;
-    m_cells[row][col] = text;
-    const QModelIndex i = index(row - 1, col - 1);
-    emit dataChanged(i, i, {Qt::DisplayRole, Qt::EditRole});
-}
-
-void MemTabModel::setRowCells(int row, const std::vector<std::string>& cells) {
-    if (row < 1 || row > kRowsPerBank) return;
-    m_cells[row] = cells;
-    m_cells[row].resize(m_headers.size());
-    emit dataChanged(index(row - 1, 0), index(row - 1, dataColumns() - 1),
+void MemTabModel::gridRowsChanged(int top, int bottom) {
+    top = std::clamp(top, 1, kRowsPerBank);
+    bottom = std::clamp(bottom, top, kRowsPerBank);
+    emit dataChanged(index(top - 1, 0), index(bottom - 1, dataColumns() - 1),
                      {Qt::DisplayRole, Qt::EditRole});
-}
-
-void MemTabModel::announceAll() {
-    for (auto& r : m_cells)
-        r.resize(m_headers.size());
-    emit dataChanged(index(0, 0), index(kRowsPerBank - 1, dataColumns() - 1),
-                     {Qt::DisplayRole, Qt::EditRole});
-}
-
-void MemTabModel::showBank(const BankStore& store, int bank, const DisplayContext& ctx) {
-    for (int r = 1; r <= kRowsPerBank; ++r) {
-        m_cells[r] = showRow(store.row(bank, r), ctx);
-        m_cells[r].resize(m_headers.size());
-    }
-    emit dataChanged(index(0, 0), index(kRowsPerBank - 1, dataColumns() - 1),
-                     {Qt::DisplayRole, Qt::EditRole});
-}
-
-void MemTabModel::commitBank(BankStore& store, int bank, const DisplayContext& ctx) const {
-    for (int r = 1; r <= kRowsPerBank; ++r)
-        commitRow(m_cells[r], store.row(bank, r), ctx);
 }
 
 } // namespace zyr

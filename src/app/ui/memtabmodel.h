@@ -5,20 +5,19 @@
 // The texts are the store's 8-bit (ISO-8859-1) strings; conversion to QString happens here.
 
 #include <QAbstractTableModel>
-#include <array>
 #include <string>
 #include <vector>
 
-#include "store/bankstore.h"
-#include "store/conversions.h"
-#include "store/gridops.h"
+#include "app/grideditor.h"
 
 namespace zyr {
 
-class MemTabModel : public QAbstractTableModel {
+class MemTabModel : public QAbstractTableModel, private GridEditorListener {
     Q_OBJECT
 public:
-    explicit MemTabModel(QObject* parent = nullptr);
+    /// A view of `editor`'s cells; the editor owns them and its rules change them.
+    explicit MemTabModel(GridEditor& editor, QObject* parent = nullptr);
+    ~MemTabModel() override;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -28,15 +27,15 @@ public:
 
     /// Lays the columns out for a model (header texts and count); clears every cell.
     void setLayout(bool layout785);
-    bool layout785() const { return m_layout785; }
+    bool layout785() const { return m_editor.layout785(); }
     /// Number of data columns (10 or 11).
-    int dataColumns() const { return static_cast<int>(m_headers.size()) - 1; }
+    int dataColumns() const { return m_editor.dataColumns(); }
     /// Header text of grid column 1..N.
-    const std::string& header(int col) const { return m_headers[col]; }
-    /// Field vocabulary index of grid column 1..N (0 when none).
-    int fieldOfColumn(int col) const;
+    const std::string& header(int col) const { return m_editor.header(col); }
+    /// Field of grid column 1..N (0 when none).
+    int fieldOfColumn(int col) const { return m_editor.fieldOfColumn(col); }
     /// Grid column (1..N) showing `field`, or 0.
-    int columnOfField(int field) const;
+    int columnOfField(int field) const { return m_editor.columnOfField(field); }
 
     /// First channel number shown (bank × 100); the vertical header shows it + row.
     void setBankBase(int base);
@@ -44,36 +43,16 @@ public:
     void setAlignment(int align);
 
     /// Grid cell, rows 1..100, columns 1..N.
-    const std::string& cell(int row, int col) const { return m_cells[row][col]; }
-    /// Sets a cell and announces the change (no-op when equal).
-    void setCell(int row, int col, const std::string& text);
-    /// Whole row of display texts (index 0 unused).
-    const std::vector<std::string>& rowCells(int row) const { return m_cells[row]; }
-    /// Replaces a whole row (index 0 unused) and announces it.
-    void setRowCells(int row, const std::vector<std::string>& cells);
-    /// The cells as the grid operations take them ([row 0..100][column 0..N]).
-    const GridText& gridText() const { return m_cells; }
-    /// Runs a grid operation on the cells and announces the change.
-    template <typename F> auto editGrid(F&& f) {
-        struct Announce {
-            MemTabModel* m;
-            ~Announce() { m->announceAll(); }
-        } announce{this};
-        return f(m_cells);
-    }
-    void announceAll();
-
-    /// Store -> grid for one bank.
-    void showBank(const BankStore& store, int bank, const DisplayContext& ctx);
-    /// Grid -> store for one bank (with the commit normalisation).
-    void commitBank(BankStore& store, int bank, const DisplayContext& ctx) const;
+    const std::string& cell(int row, int col) const { return m_editor.cell(row, col); }
+    const std::vector<std::string>& rowCells(int row) const { return m_editor.rowCells(row); }
+    const GridText& gridText() const { return m_editor.grid(); }
 
 private:
-    bool m_layout785 = false;
+    void gridRowsChanged(int top, int bottom) override;
+
+    GridEditor& m_editor;
     int m_bankBase = 0;
     Qt::Alignment m_align = Qt::AlignLeft | Qt::AlignVCenter;
-    std::vector<std::string> m_headers;
-    GridText m_cells;
 };
 
 /// ISO-8859-1 store text <-> QString.

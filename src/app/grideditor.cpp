@@ -1,0 +1,505 @@
+#include "app/grideditor.h"
+
+#include <cctype>
+
+#include "store/bandplan.h"
+#include "store/conversions.h"
+#include "store/freqaccept.h"
+#include "store/frequency.h"
+#include "store/textutil.h"
+#include "store/valuetables.h"
+
+namespace zyr {
+
+namespace {
+
+constexpr std::size_t kTagTyped = 16;  // characters a tag keeps
+constexpr std::size_t kFreqTyped = 10; // characters typed into a frequency cell
+
+char upper(char32_t c) {
+    return c < 128 ? static_cast<char>(std::toupper(static_cast<int>(c))) : '\0';
+}
+
+bool isAsciiDigit(char32_t c) {
+    return c >= '0' && c <= '9';
+}
+
+int nextRow(const GridSelection& s) {
+    return std::min(s.bottom() + 1, kRowsPerBank);
+}
+
+GridSelection cellAt(int row, int col) {
+    return GridSelection{row, col, row, col};
+}
+
+} // namespace
+
+GridEditor::GridEditor(MemDocument& doc) : m_doc(doc) {
+    m_cells.resize(kRowsPerBank + 1);
+    setLayout(false);
+    m_doc.addListener(this);
+}
+
+GridEditor::~GridEditor() {
+    m_doc.removeListener(this);
+}
+
+// ---- layout ----------------------------------------------------------------------------------
+
+void GridEditor::setLayout(bool layout785) {
+    m_layout785 = layout785;
+    m_headers = gridHeaders(layout785);
+    for (auto& r : m_cells)
+        r.assign(m_headers.size(), std::string());
+    m_cells[0] = m_headers;
+}
+
+int GridEditor::fieldOfColumn(int col) const {
+    if (col < 1 || col > dataColumns()) return 0;
+    return fieldOfHeader(m_headers[col]);
+}
+
+int GridEditor::columnOfField(int field) const {
+    for (int c = 1; c <= dataColumns(); ++c)
+        if (fieldOfColumn(c) == field) return c;
+    return 0;
+}
+
+int GridEditor::fieldAt(const GridSelection& s) const {
+    const int f = fieldOfColumn(s.col);
+    if (m_doc.currentBank() == kSearchBank && f == FLockOut) return FFrequency;
+    return f;
+}
+
+// ---- cells -----------------------------------------------------------------------------------
+
+void GridEditor::show() {
+    const int bank = m_doc.currentBank();
+    if (bank < 0 || bank > kDummyBank) return;
+    const DisplayContext ctx = m_doc.displayContext();
+    for (int r = 1; r <= kRowsPerBank; ++r) {
+        m_cells[r] = showRow(m_doc.store().row(bank, r), ctx);
+        m_cells[r].resize(m_headers.size());
+    }
+    if (m_listener) m_listener->gridRowsChanged(1, kRowsPerBank);
+}
+
+void GridEditor::commit() const {
+    const int bank = m_doc.currentBank();
+    if (bank < 0 || bank > kDummyBank) return;
+    const DisplayContext ctx = m_doc.displayContext();
+    BankStore& store = m_doc.store();
+    for (int r = 1; r <= kRowsPerBank; ++r)
+        commitRow(m_cells[r], store.row(bank, r), ctx);
+}
+
+void GridEditor::written(int top, int bottom) {
+    commit();
+    if (m_listener) m_listener->gridRowsChanged(top, bottom);
+    m_doc.noteEdit(this);
+}
+
+void GridEditor::writeSelection(const GridSelection& s, const std::string& text) {
+    for (int r = s.top(); r <= s.bottom(); ++r)
+        for (int c = s.left(); c <= s.right(); ++c)
+            if (c >= 1 && c <= dataColumns()) m_cells[r][c] = text;
+}
+
+void GridEditor::writeColumn(const GridSelection& s, const std::string& text) {
+    if (s.col < 1 || s.col > dataColumns()) return;
+    for (int r = s.top(); r <= s.bottom(); ++r)
+        m_cells[r][s.col] = text;
+}
+
+void GridEditor::documentChanged(const DocumentEvent& e) {
+    if (e.source == this) return;
+    if (e.kind == DocumentEvent::Kind::Bank) m_firstKey = true;
+    if (e.kind == DocumentEvent::Kind::Store || e.kind == DocumentEvent::Kind::Bank) show();
+}
+
+// ---- pick lists and option buttons -------------------------------------------------------------
+
+bool GridEditor::isOptionField(int field) {
+    return field == FTrunk || field == FRecord || field == FRecordOutput || field == FBeepAlert ||
+           field == FLockOut || field == FAttenuator || field == FMode;
+}
+
+bool GridEditor::isListField(int field) {
+    return field == FDelayTime || field == FPlDpl || field == FStep;
+}
+
+std::vector<std::string> GridEditor::optionCaptions(int field) {
+    if (field == FMode) return {"AM", "FM", "WFM", "NFM"};
+    return {"Off", "On"};
+}
+
+std::vector<std::string> GridEditor::pickList(int field) const {
+    switch (field) {
+    case FStep:
+        return stepPickList(m_doc.model());
+    case FPlDpl:
+        return plDplPickList();
+    case FDelayTime:
+        return delayPickList(m_layout785);
+    default:
+        return {};
+    }
+}
+
+int GridEditor::cycle(const GridSelection& s, int checkedOption) {
+    const int field = fieldAt(s);
+    if (s.singleColumn() && s.top() == 1 && s.bottom() == kRowsPerBank) {
+        // A whole column follows its second row.
+        const std::string row2 = m_cells[2][s.col];
+        std::string v;
+        if (field == FMode)
+            v = row2 == "AM" ? "FM" : row2 == "FM" ? "WFM" : row2 == "WFM" ? "NFM" : "FM";
+        else
+            v = row2 == "Off" ? "On" : "Off";
+        writeColumn(s, v);
+        return checkedOption;
+    }
+    const auto caps = optionCaptions(field);
+    const int n = static_cast<int>(caps.size());
+    const int next = (checkedOption >= 0 && checkedOption + 1 < n) ? checkedOption + 1 : 0;
+    writeSelection(s, caps[next]);
+    return next;
+}
+
+int GridEditor::stepList(const GridSelection& s, int delta, int listIndex) {
+    const auto list = pickList(fieldAt(s));
+    if (list.empty()) return listIndex;
+    const std::string& text = m_cells[s.row][s.col];
+    int idx = -1;
+    for (int i = 0; i < static_cast<int>(list.size()) && idx < 0; ++i)
+        if (list[i] == text) idx = i;
+    if (idx < 0) idx = listIndex;
+    idx += delta;
+    // Beyond either end the list starts again at its first item.
+    if (idx < 0 || idx >= static_cast<int>(list.size())) idx = 0;
+    writeSelection(s, list[idx]);
+    return idx;
+}
+
+// ---- typing ------------------------------------------------------------------------------------
+
+GridSelection GridEditor::tabMove(const GridSelection& s, bool back) const {
+    int c = s.col + (back ? -1 : 1);
+    if (c > dataColumns()) c = 1;
+    if (c < 1) c = dataColumns();
+    return cellAt(s.row, c);
+}
+
+GridKeyResult GridEditor::key(const GridSelection& s, const GridKey& k, int checkedOption,
+                              int listIndex) {
+    GridKeyResult res;
+    const int field = fieldAt(s);
+    using Sp = GridKey::Special;
+
+    if (k.special == Sp::Delete) {
+        clearSelection(s);
+        res.handled = true;
+        return res;
+    }
+    const bool space = k.special == Sp::None && k.ch == U' ';
+    const char up = upper(k.ch);
+
+    if (isOptionField(field)) {
+        if (space) {
+            res.option = cycle(s, checkedOption);
+            written(s.top(), s.bottom());
+            res.handled = true;
+            return res;
+        }
+        std::string v;
+        if (field == FMode) {
+            if (up == 'F' || up == 'M')
+                v = "FM";
+            else if (up == 'W')
+                v = "WFM";
+            else if (up == 'A')
+                v = "AM";
+            else if (up == 'N')
+                v = "NFM";
+        } else {
+            if (up == 'O' || up == 'N' || k.ch == U'1')
+                v = "On";
+            else if (up == 'F' || k.ch == U'0')
+                v = "Off";
+        }
+        if (!v.empty()) {
+            writeSelection(s, v);
+            written(s.top(), s.bottom());
+            res.refreshEditFrame = true;
+            res.handled = true;
+            return res;
+        }
+    }
+    if (isListField(field)) {
+        if (space) {
+            res.listIndex = stepList(s, k.shift ? -1 : 1, listIndex);
+            written(s.top(), s.bottom());
+            res.handled = true;
+            return res;
+        }
+        if (field == FPlDpl && k.keypad && !k.shift && (k.ch == U'+' || k.ch == U'-')) {
+            res.listIndex = stepList(s, k.ch == U'+' ? 10 : -10, listIndex);
+            written(s.top(), s.bottom());
+            res.handled = true;
+            return res;
+        }
+        if (field == FPlDpl && up == 'L') {
+            // Lock-out: a minus sign in front of a tone or code; nothing on "None".
+            std::string v = m_cells[s.row][s.col];
+            if (!v.empty() && v != "None" && v.size() > 2) {
+                if (v[0] == '-')
+                    v.erase(0, 1);
+                else
+                    v.insert(0, "-");
+                writeSelection(s, v);
+                res.refreshEditFrame = true;
+            }
+            written(s.top(), s.bottom());
+            res.handled = true;
+            return res;
+        }
+    }
+    if (field == FFrequency) {
+        std::string v = m_cells[s.row][s.col];
+        if (k.special == Sp::Enter) {
+            if (frequencyValue(v) != 0) {
+                for (int r = s.top(); r <= s.bottom(); ++r)
+                    acceptFrequency(r, v, false);
+                written(s.top(), s.bottom());
+                res.editBoxText = m_cells[s.row][s.col];
+            }
+            res.moveTo = cellAt(nextRow(s), s.col);
+            m_firstKey = true;
+            res.handled = true;
+            return res;
+        }
+        if (k.special == Sp::Backspace) {
+            if (!v.empty()) v.pop_back();
+            m_firstKey = false;
+            writeSelection(s, v);
+            written(s.top(), s.bottom());
+            res.editBoxText = v;
+            res.handled = true;
+            return res;
+        }
+        if (k.special == Sp::None && (isAsciiDigit(k.ch) || k.ch == U'.' || k.ch == U'-')) {
+            if (m_firstKey) v.clear();
+            m_firstKey = false;
+            if (v.size() < kFreqTyped) v.push_back(static_cast<char>(k.ch));
+            writeSelection(s, v);
+            written(s.top(), s.bottom());
+            res.editBoxText = v;
+            res.handled = true;
+            return res;
+        }
+        res.handled = k.printable;
+        return res;
+    }
+    if (field == FTag) {
+        std::string v = m_cells[s.row][s.col];
+        if (k.special == Sp::Enter) {
+            if (v.size() > kTagTyped) v.resize(kTagTyped);
+            writeSelection(s, v);
+            m_doc.collectTag(v, m_doc.currentBank());
+            written(s.top(), s.bottom());
+            res.moveTo = cellAt(nextRow(s), s.col);
+            res.handled = true;
+            return res;
+        }
+        if (k.special == Sp::Backspace) {
+            if (!v.empty()) v.pop_back();
+            writeSelection(s, v);
+            written(s.top(), s.bottom());
+            res.editBoxText = v;
+            res.handled = true;
+            return res;
+        }
+        if (k.special == Sp::None && k.ch >= 32 && k.ch <= 126 && k.ch != U'"') {
+            // One character more than is kept, so that a long tag shows it was cut.
+            if (v.size() <= kTagTyped) v.push_back(static_cast<char>(k.ch));
+            writeSelection(s, v);
+            written(s.top(), s.bottom());
+            res.editBoxText = v;
+            res.handled = true;
+            return res;
+        }
+        res.handled = k.printable;
+        return res;
+    }
+    if (k.special == Sp::Enter) {
+        res.moveTo = cellAt(nextRow(s), s.col);
+        res.handled = true;
+        return res;
+    }
+    // Other printable keys change nothing in list and option columns.
+    res.handled = k.printable;
+    return res;
+}
+
+GridKeyResult GridEditor::doubleClick(const GridSelection& s, int checkedOption, int listIndex) {
+    GridKeyResult res;
+    const int field = fieldAt(s);
+    if (isOptionField(field)) {
+        res.option = cycle(s, checkedOption);
+        written(s.top(), s.bottom());
+        res.handled = true;
+    } else if (isListField(field)) {
+        res.listIndex = stepList(s, 1, listIndex);
+        written(s.top(), s.bottom());
+        res.handled = true;
+    }
+    return res;
+}
+
+void GridEditor::chooseOption(const GridSelection& s, const std::string& caption) {
+    writeColumn(s, caption);
+    written(s.top(), s.bottom());
+}
+
+void GridEditor::chooseListItem(const GridSelection& s, const std::string& text) {
+    writeSelection(s, text);
+    written(s.top(), s.bottom());
+}
+
+bool GridEditor::editBoxTakes(const GridSelection& s, char32_t ch, int length,
+                              bool hasSelectedText) {
+    const int field = fieldAt(s);
+    bool takes = true;
+    if (field == FFrequency)
+        takes = ch < 32 || isAsciiDigit(ch) || ch == U'.' || ch == U'-';
+    else if (field == FTag && ch >= 32)
+        takes = ch <= 126 && ch != U'"' &&
+                (length < static_cast<int>(kTagTyped) || hasSelectedText);
+    if (takes) m_doc.markChanged(ChangeMark::ShownBank);
+    return takes;
+}
+
+std::optional<std::string> GridEditor::enterEditBox(const GridSelection& s,
+                                                    const std::string& text) {
+    const int field = fieldAt(s);
+    std::string v = text;
+    if (field == FTag) {
+        if (v.size() > kTagTyped) v.resize(kTagTyped);
+        writeSelection(s, v);
+        m_doc.collectTag(v, m_doc.currentBank());
+        written(s.top(), s.bottom());
+        return std::nullopt;
+    }
+    if (field != FFrequency) return std::nullopt;
+    v = trimLeft(v);
+    std::optional<std::string> shown;
+    if (frequencyValue(v) != 0) {
+        for (int r = s.top(); r <= s.bottom(); ++r)
+            acceptFrequency(r, v, true);
+        shown = m_cells[s.row][s.col];
+    } else {
+        writeSelection(s, v);
+    }
+    written(s.top(), s.bottom());
+    return shown;
+}
+
+void GridEditor::acceptFrequency(int row, const std::string& text, bool editBoxPath) {
+    const Setup& setup = m_doc.setup();
+    AcceptOptions opt;
+    opt.model = m_doc.model();
+    opt.round = setup.round;
+    opt.bandplan = setup.bandplan;
+    opt.option11 = setup.option11;
+    opt.zero = setup.zero != 0;
+    opt.editBoxPath = editBoxPath;
+    opt.bank = m_doc.currentBank();
+    const BandplanTable custom = customBandplan(m_doc.store());
+    opt.customPlan = &custom;
+    std::vector<std::string> cells = m_cells[row];
+    if (acceptFrequencyIntoRow(cells, text, opt, m_doc.defaults())) {
+        m_cells[row] = cells;
+        m_cells[row].resize(m_headers.size());
+    }
+}
+
+// ---- grid commands -------------------------------------------------------------------------------
+
+template <typename F> auto GridEditor::gridCommand(std::string_view label, F&& fn) {
+    struct End {
+        GridEditor* e;
+        ~End() {
+            e->commit();
+            for (auto& r : e->m_cells)
+                r.resize(e->m_headers.size());
+            if (e->m_listener) e->m_listener->gridRowsChanged(1, kRowsPerBank);
+            e->m_doc.endChange(ChangeMark::Kept);
+        }
+    };
+    m_doc.beginChange(label, -1, this);
+    End end{this};
+    return fn();
+}
+
+std::string GridEditor::copyText(const GridSelection& s) const {
+    return clipboardText(m_cells, s.rect());
+}
+
+std::string GridEditor::cut(const GridSelection& s) {
+    const std::string text = copyText(s);
+    gridCommand("Cut", [&] {
+        clearCells(m_cells, s.rect());
+        m_doc.markChanged(ChangeMark::ShownBank);
+    });
+    return text;
+}
+
+CellRect GridEditor::paste(const GridSelection& s, std::string_view clipboard) {
+    return gridCommand("Paste", [&] {
+        const CellRect r = zyr::paste(m_cells, s.row, s.col, clipboard);
+        m_doc.markChanged(ChangeMark::ShownBank);
+        return r;
+    });
+}
+
+void GridEditor::pasteFrequencies(const GridSelection& s, std::string_view clipboard) {
+    gridCommand("Paste Frequencies", [&] {
+        zyr::pasteFrequencies(m_cells, s.row, 1, clipboard);
+        m_doc.markChanged(ChangeMark::ShownBank);
+    });
+}
+
+void GridEditor::clearSelection(const GridSelection& s) {
+    gridCommand("Delete", [&] {
+        clearCells(m_cells, s.rect());
+        m_doc.markChanged(ChangeMark::ShownBank);
+    });
+}
+
+void GridEditor::fillDown(const GridSelection& s) {
+    gridCommand("Fill Down", [&] {
+        zyr::fillDown(m_cells, s.rect());
+        m_doc.markChanged(ChangeMark::ShownBank);
+    });
+}
+
+bool GridEditor::fillSeries(const GridSelection& s) {
+    if (fieldAt(s) != FTag || !s.singleColumn()) return false;
+    gridCommand("Fill Series", [&] {
+        zyr::fillSeries(m_cells, s.col, s.top(), s.bottom());
+        m_doc.markChanged(ChangeMark::ShownBank);
+    });
+    return true;
+}
+
+ShiftResult GridEditor::shiftChannel(const GridSelection& s, bool up) {
+    return gridCommand(up ? "Shift Channel Up" : "Shift Channel Down", [&] {
+        const ShiftResult r = zyr::shiftChannel(m_cells, s.row,
+                                                up ? ShiftCommand::Up : ShiftCommand::Down,
+                                                m_doc.setup().shiftdir == 1);
+        if (!r.beep) m_doc.markChanged(ChangeMark::ShownBank);
+        return r;
+    });
+}
+
+} // namespace zyr

@@ -1,0 +1,227 @@
+#pragma once
+// The Memory Manager's document: the one BankStore of a run with the settings it is edited
+// under, the file life cycle (New, Open, Save, Save As, backups, exit data), the undo point
+// of a change, the tag recall lists and the checks run before a send. No widgets: the
+// Memory Manager window, the grid editor and any other window that changes the store talk
+// to it and hear about changes through `MemDocumentListener`.
+//
+// Changing the store from outside the grid (a dialog, an import):
+//
+//     doc.beginChange("Replace");        // undo point of the shown bank
+//     ... change doc.store() ...
+//     doc.endChange();                   // marks the file changed, tells every listener
+//
+// or `doc.applyChange("Replace", [&] { ... })`. Changes nest; only the outermost pair takes
+// the snapshot and notifies.
+
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/comsettings.h"
+#include "app/settings.h"
+#include "app/shutdown.h"
+#include "app/startup.h"
+#include "app/userprefs.h"
+#include "store/bankstore.h"
+#include "store/conversions.h"
+#include "store/datacheck.h"
+#include "store/defaultdata.h"
+#include "store/memfile.h"
+#include "store/receivermodel.h"
+
+namespace zyr {
+
+class UserSettings;
+
+/// `beginChange` bank for a change that leaves the undo point as it is (the operation takes
+/// its own snapshot, or the change has never been undoable).
+inline constexpr int kNoUndoPoint = -2;
+
+/// What a change does to the file's changed state (`BankStore::dirty`).
+enum class ChangeMark {
+    File,      // the file is changed
+    ShownBank, // changed unless the shown bank is the Dummy bank, which is never saved
+    Kept,      // the operation set (or cleared) the changed state itself
+};
+
+/// What a listener hears.
+struct DocumentEvent {
+    enum class Kind {
+        Store, // channel data changed (a change, Undo/Redo, New, Open, a data check)
+        Bank,  // another bank is shown
+        File,  // the file name changed (New, Open, Save As, a read from the receiver)
+        Model, // the receiver model changed
+        Tags,  // the tag recall lists changed
+    };
+    Kind kind = Kind::Store;
+    /// Who made the change (as given to `beginChange`/`noteEdit`); a listener skips its own.
+    const void* source = nullptr;
+};
+
+class MemDocumentListener {
+public:
+    virtual ~MemDocumentListener() = default;
+    virtual void documentChanged(const DocumentEvent& event) = 0;
+};
+
+/// The data check's options from the settings the user chose.
+DataCheckOptions dataCheckOptions(ReceiverModel model, const Setup& setup);
+
+/// Every check run on the store before channels go to the receiver: the data check with the
+/// user's options and, with "option3", the bandplan check of all banks. The Memory Manager's
+/// Send Data and `zyr250-cli send` both run exactly this.
+void prepareStoreForSend(BankStore& store, ReceiverModel model, const Setup& setup);
+
+/// True for the name the store carries while no file is open ("Untitled...").
+bool isUntitledName(const std::string& fileName);
+
+class MemDocument {
+public:
+    /// `userSettings` is the per-user settings store (QSettings in the program, an in-memory
+    /// store in tests).
+    explicit MemDocument(std::unique_ptr<UserSettings> userSettings);
+    ~MemDocument();
+    MemDocument(const MemDocument&) = delete;
+    MemDocument& operator=(const MemDocument&) = delete;
+
+    void addListener(MemDocumentListener* l);
+    void removeListener(MemDocumentListener* l);
+
+    // ---- data and settings -------------------------------------------------------------
+    BankStore& store() { return m_store; }
+    const BankStore& store() const { return m_store; }
+    Setup& setup() { return m_setup; }
+    const Setup& setup() const { return m_setup; }
+    ComSettings& com() { return m_com; }
+    ModelFlags& flags() { return m_flags; }
+    Folders& folders() { return m_folders; }
+    DefaultChannelData& defaults() { return m_defaults; }
+    const DefaultChannelData& defaults() const { return m_defaults; }
+    UserSettings& userSettings() { return *m_userSettings; }
+    ReceiverModel model() const { return m_model; }
+    /// Another receiver model (flags follow); listeners hear `Model`.
+    void setModel(ReceiverModel m);
+    /// The model the flags name (after a window that may detect another receiver).
+    void takeModelFromFlags();
+    /// How the grid shows and commits texts: the model and "zero".
+    DisplayContext displayContext() const;
+
+    // ---- start-up ----------------------------------------------------------------------
+    /// Reads the start-up files and per-user values (the splash runs this).
+    StartupState readStartup() const;
+    /// Takes the settings of a good start-up and fills the store from it; bank 1 shown.
+    void applyStartup(const StartupState& state);
+
+    // ---- the shown bank ----------------------------------------------------------------
+    int currentBank() const { return m_store.currentBank; }
+    /// Shows another bank (0..10): the bank left keeps an undo point; listeners hear `Bank`.
+    void showBank(int bank);
+
+    // ---- changes -----------------------------------------------------------------------
+    /// Undo point before a change: the snapshot of `bank` (the shown bank by default;
+    /// `kNoUndoPoint` for none). Undo works on the shown bank, so a change of another bank
+    /// is not undoable. `source` is passed on to the listeners with the `Store` event.
+    void beginChange(std::string_view label, int bank = -1, const void* source = nullptr);
+    /// Ends the change begun last; the outermost end marks and notifies (`Store`).
+    void endChange(ChangeMark mark = ChangeMark::File);
+    template <typename F>
+    decltype(auto) applyChange(std::string_view label, F&& fn, ChangeMark mark = ChangeMark::File,
+                               const void* source = nullptr) {
+        struct End {
+            MemDocument* d;
+            ChangeMark m;
+            ~End() { d->endChange(m); }
+        };
+        beginChange(label, -1, source);
+        End end{this, mark};
+        return fn();
+    }
+    /// An edit of the shown bank in place, without an undo point (typing in the grid):
+    /// marks it (`ShownBank`) and notifies `Store` from `source`.
+    void noteEdit(const void* source);
+    /// Sets the changed state by the mark's rule without notifying.
+    void markChanged(ChangeMark mark = ChangeMark::File);
+    bool changed() const { return m_store.dirty; }
+    /// Listeners hear `Store` (a window changed the store on its own, e.g. a transfer).
+    void notifyStoreChanged(const void* source = nullptr);
+
+    // ---- Undo / Redo (one snapshot of one bank) -----------------------------------------
+    bool canUndo() const;
+    bool canRedo() const;
+    bool undo();
+    bool redo();
+    /// Label of the change the snapshot was taken for.
+    const std::string& undoLabel() const { return m_undoLabel; }
+
+    // ---- files -------------------------------------------------------------------------
+    /// The open file; nothing while the table is untitled.
+    std::optional<std::filesystem::path> path() const;
+    void setPath(const std::filesystem::path& path);
+    void setUntitled();
+    /// The main window's title for the model and file.
+    std::string title() const;
+
+    /// New: the store emptied ("cleartag" decides about the bank tags), tag lists cleared.
+    void newFile();
+    /// Loads a MEM file. A partial load (`!ok && partial`) keeps what was read.
+    MemIoResult open(const std::filesystem::path& path);
+    /// Loads an older ZYR780 MEM file.
+    MemIoResult open780(const std::filesystem::path& path);
+    /// The data check with the user's options (Save, Save As and exit run it).
+    void checkData();
+    /// Data check, then written to `path()`; the changed state is cleared on success.
+    MemIoResult save();
+    /// Data check, then written to `path`, which becomes the file's name on success.
+    MemIoResult saveAs(const std::filesystem::path& path);
+    /// Writes an automatic backup stamped `when` (now by default) into the backup folder;
+    /// the changed state is kept.
+    MemIoResult writeBackup(std::optional<std::tm> when = std::nullopt);
+    /// One minute of the backup timer: creates the backup folder and writes the backup when
+    /// "backupdelay" minutes have passed. Nothing when backups are off. True when written.
+    bool backupMinute();
+    /// Every check run before a send (`prepareStoreForSend`); listeners hear `Store`.
+    void prepareForSend();
+
+    /// Exit: the model flags to the per-user store (the first step, before any question).
+    void writeExitModelFlags();
+    /// What exit writes besides the store, without the window's geometry and column widths.
+    ExitData exitData() const;
+    /// Exit steps 6 and 7 (data check, "lastused.sav" and the side files).
+    MemIoResult writeExitFiles(const ExitData& data);
+
+    // ---- tag recall lists ("option9") ----------------------------------------------------
+    const std::vector<std::string>& tagList() const { return m_tagList; }
+    const std::vector<std::string>& bankTagList(int bank) const { return m_bankTagLists[bank]; }
+    /// A tag typed into `bank` goes into the recall lists (up to 1000 overall, 100 a bank).
+    void collectTag(const std::string& tag, int bank);
+    /// The shown bank's tags into the lists when "option9" is on.
+    void collectShownBankTags();
+    void clearTagLists();
+
+private:
+    void notify(DocumentEvent::Kind kind, const void* source = nullptr);
+    void collectAllTags();
+
+    std::unique_ptr<UserSettings> m_userSettings;
+    BankStore m_store;
+    Setup m_setup;
+    ComSettings m_com;
+    ModelFlags m_flags;
+    Folders m_folders;
+    DefaultChannelData m_defaults;
+    ReceiverModel m_model = ReceiverModel::BC250D;
+    std::vector<MemDocumentListener*> m_listeners;
+    int m_changeDepth = 0;
+    const void* m_changeSource = nullptr;
+    std::string m_undoLabel;
+    int m_backupCount = 0;
+    std::vector<std::string> m_tagList;
+    std::array<std::vector<std::string>, kChannelBanks> m_bankTagLists;
+};
+
+} // namespace zyr

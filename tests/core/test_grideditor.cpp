@@ -1,0 +1,269 @@
+// The grid editor's rules without widgets: typing into frequency and tag cells, the option
+// and list columns, lock-out, the edit box, the grid commands and how grid and store stay in
+// step through the document.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/grideditor.h"
+#include "platform/memoryusersettings.h"
+#include "support/testsupport.h"
+
+using namespace zyr;
+
+namespace {
+
+GridKey ch(char32_t c) {
+    GridKey k;
+    k.ch = c;
+    k.printable = c >= 32 && c != 127;
+    return k;
+}
+GridKey special(GridKey::Special s) {
+    GridKey k;
+    k.special = s;
+    return k;
+}
+GridSelection cellSel(int row, int col) {
+    return GridSelection{row, col, row, col};
+}
+
+struct RowsSeen : GridEditorListener {
+    int top = 0, bottom = 0, calls = 0;
+    void gridRowsChanged(int t, int b) override {
+        top = t;
+        bottom = b;
+        ++calls;
+    }
+};
+
+class GridEditorTest : public ::testing::Test {
+protected:
+    zyr::test::TempHome home;
+    MemDocument doc{std::make_unique<MemoryUserSettings>()};
+    GridEditor ed{doc};
+    RowsSeen rows;
+
+    void SetUp() override {
+        doc.setup().round = 0;
+        doc.setup().bandplan = 0;
+        ed.setListener(&rows);
+        ed.setLayout(isLayout785(doc.model()));
+        ed.show();
+    }
+    int col(int field) const { return ed.columnOfField(field); }
+    GridKeyResult type(const GridSelection& s, std::u32string_view keys) {
+        GridKeyResult r;
+        for (char32_t c : keys)
+            r = ed.key(s, ch(c));
+        return r;
+    }
+    // A frequency typed into the grid and taken with Enter.
+    void enterFrequency(int row, std::u32string_view text) {
+        ed.resetFirstKey();
+        type(cellSel(row, col(FFrequency)), text);
+        ed.key(cellSel(row, col(FFrequency)), special(GridKey::Special::Enter));
+    }
+};
+
+} // namespace
+
+TEST_F(GridEditorTest, LayoutsNameTheirFields) {
+    EXPECT_EQ(ed.dataColumns(), 10);
+    EXPECT_EQ(col(FFrequency), 1);
+    EXPECT_EQ(col(FRecord), 0); // the BC250D layout has no Record column
+    ed.setLayout(true);
+    EXPECT_EQ(ed.dataColumns(), 11);
+    EXPECT_NE(col(FRecordOutput), 0);
+    EXPECT_EQ(ed.tabMove(cellSel(4, 11), false).col, 1);
+    EXPECT_EQ(ed.tabMove(cellSel(4, 1), true).col, 11);
+}
+
+TEST_F(GridEditorTest, FrequencyTypingAndEnter) {
+    const GridSelection f = cellSel(1, col(FFrequency));
+    GridKeyResult r = type(f, U"145.1234x");
+    EXPECT_TRUE(r.handled); // a letter is swallowed and changes nothing
+    EXPECT_EQ(ed.cell(1, f.col), "145.1234");
+    EXPECT_TRUE(doc.changed());
+    r = ed.key(f, special(GridKey::Special::Backspace));
+    EXPECT_EQ(r.editBoxText, std::optional<std::string>("145.123"));
+    type(f, U"4");
+    r = ed.key(f, special(GridKey::Special::Enter));
+    EXPECT_EQ(ed.cell(1, f.col), "0145.1200"); // truncated to the 5 kHz raster
+    EXPECT_EQ(ed.cell(1, col(FTrunk)), "Off"); // the default fill completed the row
+    ASSERT_TRUE(r.moveTo);
+    EXPECT_EQ(r.moveTo->row, 2);
+    // Written through: the store holds it without a commit.
+    EXPECT_EQ(doc.store().cell(0, 1, FFrequency), "0145.1200");
+
+    // The first key after a move starts a new text; at most 10 characters.
+    ed.resetFirstKey();
+    type(f, U"1234567890123");
+    EXPECT_EQ(ed.cell(1, f.col), "1234567890");
+    // Enter on an empty or zero frequency only moves on.
+    const GridSelection g = cellSel(5, f.col);
+    r = ed.key(g, special(GridKey::Special::Enter));
+    EXPECT_EQ(ed.cell(5, f.col), "");
+    EXPECT_EQ(r.moveTo->row, 6);
+    r = ed.key(cellSel(100, f.col), special(GridKey::Special::Enter));
+    EXPECT_EQ(r.moveTo->row, 100);
+}
+
+TEST_F(GridEditorTest, TagTyping) {
+    doc.setup().option9 = 1;
+    const GridSelection t = cellSel(3, col(FTag));
+    type(t, U"Fire \"Dept\"");
+    EXPECT_EQ(ed.cell(3, t.col), "Fire Dept"); // the double quote is refused
+    type(t, U" Station 12345"); // one character beyond 16 shows, more are dropped
+    EXPECT_EQ(ed.cell(3, t.col), "Fire Dept Station");
+    const GridKeyResult r = ed.key(t, special(GridKey::Special::Enter));
+    EXPECT_EQ(ed.cell(3, t.col), "Fire Dept Statio"); // Enter keeps 16
+    EXPECT_EQ(r.moveTo->row, 4);
+    EXPECT_EQ(doc.tagList(), std::vector<std::string>{"Fire Dept Statio"});
+    EXPECT_TRUE(ed.key(t, ch(0xE9)).handled); // printable, not taken
+    EXPECT_EQ(ed.cell(3, t.col), "Fire Dept Statio");
+}
+
+TEST_F(GridEditorTest, OptionColumns) {
+    enterFrequency(1, U"145.5");
+    enterFrequency(2, U"146.5");
+    const int trunk = col(FTrunk), mode = col(FMode);
+    struct Case {
+        int column;
+        char32_t key;
+        const char* shown;
+    } cases[] = {
+        {trunk, U'o', "On"}, {trunk, U'f', "Off"}, {trunk, U'1', "On"}, {trunk, U'0', "Off"},
+        {trunk, U'n', "On"}, {mode, U'w', "WFM"},  {mode, U'a', "AM"},  {mode, U'n', "NFM"},
+        {mode, U'm', "FM"},
+    };
+    for (const Case& c : cases) {
+        const GridKeyResult r = ed.key(cellSel(1, c.column), ch(c.key));
+        EXPECT_TRUE(r.refreshEditFrame);
+        EXPECT_EQ(ed.cell(1, c.column), c.shown) << char(c.key);
+    }
+    // Space moves the checked option button on, wrapping round.
+    GridKeyResult r = ed.key(cellSel(1, mode), ch(U' '), 3);
+    EXPECT_EQ(r.option, std::optional<int>(0));
+    EXPECT_EQ(ed.cell(1, mode), "AM");
+    r = ed.doubleClick(cellSel(1, mode), 0);
+    EXPECT_EQ(ed.cell(1, mode), "FM");
+    // A whole column follows row 2.
+    ed.key(GridSelection{1, trunk, kRowsPerBank, trunk}, ch(U' '));
+    for (int row : {1, 2, 50, 100})
+        EXPECT_EQ(ed.cell(row, trunk), "On");
+    EXPECT_EQ(doc.store().cell(0, 2, FTrunk), "1");
+}
+
+TEST_F(GridEditorTest, PickListsAndLockOut) {
+    enterFrequency(1, U"145.5");
+    const GridSelection p = cellSel(1, col(FPlDpl));
+    const auto list = ed.pickList(FPlDpl);
+    ASSERT_GT(list.size(), 20u);
+    ed.key(p, ch(U' '));
+    EXPECT_EQ(ed.cell(1, p.col), list[0]);
+    ed.key(p, ch(U'L'));
+    EXPECT_EQ(ed.cell(1, p.col), "None"); // nothing on "None"
+    for (int i = 0; i < 12; ++i)
+        ed.key(p, ch(U' '));
+    EXPECT_EQ(ed.cell(1, p.col), "100.0");
+    EXPECT_TRUE(ed.key(p, ch(U'l')).refreshEditFrame);
+    EXPECT_EQ(ed.cell(1, p.col), "-100.0");
+    EXPECT_EQ(doc.store().cell(0, 1, FPlDpl), "161"); // written through as the locked-out code
+    ed.key(p, ch(U'L'));
+    EXPECT_EQ(ed.cell(1, p.col), "100.0");
+
+    GridKey back = ch(U' ');
+    back.shift = true;
+    GridKeyResult r = ed.key(p, back);
+    EXPECT_EQ(ed.cell(1, p.col), "97.4");
+    EXPECT_EQ(r.listIndex, std::optional<int>(11));
+    GridKey minus = ch(U'-');
+    minus.keypad = true;
+    ed.key(p, minus);
+    EXPECT_EQ(ed.cell(1, p.col), "67.0"); // ten items back
+    ed.key(p, minus);
+    EXPECT_EQ(ed.cell(1, p.col), "None"); // before the first item: the first
+    // A text that is not in the list steps from the list's current item.
+    ed.chooseListItem(p, "odd");
+    r = ed.key(p, ch(U' '), -1, 4);
+    EXPECT_EQ(ed.cell(1, p.col), list[5]);
+}
+
+TEST_F(GridEditorTest, EditBox) {
+    const GridSelection f = GridSelection{1, col(FFrequency), 3, col(FFrequency)};
+    struct Case {
+        int field;
+        char32_t c;
+        int length;
+        bool selected;
+        bool takes;
+    } cases[] = {
+        {FFrequency, U'5', 0, false, true},  {FFrequency, U'x', 0, false, false},
+        {FFrequency, U'/', 0, false, false}, {FFrequency, 8, 3, false, true},
+        {FTag, U'"', 0, false, false},       {FTag, U'a', 16, false, false},
+        {FTag, U'a', 16, true, true},        {FTag, 0xE9, 2, false, false},
+        {FMode, U'x', 0, false, true},
+    };
+    for (const Case& c : cases) {
+        const GridSelection s = cellSel(1, col(c.field));
+        EXPECT_EQ(ed.editBoxTakes(s, c.c, c.length, c.selected), c.takes)
+            << c.field << " " << int(c.c);
+    }
+    // Enter takes the edit box path of the acceptance into every selected row.
+    const auto shown = ed.enterEditBox(f, "  1000");
+    EXPECT_EQ(shown, std::optional<std::string>("0960.0000"));
+    for (int row = 1; row <= 3; ++row)
+        EXPECT_EQ(ed.cell(row, f.col), "0960.0000");
+    EXPECT_EQ(ed.enterEditBox(cellSel(4, col(FTag)), "A tag longer than sixteen"),
+              std::nullopt);
+    EXPECT_EQ(ed.cell(4, col(FTag)), "A tag longer tha");
+}
+
+TEST_F(GridEditorTest, DummyBankEditsDoNotChangeTheFile) {
+    doc.showBank(kDummyBank);
+    enterFrequency(1, U"145.5");
+    EXPECT_EQ(doc.store().cell(kDummyBank, 1, FFrequency), "0145.5000");
+    EXPECT_FALSE(doc.changed());
+    doc.showBank(0);
+    EXPECT_EQ(ed.cell(1, col(FFrequency)), "");
+    enterFrequency(1, U"145.5");
+    EXPECT_TRUE(doc.changed());
+}
+
+TEST_F(GridEditorTest, GridCommandsAreUndoableAndTheGridFollowsTheStore) {
+    enterFrequency(1, U"145.5");
+    enterFrequency(2, U"146.5");
+    const GridSelection block{1, 1, 2, col(FTrunk)};
+    const std::string text = ed.copyText(block);
+    EXPECT_EQ(text, "0145.5000\t\tOff\r0146.5000\t\tOff");
+    const CellRect r = ed.paste(cellSel(10, 1), text);
+    EXPECT_EQ(r, (CellRect{10, 1, 11, col(FTrunk)}));
+    EXPECT_EQ(doc.store().cell(0, 11, FFrequency), "0146.5000");
+    EXPECT_EQ(rows.top, 1);
+    EXPECT_EQ(rows.bottom, kRowsPerBank);
+
+    ASSERT_TRUE(doc.undo());
+    EXPECT_EQ(ed.cell(10, 1), ""); // the editor showed the bank again
+    ASSERT_TRUE(doc.redo());
+    EXPECT_EQ(ed.cell(10, 1), "0145.5000");
+
+    // A change made through the document by another window shows at once.
+    doc.applyChange("Elsewhere", [&] { doc.store().cell(0, 20, FFrequency) = "0450.0000"; });
+    EXPECT_EQ(ed.cell(20, 1), "0450.0000");
+
+    // "Down" exchanges a row with the one above: nothing moves on row 1, and that is said.
+    EXPECT_TRUE(ed.shiftChannel(cellSel(1, 1), false).beep);
+    const ShiftResult up = ed.shiftChannel(cellSel(1, 1), true);
+    EXPECT_FALSE(up.beep);
+    EXPECT_EQ(up.cursorRow, 2);
+    EXPECT_EQ(ed.cell(2, 1), "0145.5000");
+    EXPECT_EQ(doc.store().cell(0, 1, FFrequency), "0146.5000");
+
+    EXPECT_FALSE(ed.fillSeries(cellSel(1, 1))); // only in the tag column
+    EXPECT_EQ(ed.cut(cellSel(2, 1)), "0145.5000");
+    EXPECT_EQ(doc.store().cell(0, 2, FFrequency), "0");
+    ed.pasteFrequencies(cellSel(30, 1), "Police 154.1900 MHz\nFire 155.2200");
+    EXPECT_EQ(ed.cell(31, 1), "155.2200");
+    EXPECT_EQ(doc.store().cell(0, 31, FFrequency), "0155.2200");
+}
