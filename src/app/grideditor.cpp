@@ -373,8 +373,8 @@ bool GridEditor::editBoxTakes(const GridSelection& s, char32_t ch, int length,
     if (field == FFrequency)
         takes = ch < 32 || isAsciiDigit(ch) || ch == U'.' || ch == U'-';
     else if (field == FTag && ch >= 32)
-        takes = ch <= 126 && ch != U'"' &&
-                (length < static_cast<int>(kTagTyped) || hasSelectedText);
+        takes =
+            ch <= 126 && ch != U'"' && (length < static_cast<int>(kTagTyped) || hasSelectedText);
     if (takes) m_doc.markChanged(ChangeMark::ShownBank);
     return takes;
 }
@@ -423,7 +423,7 @@ void GridEditor::acceptFrequency(int row, const std::string& text, bool editBoxP
     }
 }
 
-// ---- grid commands -------------------------------------------------------------------------------
+// ---- grid commands ---------------------------------------------------------------------------
 
 template <typename F> auto GridEditor::gridCommand(std::string_view label, F&& fn) {
     struct End {
@@ -494,9 +494,9 @@ bool GridEditor::fillSeries(const GridSelection& s) {
 
 ShiftResult GridEditor::shiftChannel(const GridSelection& s, bool up) {
     return gridCommand(up ? "Shift Channel Up" : "Shift Channel Down", [&] {
-        const ShiftResult r = zyr::shiftChannel(m_cells, s.row,
-                                                up ? ShiftCommand::Up : ShiftCommand::Down,
-                                                m_doc.setup().shiftdir == 1);
+        const ShiftResult r =
+            zyr::shiftChannel(m_cells, s.row, up ? ShiftCommand::Up : ShiftCommand::Down,
+                              m_doc.setup().shiftdir == 1);
         if (!r.beep) m_doc.markChanged(ChangeMark::ShownBank);
         return r;
     });

@@ -114,7 +114,7 @@ TEST_F(GridEditorTest, TagTyping) {
     const GridSelection t = cellSel(3, col(FTag));
     type(t, U"Fire \"Dept\"");
     EXPECT_EQ(ed.cell(3, t.col), "Fire Dept"); // the double quote is refused
-    type(t, U" Station 12345"); // one character beyond 16 shows, more are dropped
+    type(t, U" Station 12345");                // one character beyond 16 shows, more are dropped
     EXPECT_EQ(ed.cell(3, t.col), "Fire Dept Station");
     const GridKeyResult r = ed.key(t, special(GridKey::Special::Enter));
     EXPECT_EQ(ed.cell(3, t.col), "Fire Dept Statio"); // Enter keeps 16
@@ -133,9 +133,9 @@ TEST_F(GridEditorTest, OptionColumns) {
         char32_t key;
         const char* shown;
     } cases[] = {
-        {trunk, U'o', "On"}, {trunk, U'f', "Off"}, {trunk, U'1', "On"}, {trunk, U'0', "Off"},
-        {trunk, U'n', "On"}, {mode, U'w', "WFM"},  {mode, U'a', "AM"},  {mode, U'n', "NFM"},
-        {mode, U'm', "FM"},
+        {trunk, U'o', "On"},  {trunk, U'f', "Off"}, {trunk, U'1', "On"},
+        {trunk, U'0', "Off"}, {trunk, U'n', "On"},  {mode, U'w', "WFM"},
+        {mode, U'a', "AM"},   {mode, U'n', "NFM"},  {mode, U'm', "FM"},
     };
     for (const Case& c : cases) {
         const GridKeyResult r = ed.key(cellSel(1, c.column), ch(c.key));
@@ -215,8 +215,7 @@ TEST_F(GridEditorTest, EditBox) {
     EXPECT_EQ(shown, std::optional<std::string>("0960.0000"));
     for (int row = 1; row <= 3; ++row)
         EXPECT_EQ(ed.cell(row, f.col), "0960.0000");
-    EXPECT_EQ(ed.enterEditBox(cellSel(4, col(FTag)), "A tag longer than sixteen"),
-              std::nullopt);
+    EXPECT_EQ(ed.enterEditBox(cellSel(4, col(FTag)), "A tag longer than sixteen"), std::nullopt);
     EXPECT_EQ(ed.cell(4, col(FTag)), "A tag longer tha");
 }
 
