@@ -38,9 +38,11 @@ GridEditor::GridEditor(MemDocument& doc) : m_doc(doc) {
     m_cells.resize(kRowsPerBank + 1);
     setLayout(false);
     m_doc.addListener(this);
+    m_doc.setCommitHook([this] { commit(); });
 }
 
 GridEditor::~GridEditor() {
+    m_doc.setCommitHook(nullptr);
     m_doc.removeListener(this);
 }
 
@@ -52,6 +54,7 @@ void GridEditor::setLayout(bool layout785) {
     for (auto& r : m_cells)
         r.assign(m_headers.size(), std::string());
     m_cells[0] = m_headers;
+    m_shown = false;
 }
 
 int GridEditor::fieldOfColumn(int col) const {
@@ -81,12 +84,13 @@ void GridEditor::show() {
         m_cells[r] = showRow(m_doc.store().row(bank, r), ctx);
         m_cells[r].resize(m_headers.size());
     }
+    m_shown = true;
     if (m_listener) m_listener->gridRowsChanged(1, kRowsPerBank);
 }
 
 void GridEditor::commit() const {
     const int bank = m_doc.currentBank();
-    if (bank < 0 || bank > kDummyBank) return;
+    if (!m_shown || bank < 0 || bank > kDummyBank) return;
     const DisplayContext ctx = m_doc.displayContext();
     BankStore& store = m_doc.store();
     for (int r = 1; r <= kRowsPerBank; ++r)

@@ -266,3 +266,28 @@ TEST_F(GridEditorTest, GridCommandsAreUndoableAndTheGridFollowsTheStore) {
     EXPECT_EQ(ed.cell(31, 1), "155.2200");
     EXPECT_EQ(doc.store().cell(0, 31, FFrequency), "0155.2200");
 }
+
+TEST_F(GridEditorTest, TheDocumentCommitsTheShownBankBeforeItsOperations) {
+    // Leaving a bank commits it, as the grid showed it: an empty channel keeps no fields.
+    doc.store().cell(0, 4, FTag) = "stale";
+    ed.show();
+    EXPECT_EQ(ed.cell(4, col(FTag)), "");
+    doc.showBank(1);
+    EXPECT_EQ(doc.store().cell(0, 4, FTag), "");
+
+    // A change another window made through the document is on show before the next
+    // operation commits the grid, so it is never overwritten by what the grid showed before.
+    doc.showBank(0);
+    enterFrequency(1, U"145.5");
+    doc.applyChange(
+        "Read", [&] { doc.store().cell(0, 1, FFrequency) = "0150.0000"; }, ChangeMark::Kept);
+    doc.setModel(ReceiverModel::BC296D);
+    EXPECT_EQ(doc.store().cell(0, 1, FFrequency), "0150.0000");
+
+    // Before the grid has shown a bank there is nothing to commit.
+    MemDocument fresh{std::make_unique<MemoryUserSettings>()};
+    GridEditor laidOut{fresh};
+    fresh.store().cell(0, 1, FFrequency) = "0145.5000";
+    fresh.sync();
+    EXPECT_EQ(fresh.store().cell(0, 1, FFrequency), "0145.5000");
+}

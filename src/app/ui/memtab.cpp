@@ -1236,6 +1236,7 @@ void MemTab::cmdFillSeries() {
 }
 
 void MemTab::duplicates(int scope) {
+    m_doc.sync();
     findDuplicateChannels(store(), static_cast<DuplicateScope>(scope), currentBank(),
                           [this](const std::string& msg) {
                               QMessageBox box(QMessageBox::Information, QString(), fromStore(msg),
@@ -1320,6 +1321,7 @@ void MemTab::cmdLeftTags() {
 }
 
 void MemTab::cmdBankEmptyStatus() {
+    m_doc.sync();
     const BankEmptyStatus st = bankEmptyStatus(store());
     m_panels[1]->setText(fromStore(st.map));
     QString msg = fromStore(st.message);
@@ -1337,6 +1339,7 @@ void MemTab::cmdEasyFill() {
 }
 
 void MemTab::cmdFind() {
+    m_doc.sync();
     Find dlg(store(), setup(), this);
     dlg.exec();
 }
@@ -1349,6 +1352,7 @@ void MemTab::cmdReplace() {
 }
 
 void MemTab::cmdPrint() {
+    m_doc.sync();
     Printie dlg(store(), model(), this);
     dlg.exec();
 }
@@ -1677,13 +1681,16 @@ void MemTab::cmdReadData() {
     if (m_transferOpen) return;
     if (!askSaveFirst(this, m_doc, [this] { return fileSave(); })) return;
     m_transferOpen = true;
-    const TransferWindowResult r = openTransferWindow(this, TransferDirection::Read, store(),
-                                                      setup(), m_doc.com(), m_doc.flags());
+    TransferWindowResult r;
+    // The grid shows what was read before the model may change and lay it out again.
+    storeCommand("Read Data From Scanner", [&] {
+        r = openTransferWindow(this, TransferDirection::Read, store(), setup(), m_doc.com(),
+                               m_doc.flags());
+    });
     m_transferOpen = false;
     if (r.modelChanged) setReceiverModel(modelFromFlags(m_doc.flags()));
     m_doc.setUntitled();
     refreshBankCaptions();
-    m_doc.notifyStoreChanged();
 }
 
 void MemTab::cmdSendData() {
@@ -1699,6 +1706,7 @@ void MemTab::cmdSendData() {
 
 void MemTab::cmdComSetup() {
     if (m_transferOpen) return;
+    m_doc.sync();
     m_transferOpen = true;
     openComSetup(this, m_doc.com(), setup(), m_doc.flags());
     m_transferOpen = false;
@@ -1725,6 +1733,7 @@ void MemTab::cmdTrunkIds() {
 // automatic backup keep out of their way. False when another such window is open.
 bool MemTab::runPortWindow(const std::function<void()>& open) {
     if (m_transferOpen) return false;
+    m_doc.sync();
     m_transferOpen = true;
     open();
     m_transferOpen = false;
