@@ -38,9 +38,11 @@ GridEditor::GridEditor(MemDocument& doc) : m_doc(doc) {
     m_cells.resize(kRowsPerBank + 1);
     setLayout(false);
     m_doc.addListener(this);
+    m_doc.setCommitHook([this] { commit(); });
 }
 
 GridEditor::~GridEditor() {
+    m_doc.setCommitHook(nullptr);
     m_doc.removeListener(this);
 }
 
@@ -52,6 +54,7 @@ void GridEditor::setLayout(bool layout785) {
     for (auto& r : m_cells)
         r.assign(m_headers.size(), std::string());
     m_cells[0] = m_headers;
+    m_shown = false;
 }
 
 int GridEditor::fieldOfColumn(int col) const {
@@ -81,12 +84,13 @@ void GridEditor::show() {
         m_cells[r] = showRow(m_doc.store().row(bank, r), ctx);
         m_cells[r].resize(m_headers.size());
     }
+    m_shown = true;
     if (m_listener) m_listener->gridRowsChanged(1, kRowsPerBank);
 }
 
 void GridEditor::commit() const {
     const int bank = m_doc.currentBank();
-    if (bank < 0 || bank > kDummyBank) return;
+    if (!m_shown || bank < 0 || bank > kDummyBank) return;
     const DisplayContext ctx = m_doc.displayContext();
     BankStore& store = m_doc.store();
     for (int r = 1; r <= kRowsPerBank; ++r)
@@ -373,8 +377,8 @@ bool GridEditor::editBoxTakes(const GridSelection& s, char32_t ch, int length,
     if (field == FFrequency)
         takes = ch < 32 || isAsciiDigit(ch) || ch == U'.' || ch == U'-';
     else if (field == FTag && ch >= 32)
-        takes = ch <= 126 && ch != U'"' &&
-                (length < static_cast<int>(kTagTyped) || hasSelectedText);
+        takes =
+            ch <= 126 && ch != U'"' && (length < static_cast<int>(kTagTyped) || hasSelectedText);
     if (takes) m_doc.markChanged(ChangeMark::ShownBank);
     return takes;
 }
@@ -423,7 +427,7 @@ void GridEditor::acceptFrequency(int row, const std::string& text, bool editBoxP
     }
 }
 
-// ---- grid commands -------------------------------------------------------------------------------
+// ---- grid commands ---------------------------------------------------------------------------
 
 template <typename F> auto GridEditor::gridCommand(std::string_view label, F&& fn) {
     struct End {
@@ -494,9 +498,9 @@ bool GridEditor::fillSeries(const GridSelection& s) {
 
 ShiftResult GridEditor::shiftChannel(const GridSelection& s, bool up) {
     return gridCommand(up ? "Shift Channel Up" : "Shift Channel Down", [&] {
-        const ShiftResult r = zyr::shiftChannel(m_cells, s.row,
-                                                up ? ShiftCommand::Up : ShiftCommand::Down,
-                                                m_doc.setup().shiftdir == 1);
+        const ShiftResult r =
+            zyr::shiftChannel(m_cells, s.row, up ? ShiftCommand::Up : ShiftCommand::Down,
+                              m_doc.setup().shiftdir == 1);
         if (!r.beep) m_doc.markChanged(ChangeMark::ShownBank);
         return r;
     });

@@ -94,7 +94,8 @@ public:
     const std::vector<std::string>& rowCells(int row) const { return m_cells[row]; }
     /// Store -> grid for the shown bank.
     void show();
-    /// Grid -> store for the shown bank (edits do this themselves).
+    /// Grid -> store for the shown bank. Edits do this themselves, and the document does it
+    /// before each of its operations; nothing before the grid has shown a bank.
     void commit() const;
 
     // ---- pick lists and option buttons -----------------------------------------------------
@@ -161,6 +162,7 @@ private:
     bool m_layout785 = false;
     std::vector<std::string> m_headers;
     GridText m_cells;
+    bool m_shown = false; // the cells show the shown bank (not just laid out)
     bool m_firstKey = true;
 };
 

@@ -71,13 +71,10 @@ void MemDocument::notify(DocumentEvent::Kind kind, const void* source) {
 // ---- data and settings ---------------------------------------------------------------------
 
 void MemDocument::setModel(ReceiverModel m) {
+    sync();
     m_model = m;
     m_flags = flagsForModel(m);
     notify(DocumentEvent::Kind::Model);
-}
-
-void MemDocument::takeModelFromFlags() {
-    if (modelFromFlags(m_flags) != m_model) setModel(modelFromFlags(m_flags));
 }
 
 DisplayContext MemDocument::displayContext() const {
@@ -108,8 +105,13 @@ void MemDocument::applyStartup(const StartupState& st) {
 
 // ---- the shown bank ------------------------------------------------------------------------
 
-void MemDocument::showBank(int bank) {
+void MemDocument::sync() {
+    if (m_commitHook) m_commitHook();
     collectShownBankTags();
+}
+
+void MemDocument::showBank(int bank) {
+    sync();
     m_store.takeSnapshot(m_store.currentBank);
     m_store.currentBank = std::clamp(bank, 0, kDummyBank);
     notify(DocumentEvent::Kind::Bank);
@@ -120,7 +122,7 @@ void MemDocument::showBank(int bank) {
 void MemDocument::beginChange(std::string_view label, int bank, const void* source) {
     if (m_changeDepth++ > 0) return;
     m_changeSource = source;
-    collectShownBankTags();
+    sync();
     if (bank == kNoUndoPoint) return;
     m_store.takeSnapshot(bank < 0 ? m_store.currentBank : bank);
     m_undoLabel = std::string(label);
@@ -167,14 +169,14 @@ bool MemDocument::canRedo() const {
 }
 
 bool MemDocument::undo() {
-    collectShownBankTags();
+    sync();
     if (!zyr::undo(m_store)) return false;
     notify(DocumentEvent::Kind::Store);
     return true;
 }
 
 bool MemDocument::redo() {
-    collectShownBankTags();
+    sync();
     if (!zyr::redo(m_store)) return false;
     notify(DocumentEvent::Kind::Store);
     return true;
@@ -202,6 +204,7 @@ std::string MemDocument::title() const {
 }
 
 void MemDocument::newFile() {
+    sync();
     m_store.resetForNew(m_setup.cleartag == 1);
     clearTagLists();
     notify(DocumentEvent::Kind::File);
@@ -209,6 +212,7 @@ void MemDocument::newFile() {
 }
 
 MemIoResult MemDocument::open(const std::filesystem::path& path) {
+    sync(); // a failed load keeps the table as the grid showed it
     clearTagLists();
     MemIoResult res = loadMem(m_store, path);
     if (!res.ok && !res.partial) return res;
@@ -219,6 +223,7 @@ MemIoResult MemDocument::open(const std::filesystem::path& path) {
 }
 
 MemIoResult MemDocument::open780(const std::filesystem::path& path) {
+    sync();
     clearTagLists();
     MemIoResult res = loadMem780(m_store, path);
     notify(DocumentEvent::Kind::File);
@@ -227,7 +232,7 @@ MemIoResult MemDocument::open780(const std::filesystem::path& path) {
 }
 
 void MemDocument::checkData() {
-    collectShownBankTags();
+    sync();
     dataCheck(m_store, dataCheckOptions(m_model, m_setup));
     notify(DocumentEvent::Kind::Store);
 }
@@ -258,7 +263,7 @@ MemIoResult MemDocument::saveAs(const std::filesystem::path& path) {
 }
 
 MemIoResult MemDocument::writeBackup(std::optional<std::tm> when) {
-    collectShownBankTags();
+    sync();
     MemSaveOptions opt;
     opt.saveNames = m_setup.savenames == 1;
     return zyr::writeBackup(m_store, resolveFolder(m_folders.backdir), when ? *when : localNow(),
@@ -275,7 +280,7 @@ bool MemDocument::backupMinute() {
 }
 
 void MemDocument::prepareForSend() {
-    collectShownBankTags();
+    sync();
     prepareStoreForSend(m_store, m_model, m_setup);
     notify(DocumentEvent::Kind::Store);
 }
@@ -294,7 +299,7 @@ ExitData MemDocument::exitData() const {
 }
 
 MemIoResult MemDocument::writeExitFiles(const ExitData& data) {
-    collectShownBankTags();
+    sync();
     return zyr::writeExitFiles(m_store, data, *m_userSettings);
 }
 

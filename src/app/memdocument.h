@@ -16,6 +16,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -104,10 +105,9 @@ public:
     const DefaultChannelData& defaults() const { return m_defaults; }
     UserSettings& userSettings() { return *m_userSettings; }
     ReceiverModel model() const { return m_model; }
-    /// Another receiver model (flags follow); listeners hear `Model`.
+    /// Another receiver model (flags follow); the shown bank is brought up to date under the
+    /// old one first. Listeners hear `Model`.
     void setModel(ReceiverModel m);
-    /// The model the flags name (after a window that may detect another receiver).
-    void takeModelFromFlags();
     /// How the grid shows and commits texts: the model and "zero".
     DisplayContext displayContext() const;
 
@@ -119,6 +119,12 @@ public:
 
     // ---- the shown bank ----------------------------------------------------------------
     int currentBank() const { return m_store.currentBank; }
+    /// Set by the grid editor: commits the shown bank's display texts into the store.
+    void setCommitHook(std::function<void()> commit) { m_commitHook = std::move(commit); }
+    /// Brings the store up to date with the grid: the shown bank committed (which also
+    /// normalises rows nobody typed into) and its tags collected. Every operation of the
+    /// document does this first; a window that only reads the store calls it before.
+    void sync();
     /// Shows another bank (0..10): the bank left keeps an undo point; listeners hear `Bank`.
     void showBank(int bank);
 
@@ -199,11 +205,10 @@ public:
     const std::vector<std::string>& bankTagList(int bank) const { return m_bankTagLists[bank]; }
     /// A tag typed into `bank` goes into the recall lists (up to 1000 overall, 100 a bank).
     void collectTag(const std::string& tag, int bank);
-    /// The shown bank's tags into the lists when "option9" is on.
-    void collectShownBankTags();
     void clearTagLists();
 
 private:
+    void collectShownBankTags();
     void notify(DocumentEvent::Kind kind, const void* source = nullptr);
     void collectAllTags();
 
@@ -216,6 +221,7 @@ private:
     DefaultChannelData m_defaults;
     ReceiverModel m_model = ReceiverModel::BC250D;
     std::vector<MemDocumentListener*> m_listeners;
+    std::function<void()> m_commitHook;
     int m_changeDepth = 0;
     const void* m_changeSource = nullptr;
     std::string m_undoLabel;

@@ -114,7 +114,7 @@ TEST_F(GridEditorTest, TagTyping) {
     const GridSelection t = cellSel(3, col(FTag));
     type(t, U"Fire \"Dept\"");
     EXPECT_EQ(ed.cell(3, t.col), "Fire Dept"); // the double quote is refused
-    type(t, U" Station 12345"); // one character beyond 16 shows, more are dropped
+    type(t, U" Station 12345");                // one character beyond 16 shows, more are dropped
     EXPECT_EQ(ed.cell(3, t.col), "Fire Dept Station");
     const GridKeyResult r = ed.key(t, special(GridKey::Special::Enter));
     EXPECT_EQ(ed.cell(3, t.col), "Fire Dept Statio"); // Enter keeps 16
@@ -133,9 +133,9 @@ TEST_F(GridEditorTest, OptionColumns) {
         char32_t key;
         const char* shown;
     } cases[] = {
-        {trunk, U'o', "On"}, {trunk, U'f', "Off"}, {trunk, U'1', "On"}, {trunk, U'0', "Off"},
-        {trunk, U'n', "On"}, {mode, U'w', "WFM"},  {mode, U'a', "AM"},  {mode, U'n', "NFM"},
-        {mode, U'm', "FM"},
+        {trunk, U'o', "On"},  {trunk, U'f', "Off"}, {trunk, U'1', "On"},
+        {trunk, U'0', "Off"}, {trunk, U'n', "On"},  {mode, U'w', "WFM"},
+        {mode, U'a', "AM"},   {mode, U'n', "NFM"},  {mode, U'm', "FM"},
     };
     for (const Case& c : cases) {
         const GridKeyResult r = ed.key(cellSel(1, c.column), ch(c.key));
@@ -215,8 +215,7 @@ TEST_F(GridEditorTest, EditBox) {
     EXPECT_EQ(shown, std::optional<std::string>("0960.0000"));
     for (int row = 1; row <= 3; ++row)
         EXPECT_EQ(ed.cell(row, f.col), "0960.0000");
-    EXPECT_EQ(ed.enterEditBox(cellSel(4, col(FTag)), "A tag longer than sixteen"),
-              std::nullopt);
+    EXPECT_EQ(ed.enterEditBox(cellSel(4, col(FTag)), "A tag longer than sixteen"), std::nullopt);
     EXPECT_EQ(ed.cell(4, col(FTag)), "A tag longer tha");
 }
 
@@ -266,4 +265,29 @@ TEST_F(GridEditorTest, GridCommandsAreUndoableAndTheGridFollowsTheStore) {
     ed.pasteFrequencies(cellSel(30, 1), "Police 154.1900 MHz\nFire 155.2200");
     EXPECT_EQ(ed.cell(31, 1), "155.2200");
     EXPECT_EQ(doc.store().cell(0, 31, FFrequency), "0155.2200");
+}
+
+TEST_F(GridEditorTest, TheDocumentCommitsTheShownBankBeforeItsOperations) {
+    // Leaving a bank commits it, as the grid showed it: an empty channel keeps no fields.
+    doc.store().cell(0, 4, FTag) = "stale";
+    ed.show();
+    EXPECT_EQ(ed.cell(4, col(FTag)), "");
+    doc.showBank(1);
+    EXPECT_EQ(doc.store().cell(0, 4, FTag), "");
+
+    // A change another window made through the document is on show before the next
+    // operation commits the grid, so it is never overwritten by what the grid showed before.
+    doc.showBank(0);
+    enterFrequency(1, U"145.5");
+    doc.applyChange(
+        "Read", [&] { doc.store().cell(0, 1, FFrequency) = "0150.0000"; }, ChangeMark::Kept);
+    doc.setModel(ReceiverModel::BC296D);
+    EXPECT_EQ(doc.store().cell(0, 1, FFrequency), "0150.0000");
+
+    // Before the grid has shown a bank there is nothing to commit.
+    MemDocument fresh{std::make_unique<MemoryUserSettings>()};
+    GridEditor laidOut{fresh};
+    fresh.store().cell(0, 1, FFrequency) = "0145.5000";
+    fresh.sync();
+    EXPECT_EQ(fresh.store().cell(0, 1, FFrequency), "0145.5000");
 }

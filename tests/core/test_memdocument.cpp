@@ -76,7 +76,8 @@ TEST_F(MemDocumentTest, ChangeWithoutUndoPointKeepsRedo) {
     doc.applyChange("Tag", [&] { doc.store().cell(0, 1, FTag) = "Two"; });
     ASSERT_TRUE(doc.undo());
     ASSERT_TRUE(doc.canRedo());
-    doc.applyChange("Elsewhere", [] {}, ChangeMark::Kept, nullptr);
+    doc.applyChange(
+        "Elsewhere", [] {}, ChangeMark::Kept, nullptr);
     EXPECT_FALSE(doc.canRedo()); // a new undo point drops the Redo copy
     ASSERT_TRUE(doc.undo());
     doc.beginChange("Own snapshot", kNoUndoPoint);
@@ -90,14 +91,15 @@ TEST_F(MemDocumentTest, ChangeMarks) {
         int bank;
         bool changed;
     } cases[] = {
-        {ChangeMark::File, 0, true},       {ChangeMark::File, kDummyBank, true},
-        {ChangeMark::ShownBank, 3, true},  {ChangeMark::ShownBank, kDummyBank, false},
+        {ChangeMark::File, 0, true},      {ChangeMark::File, kDummyBank, true},
+        {ChangeMark::ShownBank, 3, true}, {ChangeMark::ShownBank, kDummyBank, false},
         {ChangeMark::Kept, 0, false},
     };
     for (const Case& c : cases) {
         doc.store().dirty = false;
         doc.showBank(c.bank);
-        doc.applyChange("x", [] {}, c.mark);
+        doc.applyChange(
+            "x", [] {}, c.mark);
         EXPECT_EQ(doc.changed(), c.changed) << int(c.mark) << " bank " << c.bank;
     }
     // In-place edits follow the shown-bank rule.

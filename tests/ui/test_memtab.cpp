@@ -109,6 +109,56 @@ private slots:
             [] { return sharedSimReceiver(ReceiverModel::BC250D)->currentChannel() == 105; }));
     }
 
+    // Read Data from a receiver of another model: the grid is laid out again for it and
+    // shows what was read, not what it showed before the read.
+    void readDataFromAnotherModelKeepsWhatWasRead() {
+        test::SimSession link;
+        writeHomeFile("com250.ini", "[com]\r\nport=1\r\nbaud=19200\r\nusbc=0\r\n"
+                                    "device=sim:BC296D\r\n");
+        writeHomeFile("setup.ini", "[setup]\r\nround=0\r\nbandplan=0\r\ndelay1=25\r\n");
+        SimReceiver& sim = *sharedSimReceiver(ReceiverModel::BC296D);
+        sim.clearAll();
+        SimChannel& ch = sim.channel(1);
+        ch.frequency = "01551250";
+        ch.tag = "Fire Dispatch";
+        ch.mode = 3;
+        ch.step = 3;
+        auto us = std::make_unique<MemoryUserSettings>();
+        us->setValue(kAppKeyZyr, kSectionModel, "ubc33", "0");
+        m_w = std::make_unique<MemTab>(std::move(us));
+        QVERIFY(m_w->startUp(false));
+        m_w->show();
+        m_grid = m_w->findChild<QTableView*>("memtabel");
+        QCOMPARE(m_w->model(), ReceiverModel::BC250D);
+        typeFrequency(1, "145.5");
+        m_w->store().dirty = false; // no save question before the read
+
+        bool clicked = false;
+        QTimer driver;
+        connect(&driver, &QTimer::timeout, this, [&] {
+            auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (clicked || !w || w->objectName() != "zyrcomm8") return;
+            if (!get<QPushButton>(w, "readData")->isEnabled()) return;
+            clicked = true;
+            click(w, "channelRange");
+            typeInto(w, "rangeStart", "1");
+            typeInto(w, "rangeEnd", "3");
+            click(w, "readData");
+        });
+        driver.start(20);
+        // The transfer window runs modally on the session's virtual clock: keep it going.
+        QTimer stepper;
+        connect(&stepper, &QTimer::timeout, this, [&] { link.clock().step(); });
+        stepper.start(0);
+        AutoAnswer answers;
+        action("&Read Data From Scanner")->trigger();
+        QVERIFY(clicked);
+        QCOMPARE(m_w->model(), ReceiverModel::BC296D);
+        QCOMPARE(m_w->store().cell(0, 1, FFrequency), std::string("0155.1250"));
+        QCOMPARE(cell(1, 1), QString("0155.1250"));
+        QCOMPARE(cell(1, 2).trimmed(), QString("Fire Dispatch"));
+    }
+
     void startsWithModelTitleAndLayout() {
         QCOMPARE(m_w->windowTitle(), QString("ZYR250 for Uniden BC250D - [ Untitled ]"));
         QCOMPARE(m_grid->model()->columnCount(), 10);

@@ -1235,6 +1235,7 @@ void MemTab::cmdFillSeries() {
 }
 
 void MemTab::duplicates(int scope) {
+    m_doc.sync();
     findDuplicateChannels(store(), static_cast<DuplicateScope>(scope), currentBank(),
                           [this](const std::string& msg) {
                               QMessageBox box(QMessageBox::Information, QString(), fromStore(msg),
@@ -1319,6 +1320,7 @@ void MemTab::cmdLeftTags() {
 }
 
 void MemTab::cmdBankEmptyStatus() {
+    m_doc.sync();
     const BankEmptyStatus st = bankEmptyStatus(store());
     m_panels[1]->setText(fromStore(st.map));
     QString msg = fromStore(st.message);
@@ -1336,6 +1338,7 @@ void MemTab::cmdEasyFill() {
 }
 
 void MemTab::cmdFind() {
+    m_doc.sync();
     Find dlg(store(), setup(), this);
     dlg.exec();
 }
@@ -1348,6 +1351,7 @@ void MemTab::cmdReplace() {
 }
 
 void MemTab::cmdPrint() {
+    m_doc.sync();
     Printie dlg(store(), model(), this);
     dlg.exec();
 }
@@ -1674,14 +1678,16 @@ void MemTab::cmdReadData() {
     LinkLease lease = borrowLink(LinkUser::Transfer);
     if (!lease) return;
     if (!askSaveFirst(this, m_doc, [this] { return fileSave(); })) return;
-    const TransferWindowResult r =
-        openTransferWindow(this, *LinkSession::instance(), TransferDirection::Read, store(),
-                           setup(), m_doc.com(), m_doc.flags());
+    TransferWindowResult r;
+    // The grid shows what was read before the model may change and lay it out again.
+    storeCommand("Read Data From Scanner", [&] {
+        r = openTransferWindow(this, *LinkSession::instance(), TransferDirection::Read, store(),
+                               setup(), m_doc.com(), m_doc.flags());
+    });
     lease.release();
     if (r.modelChanged) setReceiverModel(modelFromFlags(m_doc.flags()));
     m_doc.setUntitled();
     refreshBankCaptions();
-    m_doc.notifyStoreChanged();
 }
 
 void MemTab::cmdSendData() {
@@ -1699,6 +1705,7 @@ void MemTab::cmdSendData() {
 void MemTab::cmdComSetup() {
     LinkLease lease = borrowLink(LinkUser::Setup);
     if (!lease) return;
+    m_doc.sync();
     openComSetup(this, *LinkSession::instance(), m_doc.com(), setup(), m_doc.flags());
     lease.release();
     // AutoDetect may change the model even when the dialog was cancelled.
@@ -1745,6 +1752,7 @@ bool MemTab::linkInUse() const {
 bool MemTab::runPortWindow(LinkUser who, const std::function<void(LinkSession&)>& open) {
     LinkLease lease = borrowLink(who);
     if (!lease) return false;
+    m_doc.sync();
     open(*LinkSession::instance());
     return true;
 }
