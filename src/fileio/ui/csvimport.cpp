@@ -208,7 +208,10 @@ fileio::LineRules CsvImportWindow::lineRules() const {
 void CsvImportWindow::showModel() {
     m_filling = true;
     const int rows = m_doc.rowCount(), cols = m_doc.columnCount();
-    m_grid->clearContents();
+    // Rows and columns that go away take their mapping lists along; rename those first,
+    // as they are deleted only later.
+    for (int c = cols; c < m_grid->columnCount(); ++c)
+        if (QWidget* old = m_grid->cellWidget(0, c)) old->setObjectName(QString());
     m_grid->setRowCount(rows);
     m_grid->setColumnCount(cols);
     for (int r = 1; r < rows; ++r)
@@ -226,17 +229,20 @@ void CsvImportWindow::showModel() {
             m_grid->setItem(0, c, new QTableWidgetItem);
             continue;
         }
-        auto* combo = new QComboBox;
-        combo->setObjectName(QString("Combo4_%1").arg(c - 1));
-        for (const std::string& t : fileio::columnLabelTexts()) combo->addItem(fromStore(t));
+        auto* combo = qobject_cast<QComboBox*>(m_grid->cellWidget(0, c));
+        if (!combo) {
+            combo = new QComboBox;
+            combo->setObjectName(QString("Combo4_%1").arg(c - 1));
+            for (const std::string& t : fileio::columnLabelTexts()) combo->addItem(fromStore(t));
+            connect(combo, &QComboBox::currentIndexChanged, this, [this, c](int i) {
+                if (!m_filling) m_doc.setLabel(c, static_cast<ColumnLabel>(i));
+            });
+            m_grid->setCellWidget(0, c, combo);
+        }
         combo->setCurrentIndex(static_cast<int>(m_doc.label(c)));
-        connect(combo, &QComboBox::currentIndexChanged, this, [this, c](int i) {
-            if (!m_filling) m_doc.setLabel(c, static_cast<ColumnLabel>(i));
-        });
-        m_grid->setCellWidget(0, c, combo);
     }
     m_grid->setColumnWidth(0, 44);
-    for (int c = 1; c < cols; ++c) m_grid->setColumnWidth(c, 120);
+    for (int c = 1; c < cols; ++c) m_grid->setColumnWidth(c, 140);
     m_filling = false;
     updateStatus();
 }

@@ -194,7 +194,8 @@ void PartImportWindow::importAll() {
 }
 
 void PartImportWindow::accept() {
-    if (m_apply->isEnabled()) apply();
+    // The MEM windows' Ok without a destination says so and stays open.
+    if (m_apply->isEnabled() || (m_texts.memWindow && m_dstBank < 0)) apply();
     if (m_texts.memWindow && m_noDestination) return;
     QDialog::accept();
 }
