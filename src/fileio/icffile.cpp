@@ -143,7 +143,8 @@ IcfFile readIcf(std::string_view bytes) {
     unsigned long expectAddr = 0;
     bool first = true;
     for (; i < lines.size(); ++i) {
-        const auto& [src, text] = lines[i];
+        const int src = lines[i].first;
+        const std::string& text = lines[i].second;
         const int slot = static_cast<int>(f.dataLines.size());
         f.dataLines.push_back(text);
         const std::size_t aw = text.size() % 8 == 6 ? 4 : 8;
