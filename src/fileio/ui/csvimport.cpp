@@ -136,7 +136,7 @@ CsvImportWindow::CsvImportWindow(StoreAccess access, QWidget* parent)
     lay->addLayout(tools);
     lay->addWidget(m_grid, 1);
     lay->addWidget(m_status);
-    resize(900, 620);
+    m_grid->setMinimumSize(840, 320);  // room for several labelled columns
     showModel();
     centreOnScreen(this);
 }
