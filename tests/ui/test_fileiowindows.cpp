@@ -23,6 +23,7 @@
 #include "fileio/ui/icfpart2.h"
 #include "fileio/ui/trcpart.h"
 #include "store/bankstore.h"
+#include "platform/memoryusersettings.h"
 #include "store/memfile.h"
 
 using namespace zyr;
@@ -114,6 +115,13 @@ private slots:
         QFile f(dir.filePath("out.csv"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.readAll().startsWith("TrunkPagescoop,data,Toveg,Corvania\r\n"));
+
+        // Closing remembers the window's place in twips, with the registry filler.
+        MemoryUserSettings settings;
+        w.useSettings(&settings);
+        w.resize(800, 600);
+        w.reject();
+        QCOMPARE(settings.get("Software\\Toveg\\ZYR250P", "settings", "csvwidth"), std::string("12000x"));
     }
 
     void advancedDataImportIntoConsecutiveChannels() {

@@ -538,6 +538,7 @@ void MemTab::buildMenus() {
         add("&Advanced Data Import", "mnuAdvancedImport", [advanced] { advanced(false); });
         add("Import &CSV File", "mnuCsvMapper", [this, access] {
             CsvImportWindow w(access(), this);
+            w.useSettings(m_userSettings.get());
             w.exec();
             showBank();
         });

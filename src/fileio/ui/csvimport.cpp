@@ -21,6 +21,7 @@
 
 #include "app/ui/centre.h"
 #include "fileio/csvimport.h"
+#include "platform/usersettings.h"
 
 namespace zyr {
 
@@ -136,9 +137,45 @@ CsvImportWindow::CsvImportWindow(StoreAccess access, QWidget* parent)
     lay->addLayout(tools);
     lay->addWidget(m_grid, 1);
     lay->addWidget(m_status);
-    m_grid->setMinimumSize(840, 320);  // room for several labelled columns
+    m_grid->setMinimumSize(700, 300);  // room for several labelled columns
     showModel();
     centreOnScreen(this);
+}
+
+namespace {
+constexpr int kTwipsPerPixel = 15;
+int settingInt(UserSettings& s, const char* name, int def) {
+    bool ok = false;
+    const int v = QString::fromStdString(registryString(s, kAppKeyZyrRegistry, kSectionSettings, name,
+                                                        std::to_string(def)))
+                      .toInt(&ok);
+    return ok ? v : def;
+}
+} // namespace
+
+void CsvImportWindow::useSettings(UserSettings* settings) {
+    m_settings = settings;
+    if (!m_settings) return;
+    const QRect r(settingInt(*m_settings, "csvleft", 100) / kTwipsPerPixel,
+                  settingInt(*m_settings, "csvtop", 100) / kTwipsPerPixel,
+                  settingInt(*m_settings, "csvwidth", 11640) / kTwipsPerPixel,
+                  settingInt(*m_settings, "csvheight", 8100) / kTwipsPerPixel);
+    resize(r.size().expandedTo(minimumSizeHint()));
+    move(r.topLeft());
+}
+
+void CsvImportWindow::done(int result) {
+    if (m_settings) {
+        const auto put = [this](const char* name, int px) {
+            setRegistryString(*m_settings, kAppKeyZyrRegistry, kSectionSettings, name,
+                              std::to_string(px * kTwipsPerPixel));
+        };
+        put("csvleft", x());
+        put("csvtop", y());
+        put("csvwidth", width());
+        put("csvheight", height());
+    }
+    QDialog::done(result);
 }
 
 void CsvImportWindow::buildMenus(QMenuBar* bar) {

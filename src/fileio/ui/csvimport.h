@@ -21,6 +21,8 @@ class QTableWidget;
 
 namespace zyr {
 
+class UserSettings;
+
 class CsvImportWindow : public QDialog {
     Q_OBJECT
 public:
@@ -37,9 +39,14 @@ public:
     bool importIntoBank();
 
     const fileio::CsvMapper& document() const { return m_doc; }
+
+    /// Places the window where it was last closed ("csvleft", "csvtop", "csvwidth",
+    /// "csvheight", in twips) and remembers the place when it closes.
+    void useSettings(UserSettings* settings);
     fileio::LineRules lineRules() const;
 
 private:
+    void done(int result) override;
     void buildMenus(QMenuBar* bar);
     void showModel();
     void updateStatus();
@@ -71,6 +78,7 @@ private:
     QLabel* m_layout = nullptr;
     QStatusBar* m_status = nullptr;
     bool m_filling = false;
+    UserSettings* m_settings = nullptr;
 };
 
 } // namespace zyr
