@@ -248,6 +248,22 @@ TEST(CsvLayouts, RealFilesAreRecognisedAndImport) {
     if (found == 0) GTEST_SKIP() << "../shared/fixtures/csv not present";
 }
 
+TEST(CsvLayouts, EveryChirpStockListIsImportedOrAccountedFor) {
+    const fs::path dir = test::fixturePath("csv/chirp_stock_configs");
+    if (!fs::is_directory(dir)) GTEST_SKIP() << "../shared/fixtures/csv not present";
+    for (const auto& e : fs::directory_iterator(dir)) {
+        CsvMapper m;
+        const MapperOpenResult r = m.openFile(e.path(), LineRules{});
+        const std::string name = e.path().filename().string();
+        ASSERT_TRUE(r.ok) << name;
+        EXPECT_EQ(m.layout(), KnownLayout::Chirp) << name;
+        const ImportPlan plan = planCsvImport(m, {0, 1, true});
+        // Every line after the header is either a channel or named in the skip list.
+        EXPECT_EQ(plan.rows.size() + plan.skipped.size(), static_cast<std::size_t>(r.accepted - 1))
+            << name << "\n" << formatSkips(plan.skipped);
+    }
+}
+
 TEST(CsvLayouts, ChirpTonesFollowTheToneMode) {
     CsvMapper m;
     m.openBytes("Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,"
