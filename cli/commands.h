@@ -16,5 +16,7 @@ int cmdDetect(const Args& args);      // detect                              (cm
 int cmdRead(const Args& args);        // read                                (cmd_link.cpp)
 int cmdSend(const Args& args);        // send                                (cmd_link.cpp)
 int cmdDeleteBank(const Args& args);  // delete-bank                         (cmd_link.cpp)
+int cmdExport(const Args& args);      // export csv                          (cmd_fileio.cpp)
+int cmdImport(const Args& args);      // import csv|text|icf|mem             (cmd_fileio.cpp)
 
 }  // namespace zyr::cli

@@ -43,6 +43,8 @@ int main(int argc, char** argv) {
     if (cmd == "read") return zyr::cli::cmdRead(args);
     if (cmd == "send") return zyr::cli::cmdSend(args);
     if (cmd == "delete-bank") return zyr::cli::cmdDeleteBank(args);
+    if (cmd == "export") return zyr::cli::cmdExport(args);
+    if (cmd == "import") return zyr::cli::cmdImport(args);
     std::fprintf(stderr, "zyr250-cli: unknown command '%s'\n%s", cmd.c_str(), kUsage);
     return 2;
 }

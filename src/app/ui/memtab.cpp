@@ -51,6 +51,12 @@
 #include "app/ui/softset.h"
 #include "app/ui/splash.h"
 #include "app/ui/vervang.h"
+#include "fileio/ui/csvfile.h"
+#include "fileio/ui/csvimport.h"
+#include "fileio/ui/expcsvd.h"
+#include "fileio/ui/i2cpart.h"
+#include "fileio/ui/icfpart2.h"
+#include "fileio/ui/trcpart.h"
 #include "link/commands.h"
 #include "link/transport.h"
 #include "link/ui/bc780set.h"
@@ -498,15 +504,60 @@ void MemTab::buildMenus() {
 
     QMenu* io = mb->addMenu("&Import/Export");
     addDisabled(io, "RadioReference Webservice");
-    addDisabled(io, "Web Frequency &Catcher");
-    addDisabled(io, "&Advanced Data Import");
-    addDisabled(io, "Import &CSV File");
-    io->addSeparator();
-    addDisabled(io, "Import ICF File &Advanced...");
-    addDisabled(io, "Frequencies from MEM File...");
-    addDisabled(io, "Trunk ID's and Tags from MEM file");
-    io->addSeparator();
-    addDisabled(io, "&Export CSV Data");
+    {
+        // File import/export windows. Each writes into the store only on its own Apply / Ok /
+        // Import, and every write runs between the Undo snapshot and the redisplay below.
+        const auto access = [this] {
+            m_doc.sync();
+            return fileioui::StoreAccess{
+                store(), [this](const std::string& label) { m_doc.beginChange(label); },
+                [this] { m_doc.endChange(); }};
+        };
+        const auto add = [this, io](const QString& text, const char* name, std::function<void()> fn) {
+            QAction* a = io->addAction(text);
+            a->setObjectName(name);
+            connect(a, &QAction::triggered, this, std::move(fn));
+        };
+        const auto advanced = [this, access](bool fromClipboard) {
+            CsvFileWindow w(access(), this);
+            if (fromClipboard) w.importClipboard();
+            w.exec();
+            showBank();
+        };
+        add("Web Frequency &Catcher", "mnuWebCatcher", [this, advanced] {
+            Info2Window info([advanced] { advanced(true); }, this);
+            info.exec();
+        });
+        add("&Advanced Data Import", "mnuAdvancedImport", [advanced] { advanced(false); });
+        add("Import &CSV File", "mnuCsvMapper", [this, access] {
+            CsvImportWindow w(access(), this);
+            w.useSettings(&m_doc.userSettings());
+            w.exec();
+            showBank();
+        });
+        io->addSeparator();
+        const auto part = [this](PartImportWindow& w) {
+            if (w.chooseFile()) w.exec();
+            showBank();
+        };
+        add("Import ICF File &Advanced...", "mnuIcfImport", [access, part, this] {
+            IcfPart2Window w(access(), this);
+            part(w);
+        });
+        add("Frequencies from MEM File...", "mnuMemImport", [access, part, this] {
+            I2cPartWindow w(access(), this);
+            part(w);
+        });
+        add("Trunk ID's and Tags from MEM file", "mnuTrunkMemImport", [access, part, this] {
+            TrcPartWindow w(access(), this);
+            part(w);
+        });
+        io->addSeparator();
+        add("&Export CSV Data", "mnuExportCsv", [access, this] {
+            ExpCsvD w(access(), this);
+            w.exec();
+        });
+    }
 
     QMenu* help = mb->addMenu("&Help");
     addCmd(help, "&Contents", &MemTab::cmdHelpContents, QKeySequence::HelpContents);

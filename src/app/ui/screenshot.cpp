@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -27,6 +28,8 @@
 #include "app/ui/vervang.h"
 #include "app/userprefs.h"
 #include "app/comsettings.h"
+#include "fileio/ui/csvfile.h"
+#include "fileio/ui/csvimport.h"
 #include "link/linksession.h"
 #include "link/ui/bc780set.h"
 #include "link/ui/easyprog.h"
@@ -232,6 +235,48 @@ bool runScreenshotTourIfRequested(const ScreenshotContext& ctx, int delayMs) {
             return new ZyrComm8(*LinkSession::instance(), TransferDirection::Read, *scratch, *setup, *com, *flags);
         },
         {}, 10);
+    // File import: the CSV Mapper with a recognised, labelled list and Advanced Data Import
+    // with the frequencies of a small web page, both read from files the tour writes.
+    {
+        const QString dir = QDir::tempPath();
+        const auto writeSample = [](const QString& path, const char* text) {
+            QFile f(path);
+            if (f.open(QIODevice::WriteOnly)) f.write(text);
+        };
+        const QString csv = dir + "/zyr250-tour-list.csv";
+        const QString page = dir + "/zyr250-tour-page.htm";
+        writeSample(csv,
+                    "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,"
+                    "DtcsPolarity,RxDtcsCode,CrossMode,Mode,TStep,Skip,Power,Comment\r\n"
+                    "1,NOAA 1,162.400000,,0.0,,88.5,88.5,023,NN,023,Tone->Tone,FM,25.00,,,Weather\r\n"
+                    "2,Fire Dsp,154.430000,,0.0,TSQL,88.5,151.4,023,NN,023,Tone->Tone,NFM,12.50,,,\r\n"
+                    "3,Tower,118.100000,,0.0,,88.5,88.5,023,NN,023,Tone->Tone,AM,25.00,,,Airport\r\n"
+                    "4,Marine 16,156.800000,,0.0,,88.5,88.5,023,NN,023,Tone->Tone,FM,25.00,S,,\r\n");
+        writeSample(page,
+                    "<html><body><table><tr><td>154.4300</td><td>Fire Dispatch</td></tr>"
+                    "<tr><td>155.1150</td><td>Sheriff</td></tr><tr><td>460.125MHz</td><td>Police"
+                    "</td></tr><tr><td>453.2500</td><td>Public Works</td></tr></table></body></html>");
+        const auto quiet = [](QWidget*, const QString&, const QString&) {};
+        tour->dialog<CsvImportWindow>(
+            "csvimport", [scratch] { return new CsvImportWindow({*scratch, {}, {}}); },
+            [csv, quiet](CsvImportWindow* d) {
+                d->setTeller(quiet);
+                d->openFile(csv);
+            });
+        tour->dialog<CsvFileWindow>(
+            "csvfile", [scratch] { return new CsvFileWindow({*scratch, {}, {}}); },
+            [page, quiet](CsvFileWindow* d) {
+                d->setTeller(quiet);
+                d->importFile(page);
+                // Two of the four found frequencies chosen for import.
+                auto* found = d->findChild<QListWidget*>("List1");
+                auto* right = d->findChild<QAbstractButton*>("cmdRight");
+                for (int i = 0; found && right && i < 2; ++i) {
+                    found->setCurrentRow(0);
+                    right->click();
+                }
+            });
+    }
     tour->add([setModel] { setModel(ReceiverModel::BC296D); });
     tour->start(delayMs);
     return true;

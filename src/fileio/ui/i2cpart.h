@@ -1,0 +1,26 @@
+#pragma once
+// "Import frequency data from MEM files" (form `i2cpart`): channel fields 1..12 of a bank of another MEM file
+// into a chosen bank.
+
+#include "fileio/memimport.h"
+#include "fileio/ui/partimport.h"
+
+namespace zyr {
+
+class I2cPartWindow : public PartImportWindow {
+    Q_OBJECT
+public:
+    I2cPartWindow(fileioui::StoreAccess access, QWidget* parent = nullptr);
+
+private:
+    bool readSource(const QString& path, QString& message) override;
+    void fillViewer(QTableWidget* viewer) override;
+    fileio::ImportPlan planFor(int src, int dst) const override;
+    fileio::ImportPlan planAll() const override;
+    QString overrideText(int dst) const override;
+    QString sourceTag(int bank) const override;
+
+    fileio::MemSource m_src;
+};
+
+} // namespace zyr
