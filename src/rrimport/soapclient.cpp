@@ -77,7 +77,9 @@ Task<HttpResponse> SoapClient::httpSend(HttpRequest req) {
     req.timeoutMs = m_settings.timeoutMs;
     req.maxResponseBytes = kMaxResponseBytes;
     m_cancelRequested = false;
-    HttpResponse r = co_await HttpAwaiter{m_http, std::move(req), &m_running, {}};
+    // A named awaiter: GCC 12 mishandles aggregate temporaries in co_await expressions.
+    HttpAwaiter awaiter{m_http, std::move(req), &m_running, {}};
+    HttpResponse r = co_await awaiter;
     m_running = 0;
     co_return r;
 }
