@@ -93,3 +93,16 @@ inline constexpr const char* kTooManyIdsWarning =
     "TG id's per system!";
 
 } // namespace zyr::rr
+
+namespace zyr::rr {
+
+/// Builder inputs of the records.
+inline SiteFrequencyInput siteInput(const SiteFrequency& f) {
+    return {f.freqText, f.lcn, f.use};
+}
+inline TalkgroupInput talkgroupInput(const Talkgroup& t) { return {t.tgDec, t.tgDescr, t.tgAlpha}; }
+inline ConventionalInput conventionalInput(const FrequencyEntry& f) {
+    return {f.outText, f.descr, f.alpha, f.tone};
+}
+
+} // namespace zyr::rr
