@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include "app/ui/memtab.h"
 #include "platform/memoryusersettings.h"
 #include "platform/secretstore.h"
 #include "rrimport/ui/frmimportrr.h"
@@ -219,7 +220,26 @@ private slots:
         QVERIFY(!w.loggedIn());
         QVERIFY(w.shownMessages().join("\n").contains("FaultCode:   AUTH"));
         QVERIFY(!w.shownMessages().join("\n").contains("bad"));
-        // Importing with no site ticked in trunk mode is refused.
+    }
+
+    void openedFromTheMemoryManagerMenu() {
+        QFile setup(m_dir.filePath("setup.ini"));
+        QVERIFY(setup.open(QIODevice::WriteOnly));
+        setup.write("[setup]\r\nround=0\r\nbandplan=0\r\n");
+        setup.close();
+        auto us = std::make_unique<MemoryUserSettings>();
+        us->setValue(kAppKeyZyr, kSectionModel, "ubc33", "0");
+        MemTab mm(std::move(us));
+        QVERIFY(mm.startUp(false));
+        mm.store().bankTags[3] = "Fourth";
+        auto* action = mm.findChild<QAction*>("mnuRadioReference");
+        QVERIFY(action && action->isEnabled());
+        action->trigger();
+        auto* w = mm.findChild<FrmImportRR*>();
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(get<QComboBox>(w, "Combo7")->itemText(3), QString("Bank 4: Fourth"));
+        action->trigger(); // the same window again, not a second one
+        QCOMPARE(mm.findChildren<FrmImportRR*>().size(), 1);
     }
 };
 

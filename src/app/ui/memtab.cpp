@@ -52,6 +52,7 @@
 #include "app/ui/splash.h"
 #include "app/ui/vervang.h"
 #include "link/commands.h"
+#include "rrimport/ui/frmimportrr.h"
 #include "link/transport.h"
 #include "link/ui/bc780set.h"
 #include "link/ui/comsetup.h"
@@ -496,7 +497,33 @@ void MemTab::buildMenus() {
     addCmd(search, "Search Range &Extender", &MemTab::cmdSearchExtender);
 
     QMenu* io = mb->addMenu("&Import/Export");
-    addDisabled(io, "RadioReference Webservice");
+    QAction* rrImport = io->addAction("RadioReference Webservice");
+    rrImport->setObjectName("mnuRadioReference");
+    connect(rrImport, &QAction::triggered, this, [this] {
+        // One import window, beside the grid (it does not block it).
+        if (auto* open = findChild<FrmImportRR*>()) {
+            open->show();
+            open->raise();
+            open->activateWindow();
+            return;
+        }
+        commitBank();
+        auto* w = new FrmImportRR(
+            m_store,
+            [this](const std::string&) {
+                commitBank();
+                if (auto* f = findChild<FrmImportRR*>()) m_store.takeSnapshot(f->targetBank());
+                updateUndoActions();
+            },
+            [this] {
+                m_store.dirty = true;
+                afterStoreCommand();
+                updateTitle();
+            },
+            this);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+    });
     addDisabled(io, "Web Frequency &Catcher");
     addDisabled(io, "&Advanced Data Import");
     addDisabled(io, "Import &CSV File");

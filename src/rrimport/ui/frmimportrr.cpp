@@ -153,6 +153,8 @@ FrmImportRR::~FrmImportRR() {
     if (m_busy > 0) QApplication::restoreOverrideCursor();
 }
 
+int FrmImportRR::targetBank() const { return std::max(0, m_bankBox->currentIndex()); }
+
 // ======================================================================================
 // Layout
 // ======================================================================================

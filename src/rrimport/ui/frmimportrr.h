@@ -66,6 +66,8 @@ public:
     /// True while a service call sequence runs.
     bool busy() const { return m_busy > 0; }
     bool loggedIn() const { return m_loggedIn; }
+    /// The bank "Import In Bank:" names (0..9).
+    int targetBank() const;
     /// Every message shown so far (tests read them; the boxes do not block).
     const QStringList& shownMessages() const { return m_messages; }
     /// The rows the import would write now (channel and ID rows), as the preview shows them.
