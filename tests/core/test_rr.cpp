@@ -8,9 +8,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/memoryusersettings.h"
 #include "rrimport/bankbuilder.h"
 #include "rrimport/rrrecords.h"
 #include "rrimport/rrservice.h"
+#include "rrimport/rrsettings.h"
 #include "rrimport/soapmessage.h"
 #include "rrimport/wsdl.h"
 #include "store/bankstore.h"
@@ -685,4 +687,41 @@ TEST(RrBankBuilder, BankTagAndOnlyTheChosenBank) {
                       before.trunkType[static_cast<std::size_t>(b)]);
         }
     }
+}
+
+// ---- window settings ---------------------------------------------------------------------
+
+TEST(RrSettings, FillerDefaultsAndNoPassword) {
+    MemoryUserSettings s;
+    auto v = loadRrSettings(s);
+    EXPECT_EQ(v.country, 1);
+    EXPECT_TRUE(v.removeSpaces);
+    EXPECT_TRUE(v.displayTags);
+    EXPECT_FALSE(v.upperCase);
+    EXPECT_TRUE(v.ccPrimary && v.ccAlternate);
+    EXPECT_EQ(v.height, 8000);
+    EXPECT_EQ(v.endpoint, "https://api.radioreference.com/soap2/");
+    EXPECT_EQ(v.appKey, "58407296");
+
+    v.user = "tester";
+    v.country = 2;
+    v.upperCase = true;
+    saveRrSettings(s, v);
+    EXPECT_EQ(*s.value(kAppKeyNerofeed, kSectionSettings, "user"), "testerx");
+    EXPECT_EQ(*s.value(kAppKeyNerofeed, kSectionSettings, "useroptc5"), "1x");
+    EXPECT_FALSE(s.value(kAppKeyNerofeed, kSectionSettings, "pass"));
+    const auto back = loadRrSettings(s);
+    EXPECT_EQ(back.user, "tester");
+    EXPECT_EQ(back.country, 2);
+    EXPECT_TRUE(back.upperCase);
+
+    // A value written without the filler loses its real last character.
+    s.setValue(kAppKeyNerofeed, kSectionSettings, "user", "tester");
+    EXPECT_EQ(loadRrSettings(s).user, "teste");
+    // Country ids: 0 and 250 count as 1; 5 is kept (and selects "Select" in the window).
+    for (auto [text, id] : std::vector<std::pair<std::string, int>>{{"0", 1}, {"250", 1}, {"5", 5}, {"165", 165}})
+        EXPECT_EQ(storedCountry(text), id) << text;
+    // An endpoint setting without its last slash still names the folder.
+    s.setValue(kAppKeyNerofeed, kSectionSettings, "endpoint", "https://example.org/soap2x");
+    EXPECT_EQ(loadRrSettings(s).endpoint, "https://example.org/soap2/");
 }

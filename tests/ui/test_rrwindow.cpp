@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -155,6 +156,11 @@ private slots:
         tick(fire);
         QVERIFY(fire->child(2)->checkState(0) == Qt::Checked);
         QTRY_COMPARE_WITH_TIMEOUT(get<QLabel>(&w, "Label3")->text(), QString("3 / 6"), 3000);
+        click(&w, "Command3");
+        const QStringList lines = QApplication::clipboard()->text().split("\r\n");
+        QCOMPARE(lines.value(0), QString("#\tTalkgroup:\tDescription:\tDisplay:\tGroup:\tSubfleet:\t\t"));
+        QVERIFY(lines.value(1).startsWith("1\t1001\tFire Dispatch; North\tFIRE N\tFire\t"));
+        QCOMPARE(lines.size(), 5); // header, three talkgroups, the empty end
         // The preview: four channels and three IDs, all in bank 3.
         QCOMPARE(get<QTableWidget>(&w, "lstPreview")->rowCount(), 7);
         QVERIFY(get<QLabel>(&w, "lblPreview")->text().contains("into bank 3 only"));
