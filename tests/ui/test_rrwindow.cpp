@@ -191,6 +191,20 @@ private slots:
         QVERIFY(!m_settings.value(kAppKeyNerofeed, kSectionSettings, "pass"));
     }
 
+    void autoLoginWithTheStoredPassword() {
+        // The first test left the user name in the settings and the password in the store.
+        BankStore store;
+        store.clearForStart();
+        auto o = options();
+        o.autoLogin = true;
+        FrmImportRR w(store, nullptr, nullptr, o);
+        w.show();
+        QTRY_COMPARE_WITH_TIMEOUT(get<QLineEdit>(&w, "UPassTxt")->text(), QString("secret"), 1000);
+        QVERIFY(!w.loggedIn());
+        QTRY_VERIFY_WITH_TIMEOUT(w.loggedIn() && !w.busy(), 8000);
+        QCOMPARE(get<QLabel>(&w, "lbl_status")->text(), QString("Please select State."));
+    }
+
     void cancelEndsAHangingCall() {
         m_server->route("getStateInfo", {200, "", true});
         BankStore store;
