@@ -185,6 +185,13 @@ private slots:
             for (int r = 0; r < kRowCount; ++r)
                 QVERIFY(store.row(b, r) == before.row(b, r));
         }
+        // Another state empties both trees, the counter and the name box.
+        choose(&w, "CboState", 2);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.busy(), 10000);
+        QCOMPARE(tv1->topLevelItemCount(), 0);
+        QCOMPARE(tv2->topLevelItemCount(), 0);
+        QCOMPARE(get<QLabel>(&w, "Label3")->text(), QString("0 / 0"));
+        QVERIFY(get<QLineEdit>(&w, "Text1")->text().isEmpty());
         w.close();
         QCOMPARE(registryString(m_settings, kAppKeyNerofeed, kSectionSettings, "user", ""),
                  std::string("tester"));
