@@ -18,5 +18,6 @@ int cmdSend(const Args& args);        // send                                (cm
 int cmdDeleteBank(const Args& args);  // delete-bank                         (cmd_link.cpp)
 int cmdExport(const Args& args);      // export csv                          (cmd_fileio.cpp)
 int cmdImport(const Args& args);      // import csv|text|icf|mem             (cmd_fileio.cpp)
+int cmdRr(const Args& args);          // rr list | import (RadioReference)   (cmd_rr.cpp)
 
 }  // namespace zyr::cli

@@ -23,6 +23,7 @@ const char* kUsage =
     "  send --device D --baud B --in FILE [--banks all|N] [--range FROM-TO] [--delay MS]\n"
     "       [--data freq,tid,tbs,search] [--yes] [--changed]\n"
     "  delete-bank --device D --bank N --yes\n"
+    "RadioReference web service:  rr list ... | rr import ...   (see rr --help)\n"
     "\n"
     "Models: BC250D BC785D BC296D BC796D UBC3300.\n"
     "Exit code: 0 success, 1 reported failure, 2 usage error.\n";
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     if (cmd == "delete-bank") return zyr::cli::cmdDeleteBank(args);
     if (cmd == "export") return zyr::cli::cmdExport(args);
     if (cmd == "import") return zyr::cli::cmdImport(args);
+    if (cmd == "rr") return zyr::cli::cmdRr(args);
     std::fprintf(stderr, "zyr250-cli: unknown command '%s'\n%s", cmd.c_str(), kUsage);
     return 2;
 }

@@ -64,6 +64,7 @@
 #include "link/ui/easyprog.h"
 #include "link/ui/linkports.h"
 #include "link/ui/prio.h"
+#include "rrimport/ui/frmimportrr.h"
 #include "link/ui/zyrcomm8.h"
 #include "platform/folders.h"
 #include "platform/qt/portfactory.h"
@@ -503,7 +504,27 @@ void MemTab::buildMenus() {
     addCmd(search, "Search Range &Extender", &MemTab::cmdSearchExtender);
 
     QMenu* io = mb->addMenu("&Import/Export");
-    addDisabled(io, "RadioReference Webservice");
+    QAction* rrImport = io->addAction("RadioReference Webservice");
+    rrImport->setObjectName("mnuRadioReference");
+    connect(rrImport, &QAction::triggered, this, [this] {
+        // One import window, beside the grid (it does not block it).
+        if (auto* open = findChild<FrmImportRR*>()) {
+            open->show();
+            open->raise();
+            open->activateWindow();
+            return;
+        }
+        m_doc.sync();
+        auto* w = new FrmImportRR(
+            store(),
+            [this](const std::string& label) {
+                const auto* f = findChild<FrmImportRR*>();
+                m_doc.beginChange(label, f ? f->targetBank() : -1);
+            },
+            [this] { m_doc.endChange(); }, this);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+    });
     {
         // File import/export windows. Each writes into the store only on its own Apply / Ok /
         // Import, and every write runs between the Undo snapshot and the redisplay below.

@@ -1,6 +1,8 @@
 #include "app/ui/screenshot.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QTreeWidget>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -35,6 +37,9 @@
 #include "link/ui/easyprog.h"
 #include "link/ui/prio.h"
 #include "link/ui/zyrcomm8.h"
+#include "platform/memoryusersettings.h"
+#include "platform/secretstore.h"
+#include "rrimport/ui/frmimportrr.h"
 #include "search/ui/sevent.h"
 #include "search/ui/sextend.h"
 #include "trunk/ui/trtags.h"
@@ -276,6 +281,56 @@ bool runScreenshotTourIfRequested(const ScreenshotContext& ctx, int delayMs) {
                     right->click();
                 }
             });
+    }
+    // The RadioReference import window, logged in to the stand-in service that
+    // scripts/screenshots starts on 127.0.0.1 (ZYR250_RR_ENDPOINT), a trunk system chosen.
+    if (const QString rrEndpoint = qEnvironmentVariable("ZYR250_RR_ENDPOINT"); !rrEndpoint.isEmpty()) {
+        auto rr = std::make_shared<QPointer<FrmImportRR>>();
+        auto rrSettings = std::make_shared<MemoryUserSettings>();
+        auto rrSecrets = std::make_shared<MemorySecretStore>();
+        auto stage = std::make_shared<int>(0);
+        tour->add([rr, rrSettings, rrSecrets, stage, rrEndpoint, scratch, main] {
+            FrmImportRR::Options o;
+            o.settings = rrSettings.get();
+            o.secrets = rrSecrets.get();
+            o.endpoint = rrEndpoint.toStdString();
+            o.autoLogin = false;
+            auto* w = new FrmImportRR(*scratch, nullptr, nullptr, o, main);
+            *rr = w;
+            w->setAttribute(Qt::WA_DeleteOnClose);
+            w->show();
+            // Each step of the walk starts when the previous call has ended.
+            QObject::connect(w, &FrmImportRR::idle, w, [w, stage] {
+                switch (++*stage) {
+                case 1: child<QComboBox>(w, "CboState")->setCurrentIndex(1); break;
+                case 2: child<QComboBox>(w, "CboCounty")->setCurrentIndex(1); break;
+                case 3:
+                    child<QAbstractButton>(w, "TypeOpt_0")->click();
+                    child<QComboBox>(w, "CboSystem")->setCurrentIndex(1);
+                    break;
+                case 4:
+                    if (auto* tv2 = child<QTreeWidget>(w, "tv2"); tv2 && tv2->topLevelItemCount()) {
+                        QTreeWidgetItem* cat = tv2->topLevelItem(0)->child(0);
+                        cat->setCheckState(0, Qt::Checked);
+                        cat->setExpanded(true);
+                    }
+                    if (auto* tv1 = child<QTreeWidget>(w, "TV1"); tv1 && tv1->topLevelItemCount())
+                        tv1->expandAll();
+                    break;
+                default: break;
+                }
+            });
+            child<QLineEdit>(w, "UNameTxt")->setText("demo");
+            child<QLineEdit>(w, "UPassTxt")->setText("secret");
+            child<QAbstractButton>(w, "LogInBtn")->click();
+        });
+        for (int i = 0; i < 10; ++i)
+            tour->add([] {});
+        tour->add([rr] {
+            if (!*rr) return;
+            saveScreenshot(*rr, "frmimportrr");
+            (*rr)->close();
+        });
     }
     tour->add([setModel] { setModel(ReceiverModel::BC296D); });
     tour->start(delayMs);
