@@ -1,7 +1,8 @@
 #pragma once
 // Entry points of zyr250-cli's command groups. Each returns the process exit code:
 // 0 success, 1 a reported failure, 2 a usage error. `args` excludes the program name and
-// the command word itself.
+// the command word itself. "--help" and "-h" never reach a command: main() answers them
+// with the command's usage text.
 
 #include <string>
 #include <vector>
@@ -10,11 +11,19 @@ namespace zyr::cli {
 
 using Args = std::vector<std::string>;
 
+/// True when the arguments ask for help: "--help" or "-h" anywhere before a "--".
+bool wantsHelp(const Args& args);
+
 int cmdMem(const Args& args);         // mem check | normalize | dump        (cmd_mem.cpp)
 int cmdFreq(const Args& args);        // freq                                (cmd_freq.cpp)
 int cmdDetect(const Args& args);      // detect                              (cmd_link.cpp)
 int cmdRead(const Args& args);        // read                                (cmd_link.cpp)
 int cmdSend(const Args& args);        // send                                (cmd_link.cpp)
 int cmdDeleteBank(const Args& args);  // delete-bank                         (cmd_link.cpp)
+
+// Usage texts of the command groups, printed on standard output for --help.
+const char* memUsage();   // cmd_mem.cpp
+const char* freqUsage();  // cmd_freq.cpp
+const char* linkUsage();  // cmd_link.cpp: detect, read, send, delete-bank
 
 }  // namespace zyr::cli
