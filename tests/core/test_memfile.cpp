@@ -936,3 +936,46 @@ TEST_F(MemFile, AutomaticBackup) {
     EXPECT_TRUE(full.dirty);  // a backup is not a save of the user's file
     EXPECT_TRUE(writeBackup(full, home.path(), when).ok);  // the folder exists now
 }
+
+// The hand-made files of tests/fixtures/mem: the good ones load with their quotes and Latin-1
+// letters, and load -> save -> load -> save gives the same bytes twice (what normalising
+// twice needs); the damaged one names its line.
+TEST(MemFileFixtures, HandMadeFiles) {
+    TempHome home;
+    struct Case {
+        const char* name;
+        int line;  // 0: loads
+    } cases[] = {
+        {"quotes-v102.mem", 0},
+        {"lfcr-blank-lines.mem", 0},
+        {"v100.mem", 0},
+        {"extra-field.mem", 251},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path p = test::projectFixturePath(std::string("mem/") + c.name);
+        BankStore s;
+        const auto r = loadMem(s, p);
+        if (c.line) {
+            EXPECT_FALSE(r.ok);
+            EXPECT_EQ(r.line, c.line) << r.message;
+            EXPECT_NE(r.message.find(", line " + std::to_string(c.line) + ": channel 250 has 15"),
+                      std::string::npos)
+                << r.message;
+            continue;
+        }
+        ASSERT_TRUE(r.ok) << r.message;
+        EXPECT_EQ(s.cell(0, 1, FTag), "Tower \"North\"");
+        EXPECT_EQ(s.cell(0, 1, FComments), "said \"hi\", twice");
+        EXPECT_EQ(s.cell(2, 50, FTag), "Caf\xE9");
+        EXPECT_EQ(s.priorityChannels[9], r.version == 1 ? BankStore().priorityChannels[9] : 901);
+        ASSERT_TRUE(saveMem(s, home.file("once.mem")).ok);
+        BankStore t;
+        ASSERT_TRUE(loadMem(t, home.file("once.mem")).ok);
+        ASSERT_TRUE(saveMem(t, home.file("twice.mem")).ok);
+        EXPECT_TRUE(readFileBytes(home.file("once.mem")) == readFileBytes(home.file("twice.mem")));
+        if (std::string(c.name) == "quotes-v102.mem") {  // our own layout: byte-identical
+            EXPECT_TRUE(readFileBytes(home.file("once.mem")) == readFileBytes(p));
+        }
+    }
+}
