@@ -18,6 +18,8 @@
 #endif
 
 #include "store/bankstore.h"
+#include "store/conversions.h"
+#include "store/datacheck.h"
 #include "store/memfile.h"
 #include "support/testsupport.h"
 
@@ -977,5 +979,29 @@ TEST(MemFileFixtures, HandMadeFiles) {
         if (std::string(c.name) == "quotes-v102.mem") {  // our own layout: byte-identical
             EXPECT_TRUE(readFileBytes(home.file("once.mem")) == readFileBytes(p));
         }
+    }
+}
+
+// Numbers far out of range in every field of a loaded file: showing, checking and saving the
+// channels must not overflow (the sanitizer build runs this).
+TEST(MemFileFixtures, OutOfRangeNumbersAreSafe) {
+    TempHome home;
+    BankStore s;
+    const char* huge[] = {"99999999999L", "-99999999999", "2147483647L", "-2147483648", "1e99"};
+    for (int r = 1; r <= 100; ++r)
+        for (int f = 1; f < kFieldCount; ++f) s.cell(r % 10, r, f) = huge[(r + f) % 5];
+    for (auto& t : s.trunkType) t = "9";
+    ASSERT_TRUE(saveMem(s, home.file("huge.mem")).ok);
+    BankStore t;
+    ASSERT_TRUE(loadMem(t, home.file("huge.mem")).ok);
+    for (auto model : {ReceiverModel::BC250D, ReceiverModel::BC785D, ReceiverModel::UBC3300}) {
+        BankStore u = t;
+        for (int b = 0; b < 10; ++b)
+            for (int r = 1; r <= 100; ++r) (void)showRow(u.row(b, r), DisplayContext{model, false});
+        DataCheckOptions opt;
+        opt.model = model;
+        opt.option12 = true;
+        dataCheck(u, opt);
+        EXPECT_TRUE(saveMem(u, home.file("checked.mem")).ok);
     }
 }
