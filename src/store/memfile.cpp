@@ -527,6 +527,11 @@ MemIoResult loadMem(BankStore& store, const fs::path& path) {
     MemIoResult res;
     std::string data;
     if (!readWholeFile(path, data, res)) return res;
+    return loadMemText(store, data, path);
+}
+
+MemIoResult loadMemText(BankStore& store, std::string_view data, const fs::path& path) {
+    MemIoResult res;
     LineReader in(data);
     LoopPos p;
     try {
@@ -579,6 +584,11 @@ MemIoResult loadMem780(BankStore& store, const fs::path& path) {
     MemIoResult res;
     std::string data;
     if (!readWholeFile(path, data, res)) return res;
+    return loadMem780Text(store, data, path);
+}
+
+MemIoResult loadMem780Text(BankStore& store, std::string_view data, const fs::path& path) {
+    MemIoResult res;
     LineReader in(data);
     LoopPos p;
     try {

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "store/bankstore.h"
 
@@ -68,12 +69,19 @@ MemIoResult saveMem(BankStore& store, const std::filesystem::path& path,
 /// prefix is field 0). Like the classic For loops, a finished loop leaves its counter one
 /// past its end.
 MemIoResult loadMem(BankStore& store, const std::filesystem::path& path);
+/// loadMem of a file's bytes already read; `path` names the file in messages and becomes the
+/// store's file name.
+MemIoResult loadMemText(BankStore& store, std::string_view data,
+                        const std::filesystem::path& path);
 
 /// Reads an older "ZYR780" MEM file (50 channels per bank). Messages: "This is not an
 /// ZYR780 file! For ZYR250 mem files select FILE _ OPEN", "File is not compatible.", and
 /// the "Not a valid file! ..." of loadMem. The store's file name becomes "Untitled" (the
 /// file is not in this program's layout, so Save must not write over it).
 MemIoResult loadMem780(BankStore& store, const std::filesystem::path& path);
+/// loadMem780 of a file's bytes already read.
+MemIoResult loadMem780Text(BankStore& store, std::string_view data,
+                           const std::filesystem::path& path);
 
 /// Name of an automatic backup: date "_" time " membackup.mem" with ":", "/" and "\"
 /// replaced by "_"; the date is written YYYY-MM-DD so the names sort by time, e.g.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "fuzzsupport.h"
@@ -59,18 +60,17 @@ bool sameRecords(const zyr::BankStore& a, const zyr::BankStore& b) {
            a.priorityChannels == b.priorityChannels;
 }
 
+// The readers work on the bytes (loadMem reads the file and hands them on), so the fuzzer
+// needs no file: it runs far faster.
 void check(const std::string& bytes, const std::string& bytes780) {
-    const auto in = zyr::fuzz::workDir() / "input.mem";
-    zyr::fuzz::writeBytes(in, bytes);
+    const std::filesystem::path name = "input.mem";
     zyr::BankStore store;
-    const zyr::MemIoResult r = zyr::loadMem(store, in);
+    const zyr::MemIoResult r = zyr::loadMemText(store, bytes, name);
     if (r.ok) {
-        // The writer's bytes (written without saveMem's sync to disk, for speed).
+        // What Save writes loads again to the same values and the same bytes.
         const std::string first = zyr::memFileText(store);
-        const auto out = zyr::fuzz::workDir() / "output.mem";
-        zyr::fuzz::writeBytes(out, first);
         zyr::BankStore again;
-        require(zyr::loadMem(again, out).ok);
+        require(zyr::loadMemText(again, first, name).ok);
         require(sameRecords(store, again));
         require(zyr::memFileText(again) == first);
     } else {
@@ -78,15 +78,12 @@ void check(const std::string& bytes, const std::string& bytes780) {
         if (r.partial) require(r.line > 0 && r.message.find('\n') != std::string::npos);
     }
 
-    if (bytes780 != bytes) zyr::fuzz::writeBytes(in, bytes780);
     zyr::BankStore old;
-    const zyr::MemIoResult r780 = zyr::loadMem780(old, in);
+    const zyr::MemIoResult r780 = zyr::loadMem780Text(old, bytes780, name);
     require(r780.ok || !r780.message.empty());
     if (r780.ok) {
         zyr::BankStore again;
-        const auto out = zyr::fuzz::workDir() / "output780.mem";
-        zyr::fuzz::writeBytes(out, zyr::memFileText(old));
-        require(zyr::loadMem(again, out).ok);
+        require(zyr::loadMemText(again, zyr::memFileText(old), name).ok);
     }
 }
 
