@@ -1,9 +1,10 @@
 # The two commands that matter: `make run` and `make test`. Both install what is missing first.
+SHELL := /bin/bash
 BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench fuzz screenshots format format-check clean
+.PHONY: all deps configure build run test bench fuzz check-sanitize screenshots format format-check clean
 
 all: build
 
@@ -26,16 +27,36 @@ test: build
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b"; done; true
 
-# libFuzzer targets, built with clang in their own tree; each runs a short while.
+# libFuzzer targets over the whole Qt-free core, built with clang (16 where installed: 14
+# crashes on parts of the core) in their own tree; each runs FUZZ_SECONDS, starting from the
+# corpus it has found so far and the project's seed files.
 FUZZ_SECONDS ?= 30
+FUZZ_CXX ?= $(shell command -v clang++-16 || command -v clang++)
 fuzz: deps
 	@if [ ! -f build-fuzz/build.ninja ]; then \
-	  CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DZYR_CORE_ONLY=ON -DZYR_FUZZ=ON \
+	  CXX=$(FUZZ_CXX) cmake -S . -B build-fuzz -G Ninja -DZYR_CORE_ONLY=ON -DZYR_FUZZ=ON \
 	    -DCMAKE_BUILD_TYPE=RelWithDebInfo; fi
 	cmake --build build-fuzz -j $(JOBS)
+	@mkdir -p build-fuzz/seeds/fuzz_memfile build-fuzz/seeds/fuzz_searchtxt
+	@cp tests/fixtures/mem/*.mem build-fuzz/seeds/fuzz_memfile/
+	@cp data/SEARCH.TXT build-fuzz/seeds/fuzz_searchtxt/
 	@for f in build-fuzz/tests/fuzz/fuzz_*; do [ -x "$$f" ] || continue; \
-	  echo "== $$f"; mkdir -p build-fuzz/corpus/$$(basename $$f); \
-	  "$$f" -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus/$$(basename $$f) || exit 1; done
+	  n=$$(basename $$f); echo "== $$n"; mkdir -p build-fuzz/corpus/$$n build-fuzz/seeds/$$n; \
+	  "$$f" -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    build-fuzz/corpus/$$n build-fuzz/seeds/$$n 2>&1 | grep -E '^(stat::number_of_executed_units|==|ERROR|SUMMARY)|Done' ; \
+	  [ "$${PIPESTATUS[0]}" = 0 ] || exit 1; done
+
+# The whole project with AddressSanitizer and UBSan in its own tree, and the whole test suite.
+check-sanitize: deps
+	@if [ ! -f build-asan/build.ninja ]; then \
+	  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZYR_SANITIZE=ON \
+	    -DZYR_BENCH=OFF; fi
+	cmake --build build-asan -j $(JOBS)
+	cd build-asan && QT_QPA_PLATFORM=offscreen \
+	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp \
+	  ctest --output-on-failure -j $(JOBS) --timeout 900
 
 screenshots: build
 	bash scripts/screenshots
@@ -49,4 +70,4 @@ format-check:
 	@clang-format --dry-run -Werror $(FORMAT_FILES) && echo "format-check: all files formatted"
 
 clean:
-	rm -rf $(BUILD) build-fuzz
+	rm -rf $(BUILD) build-fuzz build-asan

@@ -281,4 +281,12 @@ int cmdImport(const Args& args) {
     return 0;
 }
 
+const char* exportUsage() {
+    return kExportUsage;
+}
+
+const char* importUsage() {
+    return kImportUsage;
+}
+
 }  // namespace zyr::cli

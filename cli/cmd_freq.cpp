@@ -120,4 +120,6 @@ int cmdFreq(const Args& args) {
     return 0;
 }
 
+const char* freqUsage() { return kFreqUsage; }
+
 } // namespace zyr::cli

@@ -385,4 +385,6 @@ int cmdDeleteBank(const Args& args) {
     return exitCode(s.run(runDeleteBank));
 }
 
+const char* linkUsage() { return kLinkUsage; }
+
 } // namespace zyr::cli

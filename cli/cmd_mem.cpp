@@ -88,21 +88,6 @@ bool load(BankStore& store, const std::string& path, MemIoResult& res) {
     return true;
 }
 
-// ISO-8859-1 text of the store as UTF-8.
-std::string latin1ToUtf8(const std::string& s) {
-    std::string out;
-    out.reserve(s.size());
-    for (unsigned char c : s) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 int memCheck(const MemArgs& a) {
     if (a.positional.size() != 1) return usage("check takes one FILE");
     BankStore store;
@@ -191,5 +176,7 @@ int cmdMem(const Args& args) {
     if (sub == "normalize") return memNormalize(a);
     return memDump(a);
 }
+
+const char* memUsage() { return kMemUsage; }
 
 }  // namespace zyr::cli

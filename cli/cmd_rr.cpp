@@ -402,4 +402,8 @@ int cmdRr(const Args& args) {
     return 0;
 }
 
+const char* rrUsage() {
+    return kRrUsage;
+}
+
 } // namespace zyr::cli

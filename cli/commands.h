@@ -1,7 +1,8 @@
 #pragma once
 // Entry points of zyr250-cli's command groups. Each returns the process exit code:
 // 0 success, 1 a reported failure, 2 a usage error. `args` excludes the program name and
-// the command word itself.
+// the command word itself. "--help" and "-h" never reach a command: main() answers them
+// with the command's usage text.
 
 #include <string>
 #include <vector>
@@ -9,6 +10,9 @@
 namespace zyr::cli {
 
 using Args = std::vector<std::string>;
+
+/// True when the arguments ask for help: "--help" or "-h" anywhere before a "--".
+bool wantsHelp(const Args& args);
 
 int cmdMem(const Args& args);         // mem check | normalize | dump        (cmd_mem.cpp)
 int cmdFreq(const Args& args);        // freq                                (cmd_freq.cpp)
@@ -19,5 +23,13 @@ int cmdDeleteBank(const Args& args);  // delete-bank                         (cm
 int cmdExport(const Args& args);      // export csv                          (cmd_fileio.cpp)
 int cmdImport(const Args& args);      // import csv|text|icf|mem             (cmd_fileio.cpp)
 int cmdRr(const Args& args);          // rr list | import (RadioReference)   (cmd_rr.cpp)
+
+// Usage texts of the command groups, printed on standard output for --help.
+const char* memUsage();   // cmd_mem.cpp
+const char* freqUsage();  // cmd_freq.cpp
+const char* linkUsage();  // cmd_link.cpp: detect, read, send, delete-bank
+const char* exportUsage();  // cmd_fileio.cpp
+const char* importUsage();  // cmd_fileio.cpp
+const char* rrUsage();      // cmd_rr.cpp
 
 }  // namespace zyr::cli

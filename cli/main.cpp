@@ -5,10 +5,16 @@
 
 #include "commands.h"
 
+#ifndef ZYR_VERSION
+#define ZYR_VERSION "unknown"
+#endif
+
 namespace {
 
 const char* kUsage =
     "usage: zyr250-cli COMMAND [ARGS]\n"
+    "       zyr250-cli COMMAND --help     that command's usage\n"
+    "       zyr250-cli --version\n"
     "\n"
     "MEM files:\n"
     "  mem check FILE                       version and used channels per bank\n"
@@ -23,30 +29,73 @@ const char* kUsage =
     "  send --device D --baud B --in FILE [--banks all|N] [--range FROM-TO] [--delay MS]\n"
     "       [--data freq,tid,tbs,search] [--yes] [--changed]\n"
     "  delete-bank --device D --bank N --yes\n"
+    "Lists to and from other programs:\n"
+    "  export csv --in A.mem --out B.csv ...     (see export --help)\n"
+    "  import csv|text|icf|mem --from SOURCE --bank N --in A.mem --out B.mem ...\n"
+    "                                           (see import --help)\n"
     "RadioReference web service:  rr list ... | rr import ...   (see rr --help)\n"
     "\n"
     "Models: BC250D BC785D BC296D BC796D UBC3300.\n"
     "Exit code: 0 success, 1 reported failure, 2 usage error.\n";
 
+// Every command: its word, its entry point and its usage text (nullptr: the general one).
+struct Command {
+    const char* name;
+    int (*run)(const zyr::cli::Args&);
+    const char* (*usage)();
+};
+
+const Command kCommands[] = {
+    {"mem", zyr::cli::cmdMem, zyr::cli::memUsage},
+    {"freq", zyr::cli::cmdFreq, zyr::cli::freqUsage},
+    {"detect", zyr::cli::cmdDetect, zyr::cli::linkUsage},
+    {"read", zyr::cli::cmdRead, zyr::cli::linkUsage},
+    {"send", zyr::cli::cmdSend, zyr::cli::linkUsage},
+    {"delete-bank", zyr::cli::cmdDeleteBank, zyr::cli::linkUsage},
+    {"export", zyr::cli::cmdExport, zyr::cli::exportUsage},
+    {"import", zyr::cli::cmdImport, zyr::cli::importUsage},
+    {"rr", zyr::cli::cmdRr, zyr::cli::rrUsage},
+};
+
+const Command* findCommand(const std::string& name) {
+    for (const auto& c : kCommands)
+        if (name == c.name) return &c;
+    return nullptr;
+}
+
+int printHelp(const Command* c) {
+    std::fputs(c && c->usage ? c->usage() : kUsage, stdout);
+    return 0;
+}
+
 }  // namespace
 
+bool zyr::cli::wantsHelp(const Args& args) {
+    for (const auto& a : args) {
+        if (a == "--") return false;
+        if (a == "--help" || a == "-h") return true;
+    }
+    return false;
+}
+
 int main(int argc, char** argv) {
-    if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") ||
-        !std::strcmp(argv[1], "help")) {
-        std::fputs(kUsage, argc < 2 ? stderr : stdout);
-        return argc < 2 ? 2 : 0;
+    if (argc < 2) {
+        std::fputs(kUsage, stderr);
+        return 2;
     }
     const std::string cmd = argv[1];
-    zyr::cli::Args args(argv + 2, argv + argc);
-    if (cmd == "mem") return zyr::cli::cmdMem(args);
-    if (cmd == "freq") return zyr::cli::cmdFreq(args);
-    if (cmd == "detect") return zyr::cli::cmdDetect(args);
-    if (cmd == "read") return zyr::cli::cmdRead(args);
-    if (cmd == "send") return zyr::cli::cmdSend(args);
-    if (cmd == "delete-bank") return zyr::cli::cmdDeleteBank(args);
-    if (cmd == "export") return zyr::cli::cmdExport(args);
-    if (cmd == "import") return zyr::cli::cmdImport(args);
-    if (cmd == "rr") return zyr::cli::cmdRr(args);
-    std::fprintf(stderr, "zyr250-cli: unknown command '%s'\n%s", cmd.c_str(), kUsage);
-    return 2;
+    if (cmd == "--help" || cmd == "-h") return printHelp(nullptr);
+    if (cmd == "help") return printHelp(argc > 2 ? findCommand(argv[2]) : nullptr);
+    if (cmd == "--version") {
+        std::printf("zyr250-cli %s\n", ZYR_VERSION);
+        return 0;
+    }
+    const Command* c = findCommand(cmd);
+    if (!c) {
+        std::fprintf(stderr, "zyr250-cli: unknown command '%s'\n%s", cmd.c_str(), kUsage);
+        return 2;
+    }
+    const zyr::cli::Args args(argv + 2, argv + argc);
+    if (zyr::cli::wantsHelp(args)) return printHelp(c);
+    return c->run(args);
 }

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/atomicfile.h"
 #include "store/frequency.h"
 #include "store/receiverlimits.h"
 
@@ -928,14 +929,7 @@ bool SimReceiver::setStateText(std::string_view text) {
 }
 
 bool SimReceiver::saveState(const std::string& path) const {
-    const std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out << stateText();
-        if (!out.flush()) return false;
-    }
-    return std::rename(tmp.c_str(), path.c_str()) == 0;
+    return writeFileAtomic(path, stateText()).ok;
 }
 
 bool SimReceiver::loadState(const std::string& path) {

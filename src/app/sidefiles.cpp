@@ -43,7 +43,15 @@ bool readTrunkTypes(const std::filesystem::path& path, std::array<std::string, 1
 }
 
 bool writeTrunkTypes(const std::filesystem::path& path, const std::array<std::string, 10>& types) {
-    return writeTextLines(path, std::vector<std::string>(types.begin(), types.end()));
+    // A value that the field reader would cut (a comma, blanks around it) is written in
+    // quotes, so that it reads back as it was; a trunk type code never needs them.
+    std::vector<std::string> lines;
+    for (const auto& t : types) {
+        const bool cut = t.find(',') != std::string::npos || t != trim(t) ||
+                         (!t.empty() && t.front() == '"');
+        lines.push_back(cut && t.find('"', 1) == std::string::npos ? "\"" + t + "\"" : t);
+    }
+    return writeTextLines(path, lines);
 }
 
 // ---- window.dat ---------------------------------------------------------------------------

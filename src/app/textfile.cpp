@@ -1,26 +1,20 @@
 #include "app/textfile.h"
 
 #include <climits>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
+#include "platform/atomicfile.h"
 #include "store/textutil.h"
-
-#ifndef _WIN32
-#include <unistd.h>
-#else
-#include <process.h>
-#endif
 
 namespace zyr {
 
 std::optional<std::string> readFileText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    // Settings and side files are a few kB; a device or a runaway file is not read whole.
+    constexpr std::size_t kLimit = 16u << 20;
+    std::string text;
+    bool tooLarge = false;
+    if (!readFileCapped(path, kLimit, text, tooLarge) || tooLarge) return std::nullopt;
+    return text;
 }
 
 std::vector<std::string> splitLines(std::string_view text) {
@@ -54,37 +48,9 @@ std::string joinLines(const std::vector<std::string>& lines) {
 
 bool writeFileSafely(const std::filesystem::path& path, std::string_view bytes,
                      std::string* error) {
-#ifdef _WIN32
-    const auto pid = _getpid();
-#else
-    const auto pid = getpid();
-#endif
-    std::filesystem::path tmp = path;
-    tmp += ".tmp" + std::to_string(pid);
-    std::error_code ec;
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            if (error) *error = "cannot create " + tmp.string();
-            return false;
-        }
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::filesystem::remove(tmp, ec);
-            if (error) *error = "cannot write " + tmp.string();
-            return false;
-        }
-    }
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        std::error_code ec2;
-        std::filesystem::remove(tmp, ec2);
-        if (error) *error = ec.message();
-        return false;
-    }
-    return true;
+    const AtomicWriteResult r = writeFileAtomic(path, bytes);
+    if (!r && error) *error = r.message(path);
+    return r.ok;
 }
 
 bool writeTextLines(const std::filesystem::path& path, const std::vector<std::string>& lines) {

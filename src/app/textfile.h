@@ -10,7 +10,7 @@
 
 namespace zyr {
 
-/// The file's bytes; nullopt when it cannot be opened.
+/// The file's bytes; nullopt when it cannot be opened or holds more than 16 MB.
 std::optional<std::string> readFileText(const std::filesystem::path& path);
 
 /// Splits text into lines as Line Input does: CR LF, CR or LF end a line; a last line without
@@ -23,8 +23,8 @@ std::optional<std::vector<std::string>> readTextLines(const std::filesystem::pat
 /// Each line followed by CR LF.
 std::string joinLines(const std::vector<std::string>& lines);
 
-/// Writes `bytes` to a temporary file beside `path` and renames it over `path`, so a failed
-/// write never leaves a half-written file. False (and `error` set) on failure.
+/// Replaces the file through writeFileAtomic (platform/atomicfile.h): a failed write leaves
+/// the old file. False (and `error` set to "Could not save PATH: reason") on failure.
 bool writeFileSafely(const std::filesystem::path& path, std::string_view bytes,
                      std::string* error = nullptr);
 

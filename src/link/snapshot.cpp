@@ -2,8 +2,9 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
+#include <string_view>
 
+#include "platform/atomicfile.h"
 #include "platform/folders.h"
 #include "store/frequency.h"
 #include "store/textutil.h"
@@ -71,41 +72,51 @@ std::filesystem::path ReceiverSnapshot::fileFor(const std::string& identity) {
 }
 
 ReceiverSnapshot ReceiverSnapshot::load(const std::string& identity) {
+    std::string text;
+    bool tooLarge = false;
+    // A snapshot holds at most 1000 short lines; anything far larger is not one.
+    if (!readFileCapped(fileFor(identity), 1u << 20, text, tooLarge) || tooLarge) {
+        ReceiverSnapshot s;
+        s.m_identity = identity;
+        return s;
+    }
+    return parse(identity, text);
+}
+
+ReceiverSnapshot ReceiverSnapshot::parse(const std::string& identity, std::string_view text) {
     ReceiverSnapshot s;
     s.m_identity = identity;
-    std::ifstream in(fileFor(identity), std::ios::binary);
-    std::string line;
+    std::size_t pos = 0;
+    std::string_view line;
     auto next = [&] {
-        if (!std::getline(in, line)) return false;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (pos >= text.size()) return false;
+        auto end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        line = text.substr(pos, end - pos);
+        pos = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         return true;
     };
     if (!next() || line != kHeader) return s;
     if (!next() || line != oneLine(identity)) return s; // a hash collision: not this receiver
     while (next()) {
         const auto tab = line.find('\t');
-        if (tab == std::string::npos) continue;
+        if (tab == std::string_view::npos) continue;
         const auto ch = valInteger(line.substr(0, tab));
-        if (ch >= 1 && ch <= 1000) s.m_images[ch - 1] = line.substr(tab + 1);
+        if (ch >= 1 && ch <= 1000) s.m_images[ch - 1] = std::string(line.substr(tab + 1));
     }
     return s;
 }
 
+std::string ReceiverSnapshot::text() const {
+    std::string out = std::string(kHeader) + "\r\n" + oneLine(m_identity) + "\r\n";
+    for (int ch = 1; ch <= 1000; ++ch)
+        if (m_images[ch - 1]) out += std::to_string(ch) + '\t' + *m_images[ch - 1] + "\r\n";
+    return out;
+}
+
 bool ReceiverSnapshot::save() const {
-    const auto target = fileFor(m_identity);
-    auto tmp = target;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out << kHeader << "\r\n" << oneLine(m_identity) << "\r\n";
-        for (int ch = 1; ch <= 1000; ++ch)
-            if (m_images[ch - 1]) out << ch << '\t' << *m_images[ch - 1] << "\r\n";
-        if (!out.good()) return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, target, ec);
-    return !ec;
+    return writeFileAtomic(fileFor(m_identity), text()).ok;
 }
 
 bool ReceiverSnapshot::knowsAny() const {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "link/commands.h"
 #include "store/bankstore.h"
@@ -27,7 +28,11 @@ public:
 
     /// Loads the snapshot of `identity` (empty when there is none).
     static ReceiverSnapshot load(const std::string& identity);
-    /// Writes it (beside the target, then renamed over it). False on failure.
+    /// Reads a snapshot file's text (what load() reads from the file).
+    static ReceiverSnapshot parse(const std::string& identity, std::string_view text);
+    /// The file's text: a header line, the identity, then "channel TAB image" lines.
+    std::string text() const;
+    /// Writes it through writeFileAtomic. False on failure.
     bool save() const;
 
     const std::string& identity() const { return m_identity; }

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "link/linktexts.h"
+#include "platform/atomicfile.h"
 #include "platform/folders.h"
 #include "store/textutil.h"
 
@@ -111,10 +112,7 @@ Task<void> openingSequence(TransferContext& c) {
     }
     const auto cr = reply.find('\r');
     const std::string line = cr == std::string::npos ? reply : reply.substr(0, cr);
-    {
-        std::ofstream f(programFolder() / "version.ini", std::ios::binary | std::ios::trunc);
-        f << line << "\r\n";
-    }
+    writeFileAtomic(programFolder() / "version.ini", line + "\r\n");
     if (holds(reply, "BC250D") && isLayout785(c.model)) c.model = ReceiverModel::BC250D;
     if (holds(reply, "BC785D") && !isLayout785(c.model)) c.model = ReceiverModel::BC785D;
 }

@@ -1,20 +1,11 @@
 #include "store/memfile.h"
 
 #include <array>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <random>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
+#include "platform/atomicfile.h"
 #include "store/textutil.h"
 
 namespace zyr {
@@ -25,10 +16,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Appends `,"v"` for each value: the quoted list L(...) of the layout, comma first.
+// Appends `,"v"` for each value: the quoted list L(...) of the layout, comma first. A double
+// quote inside the value is written twice (the reader takes `""` inside a quoted field as
+// one quote); values without one are written exactly as before.
 void appendQuoted(std::string& o, const std::string& v) {
     o += ",\"";
-    o += v;
+    if (v.find('"') == std::string::npos) {
+        o += v;
+    } else {
+        for (char c : v) {
+            if (c == '"') o += '"';
+            o += c;
+        }
+    }
     o += '"';
 }
 
@@ -130,21 +130,6 @@ fs::path memSavePath(const fs::path& path) {
 
 namespace {
 
-// fopen on a path, wide on Windows so that any file name works.
-std::FILE* openFile(const fs::path& p, const char* mode) {
-#ifdef _WIN32
-    std::wstring wmode(mode, mode + std::strlen(mode));
-    return ::_wfopen(p.c_str(), wmode.c_str());
-#else
-    return std::fopen(p.c_str(), mode);
-#endif
-}
-
-std::string errnoText(int err) {
-    const char* t = std::strerror(err);
-    return t ? std::string(t) : "error " + std::to_string(err);
-}
-
 MemIoResult saveFailure(const fs::path& target, const std::string& reason) {
     MemIoResult r;
     r.ok = false;
@@ -153,86 +138,11 @@ MemIoResult saveFailure(const fs::path& target, const std::string& reason) {
     return r;
 }
 
-// Creates a fresh temporary file beside `target` (exclusive create; short name so a long
-// target name cannot push it past the file system's limit).
-std::FILE* createTempBeside(const fs::path& target, fs::path& tmp, int& err) {
-    std::random_device rd;
-    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        char name[48];
-        std::snprintf(name, sizeof name, ".zyr250-save-%08x.tmp", static_cast<unsigned>(rd()));
-        tmp = dir / name;
-        errno = 0;
-        std::FILE* f = openFile(tmp, "wbx");
-        if (f) return f;
-        err = errno;
-        if (err != EEXIST) return nullptr;
-    }
-    return nullptr;
-}
-
-// The temp-file-and-rename write of the whole file.
-MemIoResult writeFileSafely(const fs::path& requested, const std::string& bytes) {
-    fs::path target = requested;
-    std::error_code ec;
-    // Write through a symbolic link to the file it names, keeping the link.
-    if (fs::is_symlink(fs::symlink_status(target, ec))) {
-        const fs::path real = fs::weakly_canonical(target, ec);
-        if (!ec) target = real;
-    }
-    const auto st = fs::status(target, ec);
-    const bool exists = fs::exists(st);
-    if (exists && fs::is_directory(st)) return saveFailure(requested, "it is a folder");
-    if (exists) {
-        // A file the user may not write (read-only) is refused, as opening it would be;
-        // renaming over it would otherwise silently replace it.
-        errno = 0;
-        std::FILE* probe = openFile(target, "ab");
-        if (!probe) return saveFailure(requested, errnoText(errno));
-        std::fclose(probe);
-    }
-
-    fs::path tmp;
-    int err = 0;
-    std::FILE* f = createTempBeside(target, tmp, err);
-    if (!f) return saveFailure(requested, errnoText(err));
-    auto fail = [&](const std::string& reason) {
-        std::error_code rec;
-        fs::remove(tmp, rec);
-        return saveFailure(requested, reason);
-    };
-    errno = 0;
-    const std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), f);
-    int werr = errno;
-    bool good = written == bytes.size();
-    if (good && std::fflush(f) != 0) {
-        good = false;
-        werr = errno;
-    }
-#ifdef _WIN32
-    if (good && _commit(_fileno(f)) != 0) {
-        good = false;
-        werr = errno;
-    }
-#else
-    if (good && ::fsync(fileno(f)) != 0) {
-        good = false;
-        werr = errno;
-    }
-#endif
-    if (std::fclose(f) != 0 && good) {
-        good = false;
-        werr = errno;
-    }
-    if (!good) return fail(werr ? errnoText(werr) : "write error");
-    if (exists) {
-        std::error_code pec;
-        fs::permissions(tmp, st.permissions(), fs::perm_options::replace, pec);
-    }
-    fs::rename(tmp, target, ec);
-    if (ec) return fail(ec.message());
+MemIoResult writeFileSafely(const fs::path& target, const std::string& bytes) {
+    const AtomicWriteResult w = writeFileAtomic(target, bytes);
+    if (!w) return saveFailure(target, w.reason);
     MemIoResult r;
-    r.path = requested;
+    r.path = target;
     return r;
 }
 
@@ -268,84 +178,120 @@ MemIoResult writeBackup(const BankStore& store, const fs::path& backupFolder,
 
 namespace {
 
-// A failed read: the classic run-time error number (62 input past end of file, 6 overflow).
+// A failed read: the classic run-time error number (62 input past end of file, 6 overflow,
+// 13 a line that is not the one the layout has at that place) and, in plain words, why.
 struct ReadError {
     int number;
+    std::string reason;
+    int line = 0;  // physical line number (1-based); 0: after the last line
 };
 
-// The classic sequential-input reader over the whole file: field reads ("Input #") and
-// whole-line reads ("Line Input #"). CR LF, CR and LF all end a line.
-class SequentialReader {
+// One line of the file with its physical number and whether a line end followed it.
+struct Line {
+    std::string_view text;
+    int number = 0;
+    bool terminated = false;
+};
+
+// The file cut into lines. CR LF, LF CR, a lone CR and a lone LF each end a line, and blank
+// lines (nothing but blanks and tabs) are passed over, so that neither foreign line ends nor
+// an inserted empty line can move a record to another place.
+class LineReader {
 public:
-    explicit SequentialReader(std::string_view data) : m_d(data) {}
+    explicit LineReader(std::string_view data) : m_d(data) {}
 
-    // One field: leading blanks skipped; a quoted field ends at its closing quote (the rest
-    // up to the delimiter is dropped), an unquoted one at a comma or the line end; the line
-    // end also ends a quoted field that lacks its closing quote. The delimiter is consumed.
-    // The field is returned as a view into the data (valid while the reader lives).
-    std::string_view field() {
-        if (m_pos >= m_d.size()) throw ReadError{62};
-        while (m_pos < m_d.size() && m_d[m_pos] == ' ') ++m_pos;
-        std::string_view value;
-        if (m_pos < m_d.size() && m_d[m_pos] == '"') {
-            const std::size_t start = ++m_pos;
-            m_pos = scanTo(kQuote | kLineEnd);
-            value = m_d.substr(start, m_pos - start);
-            if (m_pos < m_d.size() && m_d[m_pos] == '"')
-                m_pos = scanTo(kComma | kLineEnd, m_pos + 1);
-        } else {
-            const std::size_t start = m_pos;
-            m_pos = scanTo(kComma | kLineEnd);
-            value = m_d.substr(start, m_pos - start);
-        }
-        if (m_pos < m_d.size() && m_d[m_pos] == ',')
-            ++m_pos;
-        else
-            skipLineEnd();
-        return value;
+    /// True when nothing at all is left (not even a blank line).
+    bool atEnd() const { return m_pos >= m_d.size(); }
+
+    /// The next line that is not blank; error 62 at the end of the file. `what` names the
+    /// record expected there, for the message.
+    Line next(const std::string& what) {
+        Line l;
+        while (read(l))
+            if (!isBlank(l.text)) return l;
+        throw ReadError{62, "where " + what + " should begin", 0};
     }
 
-    // The rest of the current line, without its line end.
-    std::string_view line() {
-        if (m_pos >= m_d.size()) throw ReadError{62};
-        const std::size_t start = m_pos;
-        m_pos = scanTo(kLineEnd);
-        const std::string_view value = m_d.substr(start, m_pos - start);
-        skipLineEnd();
-        return value;
+    /// True when a non-blank line follows.
+    bool moreLines() const {
+        LineReader copy = *this;
+        Line l;
+        while (copy.read(l))
+            if (!isBlank(l.text)) return true;
+        return false;
     }
+
+    int lastLine() const { return m_line; }
 
 private:
-    // Characters that end a scan, as bits of a mask.
-    enum Stop : unsigned char { kLineEnd = 1, kComma = 2, kQuote = 4 };
-    static constexpr std::array<unsigned char, 256> kStops = [] {
-        std::array<unsigned char, 256> t{};
-        t['\r'] = t['\n'] = kLineEnd;
-        t[','] = kComma;
-        t['"'] = kQuote;
-        return t;
-    }();
-
-    // Position of the first character of a `mask` class from `from` (default: the current
-    // position) on, or the end of the data.
-    std::size_t scanTo(unsigned mask, std::size_t from = std::string_view::npos) const {
-        std::size_t i = from == std::string_view::npos ? m_pos : from;
-        while (i < m_d.size() && !(kStops[static_cast<unsigned char>(m_d[i])] & mask)) ++i;
-        return i;
+    static bool isBlank(std::string_view t) {
+        for (char c : t)
+            if (c != ' ' && c != '\t') return false;
+        return true;
     }
 
-    void skipLineEnd() {
-        if (m_pos < m_d.size() && m_d[m_pos] == '\r') {
-            ++m_pos;
-            if (m_pos < m_d.size() && m_d[m_pos] == '\n') ++m_pos;
-        } else if (m_pos < m_d.size() && m_d[m_pos] == '\n') {
-            ++m_pos;
+    bool read(Line& l) {
+        if (m_pos >= m_d.size()) return false;
+        const std::size_t start = m_pos;
+        while (m_pos < m_d.size() && m_d[m_pos] != '\r' && m_d[m_pos] != '\n') ++m_pos;
+        l.text = m_d.substr(start, m_pos - start);
+        l.number = ++m_line;
+        l.terminated = m_pos < m_d.size();
+        if (m_pos < m_d.size()) {
+            const char first = m_d[m_pos++];
+            const char pair = first == '\r' ? '\n' : '\r';
+            // The other half of a CR LF or LF CR pair; an LF CR is only a pair when the CR
+            // does not begin a CR LF of its own.
+            if (m_pos < m_d.size() && m_d[m_pos] == pair &&
+                !(pair == '\r' && m_pos + 1 < m_d.size() && m_d[m_pos + 1] == '\n'))
+                ++m_pos;
         }
+        return true;
     }
 
     std::string_view m_d;
     std::size_t m_pos = 0;
+    int m_line = 0;
 };
+
+// The fields of one line by the classic sequential-input rules: leading blanks skipped; a
+// quoted field ends at its closing quote (the rest up to the next comma is dropped), `""`
+// inside it stands for one quote; an unquoted field ends at a comma; the line end ends any
+// field. A comma at the very end of the file opens no further field.
+std::vector<std::string> splitFields(std::string_view t, bool terminated) {
+    std::vector<std::string> fields;
+    std::size_t i = 0;
+    for (;;) {
+        while (i < t.size() && t[i] == ' ') ++i;
+        std::string value;
+        if (i < t.size() && t[i] == '"') {
+            ++i;
+            for (; i < t.size(); ++i) {
+                if (t[i] != '"') {
+                    value += t[i];
+                } else if (i + 1 < t.size() && t[i + 1] == '"') {
+                    value += '"';
+                    ++i;
+                } else {
+                    break;
+                }
+            }
+            while (i < t.size() && t[i] != ',') ++i;
+        } else {
+            const std::size_t start = i;
+            while (i < t.size() && t[i] != ',') ++i;
+            value.assign(t.substr(start, i - start));
+        }
+        fields.push_back(std::move(value));
+        if (i < t.size() && t[i] == ',') {
+            ++i;
+            if (i == t.size() && !terminated) break;
+            continue;
+        }
+        break;
+    }
+    return fields;
+}
 
 // The loop positions reported by "Not a valid file! Line: ...".
 struct LoopPos {
@@ -356,18 +302,58 @@ struct LoopPos {
 
 // A field read into a 16-bit integer the way the classic reader does: the number the text
 // starts with; out of range is run-time error 6 (overflow).
-int readInteger(std::string_view text) {
+int readInteger(std::string_view text, const Line& line, const std::string& what) {
     const std::int64_t v = valInteger(text);
-    if (v < -32768 || v > 32767) throw ReadError{6};
+    if (v < -32768 || v > 32767)
+        throw ReadError{6, "the number \"" + std::string(text) + "\" in " + what +
+                               " is out of range", line.number};
     return static_cast<int>(v);
 }
 
-std::string notValidMessage(const LoopPos& p, int err) {
-    return "Not a valid file! Line: " + std::to_string(p.bank) + " / " + std::to_string(p.row) +
-           " / " + std::to_string(p.field) + " Error: " + std::to_string(err);
+// Reads the field line `what` that must begin with `prefix` (a channel line: the channel
+// number `number`) and carry `count` fields in all, the prefix counted. `p.field` follows
+// the fields as the classic loop does (one past the last at the end).
+template <class Store>
+void readFieldLine(LineReader& in, LoopPos& p, const std::string& what, std::string_view prefix,
+                   int number, int count, Store store) {
+    p.field = 0;
+    const Line line = in.next(what);
+    const std::vector<std::string> f = splitFields(line.text, line.terminated);
+    const std::string head = trim(f[0]);
+    const bool headOk = prefix.empty() ? !head.empty() && valInteger(head) == number &&
+                                             head.find_first_not_of("0123456789 ") ==
+                                                 std::string::npos
+                                       : head == std::string(prefix) + (number >= 0
+                                                                            ? std::to_string(number)
+                                                                            : std::string());
+    if (!headOk)
+        throw ReadError{13, "expected " + what + ", found a line beginning \"" +
+                                std::string(line.text.substr(0, 24)) + "\"",
+                        line.number};
+    const int have = static_cast<int>(f.size());
+    if (have < count) {
+        p.field = have;
+        if (!in.moreLines()) {
+            // Cut off: what the line holds is kept, as the field-by-field reader would.
+            for (p.field = 0; p.field < have; ++p.field) store(p.field, f[p.field], line);
+            throw ReadError{62, "the file ends in the middle of " + what, line.number};
+        }
+        throw ReadError{13, what + " has " + std::to_string(have) + " fields, " +
+                                std::to_string(count) + " expected",
+                        line.number};
+    }
+    if (have > count) {
+        p.field = count;
+        throw ReadError{13, what + " has " + std::to_string(have) + " fields, " +
+                                std::to_string(count) + " expected",
+                        line.number};
+    }
+    for (p.field = 0; p.field < count; ++p.field) store(p.field, f[p.field], line);
 }
 
-// Reads the whole file; on failure fills `res` (store untouched).
+// Reads the whole file, at most kMemFileLimit bytes; on failure fills `res`.
+constexpr std::size_t kMemFileLimit = 8u << 20;
+
 bool readWholeFile(const fs::path& path, std::string& data, MemIoResult& res) {
     std::error_code ec;
     const auto st = fs::status(path, ec);
@@ -377,31 +363,26 @@ bool readWholeFile(const fs::path& path, std::string& data, MemIoResult& res) {
         res.message = "File not found: " + path.string();
         return false;
     }
-    std::ifstream in;
-    if (fs::exists(st) && !fs::is_directory(st)) in.open(path, std::ios::binary);
-    if (!in.is_open() || !in) {
+    bool tooLarge = false;
+    if (fs::is_directory(st) || !readFileCapped(path, kMemFileLimit, data, tooLarge)) {
         res.ok = false;
         res.message = "Cannot open file: " + path.string();
         return false;
     }
-    std::error_code sec;
-    const auto size = fs::file_size(path, sec);
-    if (!sec) data.reserve(static_cast<std::size_t>(size));
-    char buf[65536];
-    while (in.read(buf, sizeof buf) || in.gcount() > 0)
-        data.append(buf, static_cast<std::size_t>(in.gcount()));
-    if (in.bad()) {
+    if (tooLarge) {
+        // No MEM file comes near this (a full one is about 200 kB): a device, a pipe or a
+        // wrong file, refused before it fills the memory.
         res.ok = false;
-        res.message = "Cannot open file: " + path.string();
+        res.message = "File is too large to be a MEM file (more than 8 MB): " + path.string();
         return false;
     }
     return true;
 }
 
 // The twelve whole "#$BT" lines of the bank tags.
-void readBankTags(SequentialReader& in, BankStore& s, LoopPos& p) {
+void readBankTags(LineReader& in, BankStore& s, LoopPos& p) {
     for (p.bank = 0; p.bank <= 11; ++p.bank) {
-        const std::string_view line = in.line();
+        const std::string_view line = in.next("bank tag line #$BT" + std::to_string(p.bank)).text;
         if (line.find("#$BT") == std::string_view::npos) continue;
         if (p.bank <= 9 && line.size() > 5)
             s.bankTags[p.bank] = line.substr(6);
@@ -410,85 +391,131 @@ void readBankTags(SequentialReader& in, BankStore& s, LoopPos& p) {
     }
 }
 
-void skipLines(SequentialReader& in, LoopPos& p, int count) {
-    for (p.bank = 0; p.bank < count; ++p.bank) in.line();
+void skipSearchRanges(LineReader& in, LoopPos& p) {
+    for (p.bank = 0; p.bank < 10; ++p.bank) in.next("search range line SR" + std::to_string(p.bank));
 }
 
 // The "TD" lines: prefix + 5 fields for rows 0..99 of each bank.
-void readTrunkIds(SequentialReader& in, BankStore& s, LoopPos& p) {
+void readTrunkIds(LineReader& in, BankStore& s, LoopPos& p) {
     for (p.bank = 0; p.bank <= 9; ++p.bank)
-        for (p.row = 0; p.row <= 99; ++p.row)
-            for (p.field = 0; p.field <= kTrunkIdFields; ++p.field) {
-                const std::string_view v = in.field();
-                if (p.field > 0) s.trunkIdTable[p.bank][p.row][p.field - 1] = v;
-            }
-}
-
-// "TID" or "TSI" lines: prefix + 10 fields per bank.
-void readTenPerBank(SequentialReader& in, std::array<std::array<std::string, 10>, 10>& dst,
-                    LoopPos& p) {
-    for (p.bank = 0; p.bank <= 9; ++p.bank)
-        for (p.field = 0; p.field <= 10; ++p.field) {
-            const std::string_view v = in.field();
-            if (p.field > 0) dst[p.bank][p.field - 1] = v;
+        for (p.row = 0; p.row <= 99; ++p.row) {
+            const int n = p.row + 100 * p.bank;
+            readFieldLine(in, p, "line TD" + std::to_string(n), "TD", n, kTrunkIdFields + 1,
+                          [&](int f, const std::string& v, const Line&) {
+                              if (f > 0) s.trunkIdTable[p.bank][p.row][f - 1] = v;
+                          });
         }
 }
 
+// "TID" or "TSI" lines: prefix + 10 fields per bank.
+void readTenPerBank(LineReader& in, std::array<std::array<std::string, 10>, 10>& dst,
+                    LoopPos& p, const char* prefix) {
+    for (p.bank = 0; p.bank <= 9; ++p.bank)
+        readFieldLine(in, p, std::string("line ") + prefix + std::to_string(p.bank), prefix,
+                      p.bank, 11, [&](int f, const std::string& v, const Line&) {
+                          if (f > 0) dst[p.bank][f - 1] = v;
+                      });
+}
+
 // The whole "#$TT" lines: the trunk type is the 7th character.
-void readTrunkTypes(SequentialReader& in, BankStore& s, LoopPos& p) {
+void readTrunkTypes(LineReader& in, BankStore& s, LoopPos& p) {
     for (p.bank = 0; p.bank <= 9; ++p.bank) {
-        const std::string_view line = in.line();
+        const std::string_view line = in.next("trunk type line #$TT" + std::to_string(p.bank)).text;
         if (line.find("#$TT") != std::string_view::npos)
             s.trunkType[p.bank] = line.size() > 6 ? line.substr(6, 1) : std::string_view();
     }
 }
 
 // The "#$TBS" lines: prefix + `settings` fields per bank and row k.
-void readTrunkBankSettings(SequentialReader& in, BankStore& s, LoopPos& p, int settings) {
+void readTrunkBankSettings(LineReader& in, BankStore& s, LoopPos& p, int settings) {
     for (p.bank = 0; p.bank <= 9; ++p.bank)
         for (p.row = 0; p.row <= 2; ++p.row)
-            for (p.field = 0; p.field <= settings; ++p.field) {
-                const std::string_view v = in.field();
-                if (p.field > 0) s.trunkBankSettings[p.bank][p.row][p.field - 1] = v;
-            }
+            readFieldLine(in, p, "line #$TBS" + std::to_string(p.bank), "#$TBS", p.bank,
+                          settings + 1, [&](int f, const std::string& v, const Line&) {
+                              if (f > 0) s.trunkBankSettings[p.bank][p.row][f - 1] = v;
+                          });
 }
 
 // The "#$SD" lines: prefix, fields 0..4 kept, five discarded.
-void readSearchBankData(SequentialReader& in, BankStore& s, LoopPos& p) {
+void readSearchBankData(LineReader& in, BankStore& s, LoopPos& p) {
     for (p.bank = 0; p.bank <= 9; ++p.bank)
-        for (p.field = 0; p.field <= 10; ++p.field) {
-            const std::string_view v = in.field();
-            if (p.field >= 1 && p.field <= 5) s.searchBankData[p.bank][p.field - 1] = v;
-        }
+        readFieldLine(in, p, "line #$SD" + std::to_string(p.bank), "#$SD", p.bank, 11,
+                      [&](int f, const std::string& v, const Line&) {
+                          if (f >= 1 && f <= 5) s.searchBankData[p.bank][f - 1] = v;
+                      });
 }
 
 // One "#$LKM"/"#$LKS" line: prefix + ten integers.
-void readActiveBanks(SequentialReader& in, std::array<int, 10>& dst, LoopPos& p) {
-    for (p.field = 0; p.field <= 10; ++p.field) {
-        const std::string_view v = in.field();
-        if (p.field > 0) dst[p.field - 1] = readInteger(v);
-    }
+void readActiveBanks(LineReader& in, std::array<int, 10>& dst, LoopPos& p, const char* prefix) {
+    const std::string what = std::string("line ") + prefix;
+    readFieldLine(in, p, what, prefix, -1, 11,
+                  [&](int f, const std::string& v, const Line& line) {
+                      if (f > 0) dst[f - 1] = readInteger(v, line, what);
+                  });
 }
 
 // The FIPS line and the ten "PRCH" lines.
-void readFipsAndPriority(SequentialReader& in, BankStore& s, LoopPos& p) {
-    for (p.field = 0; p.field <= 16; ++p.field) {
-        const std::string_view v = in.field();
-        if (p.field > 0) s.fipsCodes[p.field - 1] = v;
-    }
+void readFipsAndPriority(LineReader& in, BankStore& s, LoopPos& p) {
+    readFieldLine(in, p, "line FIPS", "FIPS", -1, 17,
+                  [&](int f, const std::string& v, const Line&) {
+                      if (f > 0) s.fipsCodes[f - 1] = v;
+                  });
     for (p.bank = 0; p.bank <= 9; ++p.bank) {
-        const std::string_view line = in.line();
+        const std::string what = "priority channel line PRCH" + std::to_string(p.bank);
+        const Line line = in.next(what);
         const char pair[] = {'H', static_cast<char>('0' + p.bank), '\0'};
-        const auto at = line.find(pair);
+        const auto at = line.text.find(pair);
         if (at != std::string_view::npos)
-            s.priorityChannels[p.bank] = readInteger(line.substr(at + 2));
+            s.priorityChannels[p.bank] = readInteger(line.text.substr(at + 2), line, what);
     }
 }
 
-MemIoResult partialFailure(BankStore& store, MemIoResult res, const LoopPos& p, int err) {
+// The channel lines: `rows` rows of banks 0..9, `count` fields each (the number first).
+void readChannels(LineReader& in, BankStore& s, LoopPos& p, int rows, int count) {
+    for (p.bank = 0; p.bank <= 9; ++p.bank)
+        for (p.row = 1; p.row <= rows; ++p.row) {
+            const int n = p.row + 100 * p.bank;
+            readFieldLine(in, p, "channel " + std::to_string(n), {}, n, count,
+                          [&](int f, const std::string& v, const Line&) {
+                              s.cell(p.bank, p.row, f) = v;
+                          });
+        }
+}
+
+// The single blank line after the channels (passed over by the line reader itself; only
+// the end of the file is an error here).
+void readBlankLine(LineReader& in) {
+    if (in.atEnd()) throw ReadError{62, "where the bank tags should begin", 0};
+}
+
+// The version text of the header line: its first field, the rest of the line (a notice
+// that holds a comma) ignored.
+std::string headerField(LineReader& in) {
+    const Line l = in.next("the header");
+    return splitFields(l.text, l.terminated)[0];
+}
+
+std::string notValidMessage(const fs::path& path, const LoopPos& p, const ReadError& e,
+                            int lastLine) {
+    std::string m = "Not a valid file! Line: " + std::to_string(p.bank) + " / " +
+                    std::to_string(p.row) + " / " + std::to_string(p.field) +
+                    " Error: " + std::to_string(e.number);
+    m += "\n" + path.string();
+    if (e.line > 0)
+        m += ", line " + std::to_string(e.line) + ": " + e.reason + ".";
+    else if (lastLine > 0)
+        m += " ends after line " + std::to_string(lastLine) + ", " + e.reason + ".";
+    else
+        m += " is empty.";
+    return m;
+}
+
+MemIoResult partialFailure(BankStore& store, MemIoResult res, const fs::path& path,
+                           const LoopPos& p, const ReadError& e, int lastLine) {
     res.ok = false;
     res.partial = true;
-    res.message = notValidMessage(p, err);
+    res.message = notValidMessage(path, p, e, lastLine);
+    res.line = e.line > 0 ? e.line : lastLine + 1;
     store.fileName = "Untitled";
     store.dirty = false;
     return res;
@@ -500,11 +527,16 @@ MemIoResult loadMem(BankStore& store, const fs::path& path) {
     MemIoResult res;
     std::string data;
     if (!readWholeFile(path, data, res)) return res;
-    SequentialReader in(data);
+    return loadMemText(store, data, path);
+}
+
+MemIoResult loadMemText(BankStore& store, std::string_view data, const fs::path& path) {
+    MemIoResult res;
+    LineReader in(data);
     LoopPos p;
     try {
         // The version is taken from the first field; the last match wins.
-        const std::string_view first = in.field();
+        const std::string first = headerField(in);
         static const struct {
             const char* magic;
             int version;
@@ -513,7 +545,7 @@ MemIoResult loadMem(BankStore& store, const fs::path& path) {
                       {"ZYR250 MEM V1.01", 2, "V1.01"},
                       {"ZYR250 MEM V1.02", 2, "V1.02"}};
         for (const auto& m : magics)
-            if (first.find(m.magic) != std::string_view::npos) {
+            if (first.find(m.magic) != std::string::npos) {
                 res.version = m.version;
                 res.versionText = m.text;
             }
@@ -525,27 +557,23 @@ MemIoResult loadMem(BankStore& store, const fs::path& path) {
         // Banks 0..11 cleared: the Dummy bank and the search ranges are not read back.
         store.clearChannelBanksForLoad();
         // 14 fields per channel line: the number into field 0, fields 1..12, Comments.
-        for (p.bank = 0; p.bank <= 9; ++p.bank)
-            for (p.row = 1; p.row <= 100; ++p.row)
-                for (p.field = 0; p.field <= 13; ++p.field)
-                    store.cell(p.bank, p.row, p.field) = in.field();
-        // The blank line.
-        in.field();
+        readChannels(in, store, p, 100, 14);
+        readBlankLine(in);
         // Bank tags; the search range lines are skipped.
         readBankTags(in, store, p);
-        skipLines(in, p, 10);
+        skipSearchRanges(in, p);
         readTrunkIds(in, store, p);
-        readTenPerBank(in, store.idListNames, p);
-        readTenPerBank(in, store.trunkSystemInfo, p);
+        readTenPerBank(in, store.idListNames, p, "TID");
+        readTenPerBank(in, store.trunkSystemInfo, p, "TSI");
         readTrunkTypes(in, store, p);
         readTrunkBankSettings(in, store, p, 8);
         readSearchBankData(in, store, p);
-        readActiveBanks(in, store.activeScanBanks, p);
-        readActiveBanks(in, store.activeSearchBanks, p);
+        readActiveBanks(in, store.activeScanBanks, p, "#$LKM");
+        readActiveBanks(in, store.activeSearchBanks, p, "#$LKS");
         // V1.01/V1.02 only; V1.00 leaves FIPS codes and priority channels alone.
         if (res.version >= 2) readFipsAndPriority(in, store, p);
     } catch (const ReadError& e) {
-        return partialFailure(store, std::move(res), p, e.number);
+        return partialFailure(store, std::move(res), path, p, e, in.lastLine());
     }
     store.fileName = path.string();
     store.dirty = false;
@@ -556,11 +584,16 @@ MemIoResult loadMem780(BankStore& store, const fs::path& path) {
     MemIoResult res;
     std::string data;
     if (!readWholeFile(path, data, res)) return res;
-    SequentialReader in(data);
+    return loadMem780Text(store, data, path);
+}
+
+MemIoResult loadMem780Text(BankStore& store, std::string_view data, const fs::path& path) {
+    MemIoResult res;
+    LineReader in(data);
     LoopPos p;
     try {
-        const std::string_view first = in.field();
-        if (first.find("780") == std::string_view::npos) {
+        const std::string first = headerField(in);
+        if (first.find("780") == std::string::npos) {
             res.ok = false;
             res.message = "This is not an ZYR780 file! For ZYR250 mem files select FILE _ OPEN";
             return res;
@@ -573,7 +606,7 @@ MemIoResult loadMem780(BankStore& store, const fs::path& path) {
         } versions[] = {{"V1.00", 1}, {"V1.01", 2}, {"V1.02", 3}, {"V1.03", 4},
                         {"V1.04", 5}, {"V1.05", 6}, {"V1.06", 7}, {"V1.07", 7}};
         for (const auto& v : versions)
-            if (first.find(v.text) != std::string_view::npos) {
+            if (first.find(v.text) != std::string::npos) {
                 res.version = v.version;
                 res.versionText = v.text;
             }
@@ -584,32 +617,28 @@ MemIoResult loadMem780(BankStore& store, const fs::path& path) {
         }
         const int v = res.version;
         store.clearChannelBanksForLoad();
-        const int lastField = v == 7 ? FComments : FStep;
-        for (p.bank = 0; p.bank <= 9; ++p.bank)
-            for (p.row = 1; p.row <= 50; ++p.row)
-                for (p.field = 0; p.field <= lastField; ++p.field)
-                    store.cell(p.bank, p.row, p.field) = in.field();
+        readChannels(in, store, p, 50, v == 7 ? FComments + 1 : FStep + 1);
         if (v > 1) {
-            in.field();
+            readBlankLine(in);
             readBankTags(in, store, p);
         }
         if (v > 2) {
-            skipLines(in, p, 10);
+            skipSearchRanges(in, p);
             readTrunkIds(in, store, p);
-            readTenPerBank(in, store.idListNames, p);
+            readTenPerBank(in, store.idListNames, p, "TID");
         }
         if (v > 3) {
-            readTenPerBank(in, store.trunkSystemInfo, p);
+            readTenPerBank(in, store.trunkSystemInfo, p, "TSI");
             readTrunkTypes(in, store, p);
             readTrunkBankSettings(in, store, p, v == 4 ? 3 : 8);
         }
         if (v > 5) readSearchBankData(in, store, p);
         if (v > 6) {
-            readActiveBanks(in, store.activeScanBanks, p);
-            readActiveBanks(in, store.activeSearchBanks, p);
+            readActiveBanks(in, store.activeScanBanks, p, "#$LKM");
+            readActiveBanks(in, store.activeSearchBanks, p, "#$LKS");
         }
     } catch (const ReadError& e) {
-        return partialFailure(store, std::move(res), p, e.number);
+        return partialFailure(store, std::move(res), path, p, e, in.lastLine());
     }
     store.fileName = "Untitled";
     store.dirty = false;

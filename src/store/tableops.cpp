@@ -5,6 +5,7 @@
 #include <numeric>
 #include <unordered_map>
 
+#include "platform/atomicfile.h"
 #include "platform/folders.h"
 #include "store/frequency.h"
 
@@ -254,7 +255,12 @@ std::size_t findDuplicateChannels(const BankStore& store, DuplicateScope scope, 
         g.push_back(i);
     }
 
-    std::ofstream log(programFolder() / "dupl.txt", std::ios::binary | std::ios::trunc);
+    // The log is written whole when the search ends (also when the user stops it).
+    std::string log;
+    struct LogWriter {
+        const std::string& text;
+        ~LogWriter() { writeFileAtomic(programFolder() / "dupl.txt", text); }
+    } writeLog{log};
     std::size_t count = 0;
     for (std::size_t i = 0; i < used.size(); ++i) {
         const auto& [group, pos] = member[i];
@@ -263,7 +269,8 @@ std::size_t findDuplicateChannels(const BankStore& store, DuplicateScope scope, 
             const std::string msg = "Duplicate Channel Found: " + std::to_string(used[i].number) +
                                     " and " + std::to_string(second.number) + " / " +
                                     "Frequency: " + *used[i].freq;
-            log << msg << kCrLf;
+            log += msg;
+            log += kCrLf;
             ++count;
             if (show && !show(msg)) return count;
         }

@@ -81,4 +81,43 @@ std::string toUpperLatin1(std::string_view s) {
     return out;
 }
 
+std::string latin1ToUtf8(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (unsigned char c : s) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string utf8ToLatin1(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        // Length of the sequence by its lead byte; a stray continuation byte counts as one.
+        const std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        std::size_t n = 1;
+        while (n < len && i + n < s.size() &&
+               (static_cast<unsigned char>(s[i + n]) & 0xC0) == 0x80)
+            ++n;
+        if (len == 2 && n == 2 && c <= 0xC3)
+            out += static_cast<char>(((c & 0x1F) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3F));
+        else
+            out += '?';
+        i += n;
+    }
+    return out;
+}
+
 }  // namespace zyr

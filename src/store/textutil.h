@@ -1,6 +1,6 @@
 #pragma once
 // Small text helpers shared by the store: the classic "read the number at the start of a
-// text" rule, trimming, and ISO-8859-1 case folding.
+// text" rule, trimming, ISO-8859-1 case folding and its conversion to and from UTF-8.
 
 #include <cstdint>
 #include <string>
@@ -26,5 +26,11 @@ std::string leftStr(std::string_view s, std::size_t n);
 std::string toLowerLatin1(std::string_view s);
 /// Upper case of ISO-8859-1 text.
 std::string toUpperLatin1(std::string_view s);
+
+/// The store's 8-bit text (ISO-8859-1) as UTF-8; ASCII stays as it is. The one conversion
+/// of store text for the world outside (the windows use platform/qt/storetext.h).
+std::string latin1ToUtf8(std::string_view s);
+/// UTF-8 as ISO-8859-1; a character outside Latin-1 and a broken UTF-8 sequence become "?".
+std::string utf8ToLatin1(std::string_view s);
 
 }  // namespace zyr

@@ -34,7 +34,10 @@ const std::vector<std::string>& dcsTable() {
 
 int plDplCode(std::string_view stored) {
     const bool hasL = stored.find('L') != std::string_view::npos;
-    const int n = static_cast<int>(valInteger(stored));
+    // A number far outside the code range (a damaged file) stays far outside it, without
+    // overflowing on the way.
+    const std::int64_t v = valInteger(stored);
+    const int n = static_cast<int>(v < -1000000 ? -1000000 : v > 1000000 ? 1000000 : v);
     return hasL ? n + 149 : n;
 }
 

@@ -134,6 +134,17 @@ grep -q "^Could not save " "$WORK/err" || fail "normalize write failure message:
 head -n 357 "$IN" >"$WORK/cut.mem"
 expect_exit 1 "$CLI" mem check "$WORK/cut.mem"
 expect_line "$WORK/err" "Not a valid file! Line: 3 / 57 / 0 Error: 62"
+expect_line "$WORK/err" "$WORK/cut.mem ends after line 357, where channel 357 should begin."
+
+# A field too many in one channel line: an error naming the line, never a silent shift.
+sed '359s/$/,"extra"/' "$IN" | sed '359s/\r,"extra"$/,"extra"\r/' >"$WORK/extra.mem"
+expect_exit 1 "$CLI" mem check "$WORK/extra.mem"
+expect_line "$WORK/err" "$WORK/extra.mem, line 359: channel 358 has 15 fields, 14 expected."
+# Devices and huge files are refused before they fill the memory.
+if [ -e /dev/zero ]; then
+    expect_exit 1 "$CLI" mem check /dev/zero
+    expect_line "$WORK/err" "File is too large to be a MEM file (more than 8 MB): /dev/zero"
+fi
 
 printf 'just some text\r\n' >"$WORK/text.mem"
 for sub in check dump; do
@@ -160,6 +171,15 @@ expect_exit 2 "$CLI" mem dump "$IN" --bank
 expect_exit 2 "$CLI" mem dump "$IN" --model BC123
 expect_exit 2 "$CLI" mem dump "$IN" --colour red
 expect_exit 0 "$CLI" mem --help
+# --help and -h anywhere print the command's usage on standard output.
+for args in "mem check --help" "mem dump $IN -h" "read --help" "send --device x -h" "freq -h" \
+            "detect --help" "delete-bank --help" "--help" "help read"; do
+    # shellcheck disable=SC2086
+    expect_exit 0 "$CLI" $args
+    grep -q '^usage: zyr250-cli' "$WORK/out" || fail "no usage on stdout for: $args"
+done
+expect_exit 0 "$CLI" --version
+grep -qE '^zyr250-cli [0-9]+\.[0-9]+\.[0-9]+$' "$WORK/out" || fail "--version printed: $(cat "$WORK/out")"
 
 if [ "$failures" -ne 0 ]; then
     echo "test_mem.sh: $failures failure(s)" >&2

@@ -315,7 +315,7 @@ TEST(Commands, MenuPrimitives) {
 
 // Replies captured from real receivers (or quoted from their documentation) must parse.
 TEST(Commands, CapturedWireVectors) {
-    std::ifstream in(test::fixturePath("uniden/wire_vectors.tsv"));
+    std::ifstream in(test::projectFixturePath("link/wire_vectors.tsv"));
     ASSERT_TRUE(in) << "fixture missing";
     auto unescape = [](std::string s) {
         for (std::size_t at; (at = s.find("\\r")) != std::string::npos;)

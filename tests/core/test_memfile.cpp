@@ -18,6 +18,8 @@
 #endif
 
 #include "store/bankstore.h"
+#include "store/conversions.h"
+#include "store/datacheck.h"
 #include "store/memfile.h"
 #include "support/testsupport.h"
 
@@ -129,6 +131,9 @@ std::string storeImage(const BankStore& s) {
         for (int f = 0; f < kFieldCount; ++f) img += s.cell(kDummyBank, r, f) + "|";
     return img;
 }
+
+// The classic message of a load error (its first line); the second names file and line.
+std::string firstLine(const std::string& message) { return message.substr(0, message.find('\n')); }
 
 class MemFile : public ::testing::Test {
 protected:
@@ -282,7 +287,9 @@ TEST_F(MemFile, TruncatedInChannelLine) {
     const auto r = loadMem(s, p);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.partial);
-    EXPECT_EQ(r.message, "Not a valid file! Line: 3 / 57 / 8 Error: 62");
+    EXPECT_EQ(r.message, "Not a valid file! Line: 3 / 57 / 8 Error: 62\n" + p.string() +
+                             ", line 358: the file ends in the middle of channel 357.");
+    EXPECT_EQ(r.line, 358);
     EXPECT_EQ(s.fileName, "Untitled");
     EXPECT_EQ(s.row(3, 56), full.row(3, 56));
     EXPECT_EQ(s.cell(3, 57, 7), full.cell(3, 57, 7));
@@ -321,7 +328,7 @@ TEST_F(MemFile, TruncatedAtEachSection) {
         const auto r = loadMem(s, p);
         EXPECT_FALSE(r.ok) << c.keepLines;
         EXPECT_TRUE(r.partial) << c.keepLines;
-        EXPECT_EQ(r.message, c.message) << c.keepLines;
+        EXPECT_EQ(firstLine(r.message), c.message) << c.keepLines;
         EXPECT_EQ(s.fileName, "Untitled");
     }
     // The whole file but its last line end still loads: the line end only ends a field.
@@ -420,34 +427,139 @@ TEST_F(MemFile, V100KeepsFipsAndPriority) {
     EXPECT_EQ(out[2106], "PRCH9 42");
 }
 
-TEST_F(MemFile, NoticeWithCommaShiftsFields) {
+// A comma in the header's notice ends the version field but no longer moves every later
+// field by one: the rest of the header line is passed over.
+TEST_F(MemFile, NoticeWithCommaShiftsNothing) {
     auto lines = splitCrLf(fullText());
     lines[0] = "ZYR250 MEM V1.02 - hello, world";
     const fs::path p = file("comma.mem");
     writeFileBytes(p, joinCrLf(lines));
     BankStore s;
     const auto r = loadMem(s, p);
-    // Every field lands one place later; the channel section ends one field early, so the
-    // bank tags, and every section after them, are read one line late.
-    EXPECT_EQ(s.cell(0, 1, FNumber), "world");
-    EXPECT_EQ(s.cell(0, 1, FFrequency), "1");
-    EXPECT_EQ(s.cell(0, 1, FTag), full.cell(0, 1, FFrequency));
-    EXPECT_EQ(s.cell(0, 2, FNumber), full.cell(0, 1, FComments));
-    EXPECT_EQ(s.cell(9, 100, FComments), full.cell(9, 100, FStep));
-    EXPECT_EQ(s.bankTags[0], BankStore::startBankTags()[0]);  // the blank line: no "#$BT"
-    EXPECT_EQ(s.bankTags[1], full.bankTags[0]);
-    EXPECT_EQ(s.bankTags[10], full.bankTags[9].substr(1));
-    EXPECT_EQ(s.bankTags[11], full.bankTags[10]);
-    EXPECT_EQ(s.trunkIdTable[0][0][0], "SR 9.1");  // the last search range line
-    EXPECT_EQ(s.trunkIdTable[0][1], full.trunkIdTable[0][0]);
-    // Fields of the later sections (read by field) realign at each line end they meet,
-    // while the whole-line sections stay one line late: the "#$TT" lines read the type of
-    // the bank before, and no "PRCH" line holds its own "H" + bank pair any more, so the
-    // priority channels keep their values. The file even "loads" without an error.
-    EXPECT_EQ(s.trunkType[1], full.trunkType[0]);
-    EXPECT_EQ(s.priorityChannels, BankStore().priorityChannels);
-    EXPECT_TRUE(r.ok) << r.message;
-    EXPECT_EQ(s.fileName, p.string());
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.versionText, "V1.02");
+    expectSameFileRecords(s, full);
+}
+
+// Damage that used to move the rest of the file by a field or a line: foreign line ends and
+// blank lines load as the good file does; a line with a field too many or too few, or a
+// line out of its place, is an error that names the file and the line.
+TEST_F(MemFile, StrictLinesNeverShift) {
+    const std::string good = fullText();
+    auto withLines = [&](auto edit) {
+        auto l = splitCrLf(good);
+        edit(l);
+        return joinCrLf(l);
+    };
+    std::string lfcr = good, lfOnly = good, crOnly = good;
+    for (std::size_t i = 0; (i = lfcr.find("\r\n", i)) != std::string::npos; i += 2)
+        lfcr.replace(i, 2, "\n\r");
+    for (std::size_t i = 0; (i = lfOnly.find("\r\n", i)) != std::string::npos; ++i)
+        lfOnly.replace(i, 2, "\n");
+    for (std::size_t i = 0; (i = crOnly.find("\r\n", i)) != std::string::npos; ++i)
+        crOnly.replace(i, 2, "\r");
+    const std::string blanks = withLines([](auto& l) {
+        l.insert(l.begin() + 500, "");
+        l.insert(l.begin() + 1003, "   ");
+        l.insert(l.begin() + 2060, "");
+        l.push_back("");
+    });
+    for (const auto& [name, text] : {std::pair<std::string, std::string>{"lfcr", lfcr},
+                                     {"lf", lfOnly}, {"cr", crOnly}, {"blanks", blanks}}) {
+        writeFileBytes(file(name + ".mem"), text);
+        BankStore s;
+        const auto r = loadMem(s, file(name + ".mem"));
+        ASSERT_TRUE(r.ok) << name << ": " << r.message;
+        expectSameFileRecords(s, full);
+    }
+
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* classic;  // the first line of the message
+        int line;
+        const char* reason;
+    } cases[] = {
+        {"extra field", withLines([](auto& l) { l[357] += ",\"x\""; }),
+         "Not a valid file! Line: 3 / 57 / 14 Error: 13", 358,
+         "channel 357 has 15 fields, 14 expected"},
+        {"missing field", withLines([](auto& l) { l[357].erase(l[357].rfind(',')); }),
+         "Not a valid file! Line: 3 / 57 / 13 Error: 13", 358,
+         "channel 357 has 13 fields, 14 expected"},
+        {"line dropped", withLines([](auto& l) { l.erase(l.begin() + 60); }),
+         "Not a valid file! Line: 0 / 60 / 0 Error: 13", 61,
+         "expected channel 60, found a line beginning \"61,"},
+        {"line doubled", withLines([](auto& l) { l.insert(l.begin() + 60, l[60]); }),
+         "Not a valid file! Line: 0 / 61 / 0 Error: 13", 62,
+         "expected channel 61, found a line beginning \"60,"},
+        {"trunk ID line moved", withLines([](auto& l) { std::swap(l[1100], l[1101]); }),
+         "Not a valid file! Line: 0 / 76 / 0 Error: 13", 1101, "expected line TD76"},
+        {"extra search range", withLines([](auto& l) { l.insert(l.begin() + 1024, l[1023]); }),
+         "Not a valid file! Line: 0 / 0 / 0 Error: 13", 1025, "expected line TD0"},
+        {"FIPS field missing", withLines([](auto& l) { l[2096].erase(l[2096].rfind(',')); }),
+         "Not a valid file! Line: 10 / 3 / 16 Error: 13", 2097,
+         "line FIPS has 16 fields, 17 expected"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path p = file("bad.mem");
+        writeFileBytes(p, c.text);
+        BankStore s;
+        const auto r = loadMem(s, p);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.partial);
+        EXPECT_EQ(firstLine(r.message), c.classic);
+        EXPECT_EQ(r.line, c.line);
+        EXPECT_NE(r.message.find("\n" + p.string() + ", line " + std::to_string(c.line) + ": " +
+                                 c.reason),
+                  std::string::npos)
+            << r.message;
+        EXPECT_EQ(s.fileName, "Untitled");
+    }
+}
+
+// A double quote in a tag or a comment survives save and load; a file without one is
+// written as before, and a second save of a loaded file gives the same bytes.
+TEST_F(MemFile, QuotesSurviveSaveAndLoad) {
+    BankStore s = full;
+    s.cell(0, 1, FTag) = "Say \"hi\"";
+    s.cell(0, 1, FComments) = "\"";
+    s.cell(2, 5, FComments) = "a\",\"b";  // a quote and a comma: the classic field breaker
+    s.trunkIdTable[1][2][3] = "\"\"";
+    s.bankTags[3] = "Tag \"3\"";
+    s.fipsCodes[15] = "\"0\"";
+    for (int i = 0; i < 10; ++i)  // search ranges are not read back: a load clears them
+        for (int f = 1; f <= 5; ++f) s.cell(kSearchBank, i, f) = f == 1 ? "0" : "";
+    ASSERT_TRUE(saveMem(s, file("q.mem")).ok);
+    const std::string bytes = readFileBytes(file("q.mem"));
+    EXPECT_NE(bytes.find("\r\n1,\"0026.0001\",\"Say \"\"hi\"\"\","), std::string::npos);
+    BankStore t;
+    const auto r = loadMem(t, file("q.mem"));
+    ASSERT_TRUE(r.ok) << r.message;
+    expectSameFileRecords(t, s);
+    ASSERT_TRUE(saveMem(t, file("q2.mem")).ok);
+    const std::string again = readFileBytes(file("q2.mem"));
+    const auto diff = std::mismatch(again.begin(), again.end(), bytes.begin(), bytes.end());
+    EXPECT_TRUE(again == bytes) << "first difference at byte " << (diff.first - again.begin())
+                                << ": " << again.substr(diff.first - again.begin(), 40);
+}
+
+// Files far larger than any MEM file, and devices that never end, are refused at once.
+TEST_F(MemFile, HugeFilesAreRefused) {
+    BankStore s;
+    fillFullStore(s);
+    const std::string before = storeImage(s);
+    std::string huge = fullText();
+    huge.resize(9u << 20, ' ');
+    writeFileBytes(file("huge.mem"), huge);
+    for (const fs::path& p : {file("huge.mem"), fs::path("/dev/zero")}) {
+        if (!fs::exists(p)) continue;
+        const auto r = loadMem(s, p);
+        EXPECT_FALSE(r.ok);
+        EXPECT_FALSE(r.partial);
+        EXPECT_EQ(r.message, "File is too large to be a MEM file (more than 8 MB): " + p.string());
+        EXPECT_EQ(storeImage(s), before);
+    }
 }
 
 TEST_F(MemFile, TagTypeAndPriorityLineRules) {
@@ -495,14 +607,15 @@ TEST_F(MemFile, IntegerOverflowIsError6) {
     writeFileBytes(file("ovf.mem"), joinCrLf(lines));
     BankStore s;
     auto r = loadMem(s, file("ovf.mem"));
-    EXPECT_EQ(r.message, "Not a valid file! Line: 10 / 3 / 3 Error: 6");
+    EXPECT_EQ(r.message, "Not a valid file! Line: 10 / 3 / 3 Error: 6\n" + file("ovf.mem").string() +
+                             ", line 2095: the number \"99999\" in line #$LKM is out of range.");
     EXPECT_EQ(s.activeScanBanks[0], 1);
 
     lines = splitCrLf(fullText());
     lines[2102] = "PRCH5 70000";
     writeFileBytes(file("ovf2.mem"), joinCrLf(lines));
     r = loadMem(s, file("ovf2.mem"));
-    EXPECT_EQ(r.message, "Not a valid file! Line: 5 / 3 / 17 Error: 6");
+    EXPECT_EQ(firstLine(r.message), "Not a valid file! Line: 5 / 3 / 17 Error: 6");
 }
 
 TEST_F(MemFile, ReaderFieldRules) {
@@ -673,7 +786,7 @@ TEST_F(MemFile, Zyr780Failures) {
     r = loadMem780(t, file("cut780.mem"));
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.partial);
-    EXPECT_EQ(r.message, "Not a valid file! Line: 0 / 51 / 14 Error: 62");  // first tag line
+    EXPECT_EQ(firstLine(r.message), "Not a valid file! Line: 0 / 51 / 14 Error: 62");  // first tag
     EXPECT_EQ(t.cell(9, 50, FComments), "C950");
     EXPECT_EQ(t.fileName, "Untitled");
 
@@ -824,4 +937,71 @@ TEST_F(MemFile, AutomaticBackup) {
     EXPECT_EQ(readFileBytes(expected), fullText());
     EXPECT_TRUE(full.dirty);  // a backup is not a save of the user's file
     EXPECT_TRUE(writeBackup(full, home.path(), when).ok);  // the folder exists now
+}
+
+// The hand-made files of tests/fixtures/mem: the good ones load with their quotes and Latin-1
+// letters, and load -> save -> load -> save gives the same bytes twice (what normalising
+// twice needs); the damaged one names its line.
+TEST(MemFileFixtures, HandMadeFiles) {
+    TempHome home;
+    struct Case {
+        const char* name;
+        int line;  // 0: loads
+    } cases[] = {
+        {"quotes-v102.mem", 0},
+        {"lfcr-blank-lines.mem", 0},
+        {"v100.mem", 0},
+        {"extra-field.mem", 251},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path p = test::projectFixturePath(std::string("mem/") + c.name);
+        BankStore s;
+        const auto r = loadMem(s, p);
+        if (c.line) {
+            EXPECT_FALSE(r.ok);
+            EXPECT_EQ(r.line, c.line) << r.message;
+            EXPECT_NE(r.message.find(", line " + std::to_string(c.line) + ": channel 250 has 15"),
+                      std::string::npos)
+                << r.message;
+            continue;
+        }
+        ASSERT_TRUE(r.ok) << r.message;
+        EXPECT_EQ(s.cell(0, 1, FTag), "Tower \"North\"");
+        EXPECT_EQ(s.cell(0, 1, FComments), "said \"hi\", twice");
+        EXPECT_EQ(s.cell(2, 50, FTag), "Caf\xE9");
+        EXPECT_EQ(s.priorityChannels[9], r.version == 1 ? BankStore().priorityChannels[9] : 901);
+        ASSERT_TRUE(saveMem(s, home.file("once.mem")).ok);
+        BankStore t;
+        ASSERT_TRUE(loadMem(t, home.file("once.mem")).ok);
+        ASSERT_TRUE(saveMem(t, home.file("twice.mem")).ok);
+        EXPECT_TRUE(readFileBytes(home.file("once.mem")) == readFileBytes(home.file("twice.mem")));
+        if (std::string(c.name) == "quotes-v102.mem") {  // our own layout: byte-identical
+            EXPECT_TRUE(readFileBytes(home.file("once.mem")) == readFileBytes(p));
+        }
+    }
+}
+
+// Numbers far out of range in every field of a loaded file: showing, checking and saving the
+// channels must not overflow (the sanitizer build runs this).
+TEST(MemFileFixtures, OutOfRangeNumbersAreSafe) {
+    TempHome home;
+    BankStore s;
+    const char* huge[] = {"99999999999L", "-99999999999", "2147483647L", "-2147483648", "1e99"};
+    for (int r = 1; r <= 100; ++r)
+        for (int f = 1; f < kFieldCount; ++f) s.cell(r % 10, r, f) = huge[(r + f) % 5];
+    for (auto& t : s.trunkType) t = "9";
+    ASSERT_TRUE(saveMem(s, home.file("huge.mem")).ok);
+    BankStore t;
+    ASSERT_TRUE(loadMem(t, home.file("huge.mem")).ok);
+    for (auto model : {ReceiverModel::BC250D, ReceiverModel::BC785D, ReceiverModel::UBC3300}) {
+        BankStore u = t;
+        for (int b = 0; b < 10; ++b)
+            for (int r = 1; r <= 100; ++r) (void)showRow(u.row(b, r), DisplayContext{model, false});
+        DataCheckOptions opt;
+        opt.model = model;
+        opt.option12 = true;
+        dataCheck(u, opt);
+        EXPECT_TRUE(saveMem(u, home.file("checked.mem")).ok);
+    }
 }

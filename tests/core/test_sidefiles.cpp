@@ -63,6 +63,19 @@ TEST(TtypeDat, NegativeReadsAsZero) {
     EXPECT_EQ(types[3], "0");
 }
 
+// Found by fuzzing: a type with a comma (or blanks around it) came back cut after a write
+// and a read. Such a value is written in quotes; codes are written as before.
+TEST(TtypeDat, WhatIsReadSurvivesWriteAndRead) {
+    TempHome home;
+    const std::array<std::string, 10> types{".,", " 3 ", "2", "", "0", "1", "4", "5", "6", "7"};
+    ASSERT_TRUE(writeTrunkTypes(home.file("ttype.dat"), types));
+    EXPECT_EQ(readFileBytes(home.file("ttype.dat")),
+              "\".,\"\r\n\" 3 \"\r\n2\r\n\r\n0\r\n1\r\n4\r\n5\r\n6\r\n7\r\n");
+    std::array<std::string, 10> again{};
+    ASSERT_TRUE(readTrunkTypes(home.file("ttype.dat"), again));
+    EXPECT_EQ(again, types);
+}
+
 TEST(ColumnWidths, ClampedPerFile) {
     TempHome home;
     writeFileBytes(home.file("tabw250.ini"), "5\r\n9500\r\n1200\r\n");

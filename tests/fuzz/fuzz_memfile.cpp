@@ -3,44 +3,22 @@
 //  2. spliced into a complete V1.02 file (the first three bytes pick the offset, the fourth
 //     how many bytes the rest replaces and which ZYR780 version header the 780 reader gets),
 //     so that damage deep inside every section is reached quickly.
-// What Load reads without error must write, and the written file must load again.
+// What Load reads without error must survive a save and a load unchanged: the second file
+// has the same bytes as the first and holds the same values.
+// Seeds: tests/fixtures/mem (make fuzz copies them into the corpus).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include <unistd.h>
-
+#include "fuzzsupport.h"
 #include "store/bankstore.h"
 #include "store/memfile.h"
 
 namespace {
 
-// The folder for this process's files, removed at exit (kept alive past static destruction).
-const std::filesystem::path& workDir() {
-    static const std::filesystem::path* dir = [] {
-        auto* d = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                            ("zyr250-fuzz-memfile-" + std::to_string(::getpid())));
-        std::filesystem::create_directories(*d);
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(*dir, ec);
-        });
-        return d;
-    }();
-    return *dir;
-}
-
-void writeBytes(const std::filesystem::path& p, const std::string& bytes) {
-    std::FILE* f = std::fopen(p.c_str(), "wb");
-    if (!f) __builtin_trap();
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size())
-        __builtin_trap();
-    std::fclose(f);
-}
+using zyr::fuzz::require;
 
 // A complete file with every record filled.
 const std::string& baseFile() {
@@ -63,30 +41,50 @@ const std::string& baseFile() {
             s.activeScanBanks[b] = 1;
         }
         for (auto& v : s.fipsCodes) v = "012345";
+        s.cell(0, 1, zyr::FTag) = "a \"quoted\" tag";
         return zyr::memFileText(s);
     }();
     return text;
 }
 
+bool sameRecords(const zyr::BankStore& a, const zyr::BankStore& b) {
+    for (int bank = 0; bank < 10; ++bank)
+        for (int r = 1; r <= 100; ++r)
+            for (int f = 1; f < zyr::kFieldCount; ++f)
+                if (a.cell(bank, r, f) != b.cell(bank, r, f)) return false;
+    return a.bankTags == b.bankTags && a.trunkIdTable == b.trunkIdTable &&
+           a.idListNames == b.idListNames && a.trunkSystemInfo == b.trunkSystemInfo &&
+           a.trunkType == b.trunkType && a.trunkBankSettings == b.trunkBankSettings &&
+           a.searchBankData == b.searchBankData && a.activeScanBanks == b.activeScanBanks &&
+           a.activeSearchBanks == b.activeSearchBanks && a.fipsCodes == b.fipsCodes &&
+           a.priorityChannels == b.priorityChannels;
+}
+
+// The readers work on the bytes (loadMem reads the file and hands them on), so the fuzzer
+// needs no file: it runs far faster.
 void check(const std::string& bytes, const std::string& bytes780) {
-    const auto in = workDir() / "input.mem";
-    writeBytes(in, bytes);
+    const std::filesystem::path name = "input.mem";
     zyr::BankStore store;
-    const zyr::MemIoResult r = zyr::loadMem(store, in);
+    const zyr::MemIoResult r = zyr::loadMemText(store, bytes, name);
     if (r.ok) {
-        // The writer's bytes, written without saveMem's flush to disk (speed).
-        const auto out = workDir() / "output.mem";
-        writeBytes(out, zyr::memFileText(store));
+        // What Save writes loads again to the same values and the same bytes.
+        const std::string first = zyr::memFileText(store);
         zyr::BankStore again;
-        if (!zyr::loadMem(again, out).ok) __builtin_trap();
-    } else if (r.message.empty()) {
-        __builtin_trap();  // every failure names itself
+        require(zyr::loadMemText(again, first, name).ok);
+        require(sameRecords(store, again));
+        require(zyr::memFileText(again) == first);
+    } else {
+        require(!r.message.empty());  // every failure names itself
+        if (r.partial) require(r.line > 0 && r.message.find('\n') != std::string::npos);
     }
 
-    if (bytes780 != bytes) writeBytes(in, bytes780);
     zyr::BankStore old;
-    const zyr::MemIoResult r780 = zyr::loadMem780(old, in);
-    if (!r780.ok && r780.message.empty()) __builtin_trap();
+    const zyr::MemIoResult r780 = zyr::loadMem780Text(old, bytes780, name);
+    require(r780.ok || !r780.message.empty());
+    if (r780.ok) {
+        zyr::BankStore again;
+        require(zyr::loadMemText(again, zyr::memFileText(old), name).ok);
+    }
 }
 
 }  // namespace

@@ -32,6 +32,10 @@ std::filesystem::path fixturePath(const std::string& relative) {
     return std::filesystem::path(ZYR_FIXTURES_DIR) / relative;
 }
 
+std::filesystem::path projectFixturePath(const std::string& relative) {
+    return std::filesystem::path(ZYR_SOURCE_DIR) / "tests" / "fixtures" / relative;
+}
+
 std::string readFileBytes(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::ostringstream ss;

@@ -22,8 +22,12 @@ private:
     bool m_hadOld = false;
 };
 
-/// Path of a file below ../shared/fixtures.
+/// Path of a real-world file below ../shared/fixtures (not in the repository: a user's clone
+/// has no ../shared). Tests that read one skip when it is absent: ZYR_REQUIRE_FIXTURE.
 std::filesystem::path fixturePath(const std::string& relative);
+
+/// Path of a fixture made for this project, below tests/fixtures (always present).
+std::filesystem::path projectFixturePath(const std::string& relative);
 
 /// Whole file as bytes.
 std::string readFileBytes(const std::filesystem::path& p);
@@ -31,3 +35,11 @@ std::string readFileBytes(const std::filesystem::path& p);
 void writeFileBytes(const std::filesystem::path& p, const std::string& bytes);
 
 }  // namespace zyr::test
+
+/// Skips the current test with a message when a real-world fixture is absent.
+#define ZYR_REQUIRE_FIXTURE(path)                                                        \
+    do {                                                                                 \
+        if (!std::filesystem::exists(path))                                              \
+            GTEST_SKIP() << "real-world fixture not here (../shared/fixtures): " << (path); \
+    } while (0)
+

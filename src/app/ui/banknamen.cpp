@@ -1,4 +1,5 @@
 #include "app/ui/banknamen.h"
+#include "platform/qt/storetext.h"
 
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -25,13 +26,6 @@
 namespace zyr {
 
 namespace {
-
-QString fromStore(const std::string& s) {
-    return QString::fromLatin1(s.data(), qsizetype(s.size()));
-}
-std::string toStore(const QString& s) {
-    return s.toLatin1().toStdString();
-}
 
 // Refuses characters 26..31, 127 and above, the comma and the double quote: the MEM file
 // separates its fields by commas and quotes, so these would break the file.

@@ -1,4 +1,5 @@
 #include "app/ui/easy2.h"
+#include "platform/qt/storetext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,7 +26,7 @@ namespace {
 QStringList toList(const std::vector<std::string>& v) {
     QStringList l;
     for (const std::string& s : v)
-        if (!s.empty()) l << QString::fromLatin1(s.data(), qsizetype(s.size()));
+        if (!s.empty()) l << fromStore(s);
     return l;
 }
 
@@ -229,9 +230,9 @@ void Easy2::apply() {
         return cb->currentIndex();
     };
     auto text = [this](const char* name) {
-        if (auto* e = findChild<QLineEdit*>(name)) return e->text().toLatin1().toStdString();
+        if (auto* e = findChild<QLineEdit*>(name)) return toStore(e->text());
         if (auto* cb = findChild<QComboBox*>(name))
-            return cb->currentText().toLatin1().toStdString();
+            return toStore(cb->currentText());
         return std::string();
     };
 

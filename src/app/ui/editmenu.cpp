@@ -1,4 +1,5 @@
 #include "app/ui/editmenu.h"
+#include "platform/qt/storetext.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -155,7 +156,7 @@ void EditMenu::fillLists() {
         l->clear();
         for (const ListEntry& e : entries) {
             auto* item = new QListWidgetItem(
-                QString::fromLatin1(e.text.data(), qsizetype(e.text.size())), l);
+                fromStore(e.text), l);
             item->setData(Qt::UserRole, e.id);
         }
     }

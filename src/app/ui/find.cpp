@@ -1,4 +1,5 @@
 #include "app/ui/find.h"
+#include "platform/qt/storetext.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -92,13 +93,13 @@ void Find::rememberOptions() {
 
 void Find::findNext() {
     FindQuery q;
-    q.text = m_text->text().toLatin1().toStdString();
+    q.text = toStore(m_text->text());
     if (q.text.empty()) return;
     q.tagField = m_comments->isChecked();
     q.allBanks = m_allBanks->isChecked();
     m_result->clear();
     if (auto hit = zyr::findNext(m_store, m_store.currentBank, q, m_position))
-        m_result->setText(QString::fromLatin1(findResultText(*hit).c_str()));
+        m_result->setText(fromStore(findResultText(*hit)));
 }
 
 } // namespace zyr

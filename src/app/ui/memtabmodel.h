@@ -5,6 +5,8 @@
 // The texts are the store's 8-bit (ISO-8859-1) strings; conversion to QString happens here.
 
 #include <QAbstractTableModel>
+#include "platform/qt/storetext.h"
+#include <array>
 #include <string>
 #include <vector>
 
@@ -54,14 +56,5 @@ private:
     int m_bankBase = 0;
     Qt::Alignment m_align = Qt::AlignLeft | Qt::AlignVCenter;
 };
-
-/// ISO-8859-1 store text <-> QString.
-inline QString fromStore(const std::string& s) {
-    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
-inline std::string toStore(const QString& s) {
-    const QByteArray b = s.toLatin1();
-    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
-}
 
 } // namespace zyr

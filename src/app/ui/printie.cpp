@@ -1,4 +1,5 @@
 #include "app/ui/printie.h"
+#include "platform/qt/storetext.h"
 
 #include <QDate>
 #include <QFileDialog>
@@ -36,8 +37,8 @@ const char* const kCaptions[5] = {"All trunk ID's / Tag's", "Trunk ID's from act
 
 void showProblem(QWidget* parent, const std::string& listing, const QString& description) {
     const std::string msg =
-        printErrorMessage(listing, kPrinterError, description.toLatin1().toStdString());
-    QMessageBox::critical(parent, "ZYR250", QString::fromLatin1(msg.c_str()));
+        printErrorMessage(listing, kPrinterError, toStore(description));
+    QMessageBox::critical(parent, "ZYR250", fromStore(msg));
 }
 
 // The listing a page belongs to, for the failure message.
@@ -206,7 +207,7 @@ bool Printie::printChoice(int index) {
                 for (const PrintPiece& piece : line.pieces)
                     painter.drawText(
                         QPointF(piece.tab * tabWidth, y + fm.ascent()),
-                        QString::fromLatin1(piece.text.data(), qsizetype(piece.text.size())));
+                        fromStore(piece.text));
                 y += lineHeight;
                 break;
             }

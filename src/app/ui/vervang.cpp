@@ -1,4 +1,5 @@
 #include "app/ui/vervang.h"
+#include "platform/qt/storetext.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -69,8 +70,8 @@ Vervang::Vervang(BankStore& store, QWidget* parent) : QDialog(parent), m_store(s
 }
 
 void Vervang::apply() {
-    replaceTagText(m_store, m_findWhat->text().toLatin1().toStdString(),
-                   m_replaceWith->text().toLatin1().toStdString(), m_allBanks->isChecked());
+    replaceTagText(m_store, toStore(m_findWhat->text()),
+                   toStore(m_replaceWith->text()), m_allBanks->isChecked());
 }
 
 } // namespace zyr

@@ -1,4 +1,5 @@
 #include "link/ui/bc780set.h"
+#include "platform/qt/storetext.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -23,9 +24,6 @@ const char* const kListNames[kGeneralListCount] = {
     "cmbDimmerLight", "cmbDimmerTime", "cmbScreenMask", "cmbKeyBeep", "cmbEnterLock",
     "cmbDataSkip",    "cmbSqMode",     "cmbApco",       "cmbClone"};
 
-QString latin1(const std::string& s) {
-    return QString::fromLatin1(s.data(), qsizetype(s.size()));
-}
 
 QPushButton* button(const char* name, const QString& caption) {
     auto* b = new QPushButton(caption);
@@ -93,7 +91,7 @@ Bc780Set::Bc780Set(LinkSession& link, BankStore& store, ReceiverModel model, con
         e->setValidator(digits);
         e->setToolTip("Fips code: 6 digits.");
         e->setMaximumWidth(e->fontMetrics().horizontalAdvance("0000000") + 12);
-        e->setText(latin1(store.fipsCodes[n]));
+        e->setText(fromStore(store.fipsCodes[n]));
         const int row = (n - 1) % 5;
         const int col = (n - 1) / 5;
         fg->addWidget(new QLabel(QString::number(n)), row, col * 2);
@@ -178,7 +176,7 @@ void Bc780Set::display() {
     for (int i = 0; i < kGeneralListCount; ++i)
         m_lists[i]->setCurrentIndex(m_params.lists[i]);
     for (int n = 1; n <= kFipsSlots; ++n)
-        m_fips[n]->setText(latin1(m_params.fips[n]));
+        m_fips[n]->setText(fromStore(m_params.fips[n]));
 }
 
 void Bc780Set::readClicked() {
@@ -199,7 +197,7 @@ void Bc780Set::storeClicked() {
     for (int n = 1; n <= kFipsSlots; ++n) {
         const std::string code = normalisedFips(m_fips[n]->text().toLatin1().toStdString());
         m_store.fipsCodes[n] = code;
-        m_fips[n]->setText(latin1(code));
+        m_fips[n]->setText(fromStore(code));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "link/ui/comsetup.h"
+#include "platform/qt/storetext.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -36,7 +37,6 @@ constexpr ReceiverModel kModels[] = {ReceiverModel::BC250D, ReceiverModel::BC785
                                      ReceiverModel::BC296D, ReceiverModel::BC796D,
                                      ReceiverModel::UBC3300};
 
-QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
 
 // The COM number a device name stands for on this system (0 when none of 1..19).
 int portOfDevice(const std::string& device) {
@@ -106,7 +106,7 @@ void ComSetup::buildUi() {
     m_device->setEditable(true);
     m_device->setMinimumWidth(170);
     m_device->addItem(QString());  // empty: the COM port number above
-    for (const auto& d : m_devices) m_device->addItem(latin1(d));
+    for (const auto& d : m_devices) m_device->addItem(fromStore(d));
     m_device->setToolTip("Device path or sim:MODEL; when set it is used instead of the port");
     pg->addWidget(m_device, 6, 0, 1, 2);
     connect(m_ports, &QButtonGroup::idClicked, this, [this](int) { portChosen(); });
@@ -135,8 +135,8 @@ void ComSetup::buildUi() {
     m_models = new QButtonGroup(this);
     int i = 0;
     for (ReceiverModel m : kModels) {
-        auto* r = new QRadioButton(latin1(modelName(m)), modelBox);
-        r->setObjectName(latin1(modelName(m)));
+        auto* r = new QRadioButton(fromStore(modelName(m)), modelBox);
+        r->setObjectName(fromStore(modelName(m)));
         m_models->addButton(r, static_cast<int>(m));
         mg->addWidget(r, i / 2, i % 2);
         r->setVisible(m != ReceiverModel::UBC3300 || m_ubc3300);
@@ -194,7 +194,7 @@ void ComSetup::selectPort(int port, const std::string& device) {
         m_ports->button(0)->setChecked(true);
         m_other->setText(QString::number(port));
     }
-    m_device->setCurrentText(latin1(device));
+    m_device->setCurrentText(fromStore(device));
     portChosen();
 }
 
@@ -277,7 +277,7 @@ void ComSetup::autoDetectClicked() {
             poll->deleteLater();
             return;
         }
-        m_detectLine->setText("Autodetect: " + latin1(m_detect->currentDevice()));
+        m_detectLine->setText("Autodetect: " + fromStore(m_detect->currentDevice()));
     });
     poll->start(200);
     m_detect->start(m_devices, [this](const AutoDetectResult& r) {
@@ -309,7 +309,7 @@ void ComSetup::detectFinished(const AutoDetectResult& r) {
         if (r.baud != 19200 && m_flags.flagX96 == 0)
             QMessageBox::information(this, kTitle, detecttext::kBestSpeed);
     } else {
-        QString reply = latin1(r.lastReply).trimmed();
+        QString reply = fromStore(r.lastReply).trimmed();
         QMessageBox::information(this, kTitle,
                                  (reply.isEmpty() ? QString() : reply + "\n") +
                                      detecttext::kNotFound);

@@ -1,4 +1,5 @@
 #include "link/ui/zyrcomm8.h"
+#include "platform/qt/storetext.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,7 +31,6 @@ namespace zyr {
 
 namespace {
 
-QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
 
 const char* kTitle = "ZYR250";
 
@@ -275,9 +275,9 @@ void ZyrComm8::buildUi() {
 
 void ZyrComm8::hookObserver() {
     LinkObserver& o = m_job->transport().observer();
-    o.status = [this](const std::string& s) { m_status->setText(latin1(s)); };
-    o.dataBox = [this](const std::string& s) { m_dataBox->setText(latin1(s)); };
-    o.channelBox = [this](const std::string& s) { m_channelBox->setText(latin1(s)); };
+    o.status = [this](const std::string& s) { m_status->setText(fromStore(s)); };
+    o.dataBox = [this](const std::string& s) { m_dataBox->setText(fromStore(s)); };
+    o.channelBox = [this](const std::string& s) { m_channelBox->setText(fromStore(s)); };
     o.progress = [this](int p) { m_progress->setValue(std::clamp(p, 0, 100)); };
     o.message = [this](const LinkMessage& m) { showLinkMessage(m); };
     o.busy = [this](bool b) { setBusy(b); };
@@ -323,9 +323,9 @@ void ZyrComm8::fillBankList() {
         if (m_dir == TransferDirection::Send && bankIsEmpty(m_store, b)) item += "  -  EMPTY";
         item += QString(" / %1 - %2").arg(b * 100 + 1).arg(b * 100 + 100);
         if (m_dir == TransferDirection::Read) {
-            if (c.namesRead) item += " / " + latin1(c.receiverBankNames[b]);
+            if (c.namesRead) item += " / " + fromStore(c.receiverBankNames[b]);
         } else {
-            item += " / " + latin1(m_store.bankTags[b]);
+            item += " / " + fromStore(m_store.bankTags[b]);
         }
         m_bankList->addItem(item);
     }
@@ -444,7 +444,7 @@ void ZyrComm8::showLinkMessage(const LinkMessage& m) {
 }
 
 void ZyrComm8::ask(const LinkQuestion& q, std::function<void(bool)> answer) {
-    auto* box = new QMessageBox(QMessageBox::Critical, kTitle, latin1(q.text),
+    auto* box = new QMessageBox(QMessageBox::Critical, kTitle, fromStore(q.text),
                                 QMessageBox::Yes | QMessageBox::No, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);

@@ -1,4 +1,5 @@
 #include "platform/qt/qtusersettings.h"
+#include "platform/qt/storetext.h"
 
 #include <QDir>
 #include <QSettings>
@@ -6,14 +7,10 @@
 namespace zyr {
 namespace {
 
-QString latin1(std::string_view s) {
-    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 /// Last part of an application key: "Software\\Toveg\\ZYR250P" -> "ZYR250P".
 [[maybe_unused]] QString lastPart(std::string_view app) {
     const auto slash = app.find_last_of('\\');
-    return latin1(slash == std::string_view::npos ? app : app.substr(slash + 1));
+    return fromStore(slash == std::string_view::npos ? app : app.substr(slash + 1));
 }
 
 } // namespace
@@ -32,7 +29,7 @@ QSettings& QtUserSettings::settingsFor(std::string_view app) const {
     if (it != m_settings.end()) return *it->second;
     std::unique_ptr<QSettings> s;
     if (!m_folder.isEmpty()) {
-        QString file = latin1(app);
+        QString file = fromStore(app);
         file.replace(QLatin1Char('\\'), QLatin1Char('_'));
         s = std::make_unique<QSettings>(QDir(m_folder).filePath(file + QStringLiteral(".ini")),
                                         QSettings::IniFormat);
@@ -41,10 +38,10 @@ QSettings& QtUserSettings::settingsFor(std::string_view app) const {
         // VB's GetSetting/SaveSetting tree for plain application names, the key itself for
         // registry paths.
         const QString path = app.rfind("Software\\", 0) == 0
-                                 ? QStringLiteral("HKEY_CURRENT_USER\\") + latin1(app)
+                                 ? QStringLiteral("HKEY_CURRENT_USER\\") + fromStore(app)
                                  : QStringLiteral("HKEY_CURRENT_USER\\Software\\VB and VBA Program "
                                                   "Settings\\") +
-                                       latin1(app);
+                                       fromStore(app);
         s = std::make_unique<QSettings>(path, QSettings::NativeFormat);
 #else
         s = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
@@ -59,15 +56,15 @@ QSettings& QtUserSettings::settingsFor(std::string_view app) const {
 std::optional<std::string> QtUserSettings::value(std::string_view app, std::string_view section,
                                                  std::string_view name) const {
     QSettings& s = settingsFor(app);
-    const QString key = latin1(section) + QLatin1Char('/') + latin1(name);
+    const QString key = fromStore(section) + QLatin1Char('/') + fromStore(name);
     if (!s.contains(key)) return std::nullopt;
-    return s.value(key).toString().toLatin1().toStdString();
+    return toStore(s.value(key).toString());
 }
 
 void QtUserSettings::setValue(std::string_view app, std::string_view section, std::string_view name,
                               std::string_view value) {
     QSettings& s = settingsFor(app);
-    s.setValue(latin1(section) + QLatin1Char('/') + latin1(name), latin1(value));
+    s.setValue(fromStore(section) + QLatin1Char('/') + fromStore(name), fromStore(value));
 }
 
 void QtUserSettings::sync() {

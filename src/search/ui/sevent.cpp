@@ -1,4 +1,5 @@
 #include "search/ui/sevent.h"
+#include "platform/qt/storetext.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -30,12 +31,6 @@ const char* kPresetNote =
     "Preset Search ranges are stored in search.txt file.    You can edit search.txt and add "
     "your personal preset ranges.";
 
-QString latin1(const std::string& s) {
-    return QString::fromLatin1(s.data(), qsizetype(s.size()));
-}
-std::string toStore(const QString& s) {
-    return s.toLatin1().toStdString();
-}
 
 } // namespace
 
@@ -193,7 +188,7 @@ void SEvent::fillStepList(int r) {
     c->clear();
     c->addItem("-");
     for (const auto& s : searchStepList(m_model))
-        c->addItem(latin1(s));
+        c->addItem(fromStore(s));
     c->addItem(QString());
 }
 
@@ -205,7 +200,7 @@ void SEvent::fillPresetLists() {
         rc.preset->clear();
         rc.preset->addItem(QString());
         for (int i : m_listed)
-            rc.preset->addItem(latin1(presetListText(m_presets[i])));
+            rc.preset->addItem(fromStore(presetListText(m_presets[i])));
     }
 }
 
@@ -217,9 +212,9 @@ void SEvent::display() {
 void SEvent::displayRow(int r) {
     RowControls& rc = m_row[r];
     const SearchBankRow& row = m_rows[r];
-    rc.start->setText(latin1(row[0]));
-    rc.end->setText(latin1(row[1]));
-    rc.tag->setText(latin1(row[4]));
+    rc.start->setText(fromStore(row[0]));
+    rc.end->setText(fromStore(row[1]));
+    rc.tag->setText(fromStore(row[4]));
     const std::int64_t mode = valInteger(row[2]);
     rc.mode->setCurrentIndex(mode >= 0 && mode <= 5 ? static_cast<int>(mode) : 0);
 
@@ -233,7 +228,7 @@ void SEvent::displayRow(int r) {
     if (trim(row[3]) == "0") {
         index = 0;
     } else if (const std::string shown = searchStepShown(row[3], m_model); !shown.empty()) {
-        index = rc.step->findText(latin1(shown));
+        index = rc.step->findText(fromStore(shown));
     }
     rc.step->setCurrentIndex(index);
 }

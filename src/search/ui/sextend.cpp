@@ -1,4 +1,5 @@
 #include "search/ui/sextend.h"
+#include "platform/qt/storetext.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -28,9 +29,6 @@ const char* kNote =
     "Search ranges are stored in search.txt file.";
 constexpr int kRows = kMaxSearchPresets;
 
-QString latin1(const std::string& s) {
-    return QString::fromLatin1(s.data(), qsizetype(s.size()));
-}
 
 // Column widths are given in twips; 15 twips make a pixel at 96 dpi.
 int twips(int t) {
@@ -117,7 +115,7 @@ void SExtend::fillGrid() {
         const SearchPreset& p = m_presets[r];
         const std::string cells[] = {p.start, p.end, p.mode, p.step, p.tag};
         for (int c = 0; c < 5; ++c)
-            m_grid->setItem(r, c + 1, new QTableWidgetItem(latin1(cells[c])));
+            m_grid->setItem(r, c + 1, new QTableWidgetItem(fromStore(cells[c])));
     }
     // The columns' widths in twips, widened where the font needs more room.
     const int widths[] = {500, 1000, 1000, 500, 500, 2500};

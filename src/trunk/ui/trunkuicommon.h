@@ -4,6 +4,7 @@
 // the automatic backup looks at.
 
 #include <QFont>
+#include "platform/qt/storetext.h"
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
@@ -24,12 +25,8 @@ struct BankDataKinds;
 
 namespace zyr::trunkui {
 
-inline QString fromStore(const std::string& s) {
-    return QString::fromLatin1(s.data(), qsizetype(s.size()));
-}
-inline std::string toStore(const QString& s) {
-    return s.toLatin1().toStdString();
-}
+using zyr::fromStore;
+using zyr::toStore;
 
 /// Refuses any input holding a character the predicate does not take; characters outside
 /// Latin-1 are refused too, since the store keeps 8-bit text.
