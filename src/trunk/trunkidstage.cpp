@@ -177,8 +177,13 @@ Task<void> readIdDetails(TransferContext& c, IdSlotSpan span) {
     Transport& t = c.link;
     t.showStatus(linktext::kReadingIdTags);
     t.setExpectedReply(37);
-    const std::string start = cmdTrunkIdReadStart();
-    co_await t.exchange(start, c.delay1());
+    // The start of the pass is answered however the receiver likes ("ERR" from some): its
+    // reply is read and thrown away, not checked.
+    t.setReceiveEvents(false);
+    t.flush();
+    t.send(cmdTrunkIdReadStart());
+    co_await t.sleep(c.delay1());
+    t.readAll();
     const bool records = c.settings.textra && c.family() == Family::BC7xx;
     for (int slot = span.first; slot <= span.last; ++slot) {
         const Slot s = slotOf(slot);
