@@ -103,8 +103,8 @@ Task<std::optional<ChannelRecord>> readChannel(TransferContext& c, int ch, Chann
 Task<std::optional<ChannelRecord>> readChannelWithRetries(TransferContext& c, int ch,
                                                           ChannelRecord base) {
     int refusals = 0;
+    std::string lastRefused;
     for (;;) {
-        bool lost = false;
         std::string refused;
         try {
             auto rec = co_await readChannel(c, ch, base);
@@ -112,11 +112,13 @@ Task<std::optional<ChannelRecord>> readChannelWithRetries(TransferContext& c, in
         } catch (const ReplyRefused& r) {
             refused = r.command;
         } catch (const ReplyLost&) {
-            lost = true;
         }
         // A receiver that keeps refusing a command will not change its mind after a line
         // reset: the channel is named as not transferred and the transfer goes on.
-        if (!refused.empty() && ++refusals >= Transport::kExchangeAttempts) {
+        // (The same command refused again and again; a refusal now and then is retried.)
+        refusals = refused.empty() ? 0 : refused == lastRefused ? refusals + 1 : 1;
+        lastRefused = refused;
+        if (refusals >= Transport::kExchangeAttempts) {
             c.link.noteNotTransferred("channel " + std::to_string(ch) + " (\"" + refused + "\")");
             c.link.resetRetries();
             co_return std::nullopt;

@@ -173,6 +173,7 @@ Task<void> sendChannel(TransferContext& c, int ch) {
 
 Task<void> sendChannelWithRetries(TransferContext& c, int ch) {
     int refusals = 0;
+    std::string lastRefused;
     for (;;) {
         std::string refused;
         try {
@@ -184,7 +185,10 @@ Task<void> sendChannelWithRetries(TransferContext& c, int ch) {
         }
         // A value the receiver keeps refusing: the channel is named as not (fully) written
         // and the transfer goes on with the next one.
-        if (!refused.empty() && ++refusals >= Transport::kExchangeAttempts) {
+        // (The same command refused again and again; a refusal now and then is retried.)
+        refusals = refused.empty() ? 0 : refused == lastRefused ? refusals + 1 : 1;
+        lastRefused = refused;
+        if (refusals >= Transport::kExchangeAttempts) {
             c.link.noteNotTransferred("channel " + std::to_string(ch) + " (\"" + refused + "\")");
             c.link.resetRetries();
             co_return;

@@ -148,8 +148,13 @@ Task<std::optional<std::string>> collectBankReplies(TransferContext& c, int code
             t.setReceiveEvents(false);
             co_return buffer;
         }
-        if (count >= 11) break;
-        t.send(prefix + wireBank(count - 1));
+        // The first reply usually brings the answers to both opening requests at once; when
+        // they come one by one (a receiver with a varying latency) the last bank's answer
+        // is one reply later, so the chain waits for it instead of giving up.
+        if (count <= kChannelBanks)
+            t.send(prefix + wireBank(count - 1));
+        else if (count >= kChannelBanks + static_cast<int>(initial.size()) + 1)
+            break;
     }
     t.setReceiveEvents(false);
     co_return std::nullopt;
