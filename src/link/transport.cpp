@@ -84,21 +84,30 @@ void Transport::cancelTimer(TimerId& id) {
 }
 
 PortError Transport::open(bool report) {
-    if (m_port.isOpen()) return PortError::None;
+    if (m_port.isOpen()) {
+        m_heldOpen = true;
+        return PortError::None;
+    }
     const PortError e = m_port.open(m_settings.deviceName(), m_settings.baud);
+    m_heldOpen = e == PortError::None;
     if (e != PortError::None && report)
         showMessage({linktext::kPortUnavailable, {}, LinkMessage::Icon::Exclamation});
     return e;
 }
 
 void Transport::close() {
+    m_heldOpen = false;
     setReceiveEvents(false);
     if (m_port.isOpen()) m_port.close();
 }
 
 void Transport::send(std::string_view cmd) {
     if (!cmd.empty()) m_lastCmd = std::string(cmd);
-    if (!m_port.isOpen()) return;
+    if (!m_port.isOpen()) {
+        // Closed under us (the port layer closes a device that went away): lost.
+        if (m_heldOpen) markPortLost();
+        return;
+    }
     std::string framed;
     framed.reserve(cmd.size() + 2);
     framed.append(cmd);
@@ -496,7 +505,7 @@ Task<void> Transport::reconnect() {
         spent += delay;
         delay = std::min(delay * 2, kReopenMaxMs);
         if (m_port.isOpen()) m_port.close();
-        opened = m_port.open(m_settings.deviceName(), m_settings.baud) == PortError::None;
+        opened = open(false) == PortError::None;
     }
     if (!opened) {
         fail({linktext::kPortLost + what, linktext::kError, LinkMessage::Icon::Error}, true);
@@ -553,6 +562,7 @@ void Transport::stopLine(bool reopen) {
     m_rx.clear();
     const bool wasOpen = m_port.isOpen();
     if (wasOpen) m_port.close();
+    m_heldOpen = false;
     if (wasOpen && reopen) open(false);
     if (m_waiter) wake(Wake::Stopped);
 }

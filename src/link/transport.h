@@ -310,6 +310,7 @@ private:
     std::vector<std::string> m_notTransferred;
     std::string m_identity;
     bool m_portLost = false;
+    bool m_heldOpen = false; // the port was opened through this transport and not closed
     std::string m_refusedCmd;
     TimerId m_lineTimer = 0;    // 2 s from the first character of a reply
     TimerId m_watchdog = 0;     // 1 s after an event-driven command

@@ -8,6 +8,7 @@
 #include <regex>
 #include <set>
 
+#include "app/comsettings.h"
 #include "app/transferstages.h"
 #include "link/linktexts.h"
 #include "link/readpipeline.h"
@@ -257,4 +258,46 @@ TEST(LinkFaults, SoakOfAFullBank) {
                         r.message.c_str());
         }
     }
+}
+
+// Reply pacing: the next command goes out as soon as the last reply is complete, the data
+// are the same as with the fixed delay, and after the first retry the rest of the transfer
+// goes back to the fixed delay. The setting lives in com250.ini as "pace=reply".
+TEST(LinkFaults, ReplyPacingFallsBackToTheFixedDelayAfterARetry) {
+    const auto readWith = [](bool reply, int lose, double& seconds, bool& pacedAtEnd) {
+        Rig rig(ReceiverModel::BC296D, 100);
+        fillBanks(*rig.rx);
+        rig.sim.line().setTiming({.jitterMs = 5, .seed = 3});
+        rig.job.transport().setPacing(reply ? Pacing::Reply : Pacing::Fixed);
+        rig.sel() = {.option = TransferOption::ChannelRange, .rangeStart = "1", .rangeEnd = "20"};
+        std::int64_t start = 0;
+        const auto r = rig.run([&, lose](TransferContext& c) -> Task<void> {
+            start = rig.clock.nowMs();
+            rig.sim.faults().loseReplies = lose;
+            co_await readFrequencies(c);
+            pacedAtEnd = c.link.replyPaced();
+        });
+        EXPECT_EQ(r.outcome, TransferOutcome::Done) << r.message;
+        for (int ch = 1; ch <= 20; ++ch)
+            expectRowMatches(rig.store, *rig.rx, ch);
+        seconds = (rig.clock.nowMs() - start) / 1000.0;
+    };
+    double fixed = 0, paced = 0, pacedLost = 0;
+    bool fixedPaced = true, stillPaced = false, pacedAfterLoss = true;
+    readWith(false, 0, fixed, fixedPaced);
+    readWith(true, 0, paced, stillPaced);
+    readWith(true, 1, pacedLost, pacedAfterLoss);
+    EXPECT_FALSE(fixedPaced);
+    EXPECT_TRUE(stillPaced);
+    EXPECT_FALSE(pacedAfterLoss);
+    EXPECT_LT(paced * 4, fixed); // 100 ms per step saved on 20 channels of 7 exchanges
+    EXPECT_GT(pacedLost, fixed); // a lost reply: the rest at the fixed delay, plus the retry
+
+    test::TempHome home;
+    const auto ini = home.file("com250.ini");
+    ComSettings com;
+    EXPECT_EQ(comSettingsText(com).find("pace"), std::string::npos); // the default stays out
+    com.paceByReply = true;
+    ASSERT_TRUE(writeComSettings(ini, com));
+    EXPECT_TRUE(readComSettings(ini).paceByReply);
 }
