@@ -68,8 +68,10 @@ std::string SimLine::noise(int n) {
 }
 
 std::vector<SimChunk> SimLine::reply(const std::string& line, std::int64_t arrivedUs) {
-    if (m_faults.silent) return {};
-    std::string text = m_receiver->handleLine(line);
+    if (m_faults.silent || line.empty()) return {};
+    // A refusal drawn from the timing model is a command the receiver did not take.
+    const bool refuse = chance(m_timing.errorRate);
+    std::string text = refuse ? std::string("ERR") : m_receiver->handleLine(line);
     if (text.empty()) return {};
     ++m_stats.replies;
     if (m_faults.loseReplies > 0 || chance(m_timing.dropRate)) {
@@ -77,7 +79,7 @@ std::vector<SimChunk> SimLine::reply(const std::string& line, std::int64_t arriv
         ++m_stats.dropped;
         return {};
     }
-    if (m_faults.errorReplies > 0 || chance(m_timing.errorRate)) {
+    if (m_faults.errorReplies > 0 || refuse) {
         if (m_faults.errorReplies > 0) --m_faults.errorReplies;
         ++m_stats.refused;
         text = "ERR";

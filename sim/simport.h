@@ -43,7 +43,7 @@ struct SimTiming {
     double dropRate = 0;    // replies never sent
     double splitRate = 0;   // replies split into two writes with a pause between
     int splitGapMs = 15;
-    double errorRate = 0;   // replies that are "ERR" (the command still acts)
+    double errorRate = 0;   // commands refused with "ERR" (and not carried out)
     double garbageRate = 0; // replies preceded by a burst of line noise
     std::uint32_t seed = 1;
 };
