@@ -186,7 +186,8 @@ void Transport::onReceive() {
     }
     // A waiter resumed here may flush (which empties the queue) or start its next request.
     while (!m_lines.empty()) {
-        if (m_waiter && m_wantLine && !m_watchdogWait && m_expected != kDiscard) {
+        if (m_waiter && m_wantLine && !m_watchdogWait && m_matchCmd.empty() &&
+            m_expected != kDiscard) {
             // A collection wait (bank tags, trunk types, ID lists) takes everything that
             // has come as one text, as the receiver's chain of replies expects; lines that
             // are not its own are thrown away.
@@ -339,6 +340,10 @@ Transport::LineAwaiter Transport::nextLine(int timeoutMs) {
     return {this, {}, m_expected, timeoutMs > 0 ? timeoutMs : 1};
 }
 
+Transport::LineAwaiter Transport::nextReplyTo(std::string cmd, int timeoutMs) {
+    return {this, {}, m_expected, timeoutMs > 0 ? timeoutMs : 1, {}, std::move(cmd)};
+}
+
 Transport::LineAwaiter Transport::nextLineStarting(int timeoutMs, std::string prefix) {
     return {this, {}, m_expected, timeoutMs > 0 ? timeoutMs : 1, std::move(prefix)};
 }
@@ -352,7 +357,7 @@ bool Transport::LineAwaiter::await_suspend(std::coroutine_handle<> h) {
     t->m_wantLine = true;
     t->m_expected = code;
     t->m_matchPrefix = prefix;
-    t->m_matchCmd = timeoutMs == 0 ? cmd : std::string();
+    t->m_matchCmd = timeoutMs == 0 ? cmd : replyTo;
     t->m_watchdogWait = timeoutMs == 0;
     if (timeoutMs == 0) {
         t->armWatchdog();

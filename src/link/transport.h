@@ -188,6 +188,8 @@ public:
     /// As `nextLine`, taking only a line that starts with `prefix` (others are logged and
     /// thrown away).
     LineAwaiter nextLineStarting(int timeoutMs, std::string prefix);
+    /// As `nextLine`, taking only the reply to `cmd` (sent before) or a refusal.
+    LineAwaiter nextReplyTo(std::string cmd, int timeoutMs);
     /// Synchronous exchange: events off, flush, send, wait `waitMs`, read; returns the reply
     /// line that belongs to `cmd` (other lines are logged and thrown away). When it has not
     /// come within `waitMs` it is waited for up to the watchdog time; a reply that does not
@@ -256,6 +258,7 @@ public:
         int code;
         int timeoutMs; // 0 = watchdog exchange with `cmd`
         std::string prefix = {}; // nextLineStarting: the start a line must have
+        std::string replyTo = {}; // nextReplyTo: the command whose reply is taken
         bool await_ready() const;
         bool await_suspend(std::coroutine_handle<> h);
         std::string await_resume() const;

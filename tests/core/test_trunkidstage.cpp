@@ -216,8 +216,9 @@ TEST(TrunkIdStage, LostRepliesAreRetriedOrLogged) {
     rig.job.context().settings.delid = false;
     r = rig.run([](TransferContext& ctx) { return sendTrunkIdStage(ctx); });
     ASSERT_EQ(r.outcome, TransferOutcome::Done) << r.message;
+    // The write whose answer was lost is sent again and then confirmed.
     EXPECT_EQ(test::readFileBytes(rig.home.file("TRUNCK.TXT")),
-              "5\r\ntimeout\r\nDATA id: \r\nDATA tag: OK\r\n");
+              "5\r\ntimeout\r\nDATA id: \r\nOK\r\nDATA id: OK\r\nDATA tag: OK\r\n");
 }
 
 TEST(TrunkIdStage, EdacsIdsGoOutInTheirShortForms) {
