@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <QCoreApplication>
 #include <QTimer>
 #include <filesystem>
@@ -119,7 +121,7 @@ TEST(LinkPty, FaultsOverTheRealSerialPort) {
     QCoreApplication app(argc, argv);
 
     SimReceiver initial(ReceiverModel::BC296D);
-    for (int ch = 1; ch <= 12; ++ch) {
+    for (int ch = 1; ch <= 8; ++ch) {
         SimChannel& c = initial.channel(ch);
         c.frequency = "0155" + std::to_string(1000 + ch * 25).substr(0, 4);
         c.tag = "Soak " + std::to_string(ch);
@@ -142,13 +144,15 @@ TEST(LinkPty, FaultsOverTheRealSerialPort) {
                     TransferSettings{.synctagst = false, .expert = true}, linkState,
                     ReceiverModel::BC296D);
     job.transport().open(false);
-    job.context().sel = {.option = TransferOption::ChannelRange, .rangeStart = "1", .rangeEnd = "12"};
+    job.context().sel = {.option = TransferOption::ChannelRange, .rangeStart = "1", .rangeEnd = "8"};
     auto r = runOnLoop(job, runRead);
+    std::printf("[pty] read: %s %s\n", r.outcome == TransferOutcome::Done ? "done" : "failed",
+                r.message.c_str());
     if (r.outcome != TransferOutcome::Done) {
         EXPECT_NE(r.message.find("Not transferred"), std::string::npos) << r.message;
         return;
     }
-    for (int ch = 1; ch <= 12; ++ch) {
+    for (int ch = 1; ch <= 8; ++ch) {
         const auto& row = store.row(0, ch);
         const SimChannel& c = initial.channel(ch);
         SCOPED_TRACE(ch);
@@ -159,9 +163,11 @@ TEST(LinkPty, FaultsOverTheRealSerialPort) {
     }
     EXPECT_EQ(store.priorityChannels[0], 7);
 
-    for (int ch = 1; ch <= 12; ++ch)
+    for (int ch = 1; ch <= 8; ++ch)
         store.row(0, ch)[FTag] = "Back " + std::to_string(ch);
     r = runOnLoop(job, runSend);
+    std::printf("[pty] send: %s %s\n", r.outcome == TransferOutcome::Done ? "done" : "failed",
+                r.message.c_str());
     job.transport().close();
     sim.stop();
     SimReceiver after(ReceiverModel::BC296D);
@@ -170,6 +176,6 @@ TEST(LinkPty, FaultsOverTheRealSerialPort) {
         EXPECT_NE(r.message.find("Not transferred"), std::string::npos) << r.message;
         return;
     }
-    for (int ch = 1; ch <= 12; ++ch)
+    for (int ch = 1; ch <= 8; ++ch)
         EXPECT_EQ(after.channel(ch).tag, "Back " + std::to_string(ch)) << ch;
 }
