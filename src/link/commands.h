@@ -256,7 +256,8 @@ std::string_view replyLineText(std::string_view line);
 bool isRefusalLine(std::string_view line);
 /// True when `line` is the reply to `cmd`: a query's reply starts with the query's own
 /// marker ("PC A" -> "PC A...", "MA001" -> "C001...", "RM" -> "RM ..."), a command that sets
-/// something is answered "OK". A command not known here takes any non-empty line.
+/// something is answered "OK" (so is any command this table does not know as a query);
+/// "SQ" takes any non-empty line.
 bool replyBelongsTo(std::string_view cmd, std::string_view line);
 /// True when `cmd` sets something and is answered "OK".
 bool expectsAck(std::string_view cmd);
