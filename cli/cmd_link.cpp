@@ -3,6 +3,8 @@
 // "sim:MODEL" is the built-in simulated receiver). Messages are the windows' texts.
 #include <QCoreApplication>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -10,7 +12,9 @@
 
 #ifdef _WIN32
 #include <io.h>
+#include <process.h>
 #define isatty _isatty
+#define getpid _getpid
 #define fileno _fileno
 #else
 #include <unistd.h>
@@ -39,14 +43,18 @@ namespace {
 const char* kLinkUsage =
     "usage: zyr250-cli detect [--device D]...\n"
     "       zyr250-cli read --device D [--baud B] --out FILE [--banks all|N] [--range FROM-TO]\n"
-    "                       [--data SETS] [--merge IN] [--delay MS] [--model M]\n"
+    "                       [--data SETS] [--merge IN] [--delay MS] [--pace fixed|reply]\n"
+    "                       [--model M]\n"
     "       zyr250-cli send --device D [--baud B] --in FILE [--banks all|N] [--range FROM-TO]\n"
-    "                       [--data SETS] [--delay MS] [--yes] [--changed] [--model M]\n"
+    "                       [--data SETS] [--delay MS] [--pace fixed|reply] [--yes] [--changed]\n"
+    "                       [--model M]\n"
     "       zyr250-cli delete-bank --device D [--baud B] --bank N --yes\n"
     "D is a serial device path or sim:MODEL; B is 4800, 9600, 19200 (default), 38400 or 57600.\n"
     "--banks N reads or sends bank N (1..10); --range FROM-TO channels FROM..TO (1..1000).\n"
     "--data SETS: all (default) or a comma list of freq (channels), tid (trunk IDs),\n"
     "tbs (trunk bank settings), search (search banks); a range carries no trunk data.\n"
+    "--pace reply sends the next command as soon as the reply to the last one is complete\n"
+    "instead of after the fixed delay (back to the fixed delay after a retry).\n"
     "--changed sends only the channels that differ from what the receiver last held and\n"
     "verifies each of them by reading it back.\n";
 
@@ -67,6 +75,7 @@ struct LinkArgs {
     std::optional<std::string> data; // --data freq,tid,tbs,search
     bool yes = false;
     bool changed = false;
+    std::optional<bool> paceByReply; // --pace
 };
 
 // Empty text on success, else the complaint.
@@ -106,6 +115,9 @@ std::string parse(const Args& args, LinkArgs& a) {
             a.bank = static_cast<int>(valInteger(v));
         } else if (o == "--data") {
             a.data = v;
+        } else if (o == "--pace") {
+            if (v != "fixed" && v != "reply") return "--pace takes fixed or reply";
+            a.paceByReply = v == "reply";
         } else if (o == "--model") {
             a.model = modelFromName(v);
             if (!a.model) return "unknown model " + v;
@@ -193,6 +205,7 @@ public:
         link.device = device;
         link.baud = a.baud;
         if (a.delay) link.delay1 = *a.delay;
+        if (a.paceByReply) link.paceByReply = *a.paceByReply;
         TransferSettings settings;
         settings.expert = false;
         settings.ubc3300Support = kUbc3300Support;
@@ -262,6 +275,27 @@ private:
     std::string m_channel;
 };
 
+// Empty when a MEM file can be written at `path`, else why not: checked before a read
+// starts, so that a transfer is never lost to a folder that is not there.
+std::string outputProblem(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path p(path);
+    if (fs::is_directory(p, ec)) return "Cannot write " + path + ": it is a folder.";
+    const fs::path folder = p.parent_path().empty() ? fs::path(".") : p.parent_path();
+    if (!fs::is_directory(folder, ec))
+        return "Cannot write " + path + ": the folder " + folder.string() + " does not exist.";
+    // Try it: a file created and removed beside the target.
+    const fs::path probe = folder / (".zyr250-write-test-" + std::to_string(::getpid()));
+    {
+        std::ofstream f(probe, std::ios::binary);
+        if (!f) return "Cannot write " + path + ": the folder " + folder.string() +
+                       " is not writable.";
+    }
+    fs::remove(probe, ec);
+    return {};
+}
+
 int exitCode(const TransferResult& r) {
     return r.outcome == TransferOutcome::Done ? 0 : 1;
 }
@@ -302,6 +336,10 @@ int cmdRead(const Args& args) {
     if (auto why = parse(args, a); !why.empty()) return usage("read", why);
     if (a.devices.size() != 1) return usage("read", "one --device is needed");
     if (a.out.empty()) return usage("read", "--out FILE is needed");
+    if (const std::string problem = outputProblem(a.out); !problem.empty()) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
+        return 1;
+    }
     TransferSelection sel;
     if (auto why = selection(a, sel); !why.empty()) return usage("read", why);
     BankStore store;

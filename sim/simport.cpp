@@ -34,38 +34,91 @@ std::vector<SimChunk> SimLine::feed(std::string_view bytes, std::int64_t nowUs) 
     return out;
 }
 
+void SimLine::setTiming(const SimTiming& timing) {
+    m_timing = timing;
+    m_rng = 0x9E3779B97F4A7C15ull ^ timing.seed;
+}
+
+// xorshift64*: small, fast and the same on every platform.
+bool SimLine::chance(double rate) {
+    if (rate <= 0) return false;
+    m_rng ^= m_rng >> 12;
+    m_rng ^= m_rng << 25;
+    m_rng ^= m_rng >> 27;
+    const std::uint64_t r = m_rng * 2685821657736338717ull;
+    return static_cast<double>(r >> 11) * (1.0 / 9007199254740992.0) < rate;
+}
+
+int SimLine::between(int lo, int hi) {
+    if (hi <= lo) return lo;
+    m_rng ^= m_rng >> 12;
+    m_rng ^= m_rng << 25;
+    m_rng ^= m_rng >> 27;
+    const std::uint64_t r = m_rng * 2685821657736338717ull;
+    return lo + static_cast<int>((r >> 33) % static_cast<std::uint64_t>(hi - lo + 1));
+}
+
+std::string SimLine::noise(int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) {
+        m_noise = m_noise * 1103515245u + 12345u;
+        text += static_cast<char>(0x80 | ((m_noise >> 16) & 0x7f)); // never CR
+    }
+    return text;
+}
+
 std::vector<SimChunk> SimLine::reply(const std::string& line, std::int64_t arrivedUs) {
-    if (m_faults.silent) return {};
-    std::string text = m_receiver->handleLine(line);
+    if (m_faults.silent || line.empty()) return {};
+    // A refusal drawn from the timing model is a command the receiver did not take.
+    const bool refuse = chance(m_timing.errorRate);
+    std::string text = refuse ? std::string("ERR") : m_receiver->handleLine(line);
     if (text.empty()) return {};
-    if (m_faults.loseReplies > 0) {
-        --m_faults.loseReplies;
+    ++m_stats.replies;
+    if (m_faults.loseReplies > 0 || chance(m_timing.dropRate)) {
+        if (m_faults.loseReplies > 0) --m_faults.loseReplies;
+        ++m_stats.dropped;
         return {};
     }
-    if (m_faults.errorReplies > 0) {
-        --m_faults.errorReplies;
+    if (m_faults.errorReplies > 0 || refuse) {
+        if (m_faults.errorReplies > 0) --m_faults.errorReplies;
+        ++m_stats.refused;
         text = "ERR";
     } else if (m_faults.garbageReplies > 0) {
         --m_faults.garbageReplies;
-        text.clear();
-        for (int i = 0; i < 7; ++i) {
-            m_noise = m_noise * 1103515245u + 12345u;
-            char c = static_cast<char>(0x80 | ((m_noise >> 16) & 0x7f)); // never CR
-            text += c;
-        }
+        text = noise(7);
+    }
+    if (m_faults.garbageBursts > 0 || chance(m_timing.garbageRate)) {
+        if (m_faults.garbageBursts > 0) --m_faults.garbageBursts;
+        ++m_stats.garbage;
+        text = noise(12) + text;
     }
     text += '\r';
 
     int parts = 1;
+    std::int64_t gapUs = 0;
     if (m_faults.splitReplies > 0) {
         --m_faults.splitReplies;
         parts = std::clamp(m_faults.splitParts, 1, static_cast<int>(text.size()));
+        ++m_stats.split;
+    } else if (text.size() > 1 && chance(m_timing.splitRate)) {
+        parts = 2;
+        gapUs = std::int64_t{m_timing.splitGapMs} * 1000;
+        ++m_stats.split;
+    }
+    std::int64_t extraUs = 0;
+    if (m_timing.jitterMs > 0) extraUs += std::int64_t{between(0, m_timing.jitterMs * 1000)};
+    if (m_faults.lateReplies > 0 || chance(m_timing.lateRate)) {
+        if (m_faults.lateReplies > 0) --m_faults.lateReplies;
+        ++m_stats.late;
+        extraUs += std::int64_t{between(m_timing.lateMinMs, m_timing.lateMaxMs)} * 1000;
     }
     std::vector<SimChunk> out;
-    std::int64_t t = std::max(arrivedUs + m_latencyUs, m_outputEndUs);
+    // The receiver answers one command after the other: a late reply holds up the next.
+    std::int64_t t = std::max(arrivedUs + m_latencyUs + extraUs, m_outputEndUs);
     const std::size_t per = (text.size() + parts - 1) / parts;
     for (std::size_t at = 0; at < text.size(); at += per) {
         std::string piece = text.substr(at, per);
+        if (at > 0) t += gapUs;
         t += byteUs() * static_cast<std::int64_t>(piece.size());
         out.push_back(SimChunk{t, std::move(piece)});
     }
@@ -83,10 +136,34 @@ SimPort::~SimPort() {
         m_clock.cancel(id);
 }
 
+void SimPort::vanish(int afterCommands, int awayMs, std::shared_ptr<SimReceiver> comesBackAs) {
+    m_vanishAfter = std::max(afterCommands, 0);
+    m_awayMs = awayMs;
+    m_comesBackAs = std::move(comesBackAs);
+    if (m_vanishAfter == 0) {
+        m_vanishAfter = -1;
+        m_gone = true;
+        m_backAtMs = m_clock.nowMs() + m_awayMs;
+        for (TimerId id : m_timers)
+            m_clock.cancel(id);
+        m_timers.clear();
+        m_input.clear();
+    }
+}
+
 PortError SimPort::open(const std::string& /*device*/, int baud) {
     if (m_open) {
         m_error = "The port is already open";
         return PortError::AlreadyOpen;
+    }
+    if (m_gone) {
+        if (m_clock.nowMs() < m_backAtMs) {
+            m_error = "No such device";
+            return PortError::Unavailable;
+        }
+        m_gone = false;
+        if (m_comesBackAs) m_line.setReceiver(std::move(m_comesBackAs));
+        m_comesBackAs.reset();
     }
     m_open = true;
     m_error.clear();
@@ -110,6 +187,21 @@ PortError SimPort::write(std::string_view bytes) {
         m_error = "The port is not open";
         return PortError::NotOpen;
     }
+    if (m_gone) {
+        ++m_failedWrites;
+        m_error = "Input/output error";
+        return PortError::Io;
+    }
+    if (m_vanishAfter > 0) {
+        const auto lines = std::count(bytes.begin(), bytes.end(), '\r');
+        m_vanishAfter -= static_cast<int>(std::min<std::ptrdiff_t>(lines, m_vanishAfter));
+        if (m_vanishAfter == 0) {
+            vanish(0, m_awayMs, std::move(m_comesBackAs));
+            ++m_failedWrites;
+            m_error = "Input/output error";
+            return PortError::Io;
+        }
+    }
     m_written.append(bytes);
     if (!m_speedOk) return PortError::None;
     const std::int64_t nowUs = m_clock.nowMs() * 1000;
@@ -127,6 +219,7 @@ PortError SimPort::write(std::string_view bytes) {
 }
 
 std::string SimPort::readAll() {
+    if (m_gone) return {};
     std::string out;
     out.swap(m_input);
     return out;

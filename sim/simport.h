@@ -26,7 +26,26 @@ struct SimFaults {
     int garbageReplies = 0; // the next N replies are line noise followed by CR
     int splitReplies = 0;   // the next N replies arrive in `splitParts` separate reads
     int splitParts = 3;
+    int lateReplies = 0;   // the next N replies come `SimTiming::lateMinMs..lateMaxMs` late
+    int garbageBursts = 0; // the next N replies are preceded by a burst of line noise
     bool silent = false; // the receiver stops answering (and acting) altogether
+};
+
+/// How a real receiver at its worst answers: every reply (key commands included) after the
+/// latency plus a jitter, now and then one that is late, lost, split over two writes,
+/// refused or preceded by line noise. Rates are shares of all replies (0.02 = 2 %); the
+/// choices come from a seeded generator, so a run is the same every time.
+struct SimTiming {
+    int jitterMs = 0;     // each reply 0..jitterMs later than the latency
+    double lateRate = 0;  // replies that come lateMinMs..lateMaxMs late
+    int lateMinMs = 320;
+    int lateMaxMs = 400;
+    double dropRate = 0;    // replies never sent
+    double splitRate = 0;   // replies split into two writes with a pause between
+    int splitGapMs = 15;
+    double errorRate = 0;   // commands refused with "ERR" (and not carried out)
+    double garbageRate = 0; // replies preceded by a burst of line noise
+    std::uint32_t seed = 1;
 };
 
 /// A piece of reply due at `dueUs` (microseconds on the caller's time line).
@@ -42,6 +61,16 @@ public:
     SimReceiver& receiver() { return *m_receiver; }
     std::shared_ptr<SimReceiver> receiverPtr() const { return m_receiver; }
     SimFaults& faults() { return m_faults; }
+    /// The timing model; setting it restarts the generator from its seed.
+    void setTiming(const SimTiming& timing);
+    const SimTiming& timing() const { return m_timing; }
+    /// Counts of what the timing model and the faults did, for tests and benchmarks.
+    struct Stats {
+        int replies = 0, dropped = 0, late = 0, split = 0, refused = 0, garbage = 0;
+    };
+    const Stats& stats() const { return m_stats; }
+    /// Swaps the receiver behind the line (a different device on the same path).
+    void setReceiver(std::shared_ptr<SimReceiver> receiver) { m_receiver = std::move(receiver); }
 
     void setBaud(int baud) { m_baud = baud > 0 ? baud : 19200; }
     int baud() const { return m_baud; }
@@ -58,9 +87,15 @@ public:
 
 private:
     std::vector<SimChunk> reply(const std::string& line, std::int64_t arrivedUs);
+    bool chance(double rate);
+    int between(int lo, int hi);
+    std::string noise(int n);
 
     std::shared_ptr<SimReceiver> m_receiver;
     SimFaults m_faults;
+    SimTiming m_timing;
+    Stats m_stats;
+    std::uint64_t m_rng = 1;
     int m_baud = 19200;
     std::int64_t m_latencyUs = 5000;
     std::string m_line;
@@ -88,6 +123,14 @@ public:
 
     SimLine& line() { return m_line; }
     SimReceiver& receiver() { return m_line.receiver(); }
+    /// The device goes away after the host has written `afterCommands` more command lines
+    /// (0 = now): writes fail, nothing arrives, opening fails for `awayMs`; then it can be
+    /// opened again, answering as `comesBackAs` when given (another device that took the
+    /// freed name) or as before.
+    void vanish(int afterCommands, int awayMs, std::shared_ptr<SimReceiver> comesBackAs = {});
+    bool vanished() const { return m_gone; }
+    /// Failed writes while the device was away (a busy loop shows as thousands).
+    int failedWrites() const { return m_failedWrites; }
     SimFaults& faults() { return m_line.faults(); }
     void setLatencyMs(int ms) { m_line.setLatencyMs(ms); }
     /// Everything the host has written since the port was created (for transcripts).
@@ -103,6 +146,12 @@ private:
     std::string m_error;
     std::function<void()> m_handler;
     std::set<TimerId> m_timers;
+    int m_vanishAfter = -1; // command lines until the device goes away; -1 = never
+    int m_awayMs = 0;
+    std::int64_t m_backAtMs = 0;
+    bool m_gone = false;
+    int m_failedWrites = 0;
+    std::shared_ptr<SimReceiver> m_comesBackAs;
 };
 
 /// "sim:MODEL" (e.g. "sim:BC296D") gives a port to a fresh simulated receiver of that model;

@@ -1,7 +1,12 @@
 // zyr250-sim: serves a simulated receiver on a pseudo-terminal, so that the program (or any
 // terminal tool) can open it as a real serial device.
 //
-//   zyr250-sim --model BC296D [--latency-ms 5] [--state FILE]
+//   zyr250-sim --model BC296D [--latency-ms 5] [--state FILE] [--jitter-ms N] [--seed N]
+//              [--late-rate R] [--drop-rate R] [--split-rate R] [--error-rate R]
+//              [--garbage-rate R]
+//
+// The rates (0..1) make it answer as a receiver at its worst: that share of the replies
+// late (320-400 ms), lost, split in two writes, "ERR", or preceded by line noise.
 //
 // Prints the path of the terminal's slave side on one line and answers until it is ended;
 // SIGTERM or SIGINT save the state to FILE when one was given.
@@ -57,7 +62,9 @@ int baudOf(speed_t s) {
 
 int usage() {
     std::cerr << "usage: zyr250-sim --model BC250D|BC785D|BC296D|BC796D|UBC3300 "
-                 "[--latency-ms N] [--state FILE]\n";
+                 "[--latency-ms N] [--state FILE] [--jitter-ms N] [--seed N]\n"
+                 "       [--late-rate R] [--drop-rate R] [--split-rate R] [--error-rate R]\n"
+                 "       [--garbage-rate R]\n";
     return 2;
 }
 
@@ -67,6 +74,14 @@ int main(int argc, char** argv) {
     std::string modelText;
     std::string statePath;
     int latencyMs = 5;
+    zyr::SimTiming timing;
+    auto rate = [](const char* text, double& out) {
+        char* end = nullptr;
+        const double v = std::strtod(text, &end);
+        if (*end || !(v >= 0 && v <= 1)) return false;
+        out = v;
+        return true;
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (i + 1 >= argc) return usage();
@@ -79,6 +94,24 @@ int main(int argc, char** argv) {
             latencyMs = static_cast<int>(v);
         } else if (a == "--state") {
             statePath = argv[++i];
+        } else if (a == "--jitter-ms" || a == "--seed") {
+            char* end = nullptr;
+            const long v = std::strtol(argv[++i], &end, 10);
+            if (*end || v < 0 || v > 100000) return usage();
+            if (a == "--seed")
+                timing.seed = static_cast<std::uint32_t>(v);
+            else
+                timing.jitterMs = static_cast<int>(v);
+        } else if (a == "--late-rate") {
+            if (!rate(argv[++i], timing.lateRate)) return usage();
+        } else if (a == "--drop-rate") {
+            if (!rate(argv[++i], timing.dropRate)) return usage();
+        } else if (a == "--split-rate") {
+            if (!rate(argv[++i], timing.splitRate)) return usage();
+        } else if (a == "--error-rate") {
+            if (!rate(argv[++i], timing.errorRate)) return usage();
+        } else if (a == "--garbage-rate") {
+            if (!rate(argv[++i], timing.garbageRate)) return usage();
         } else {
             return usage();
         }
@@ -94,6 +127,7 @@ int main(int argc, char** argv) {
     }
     zyr::SimLine line(receiver);
     line.setLatencyMs(latencyMs);
+    line.setTiming(timing);
 
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {

@@ -16,6 +16,7 @@ ComSettings readComSettings(const std::filesystem::path& path) {
     c.baud = settingToInt(ini.get("com", "baud", "19200"));
     c.usbc = settingToInt(ini.get("com", "usbc", "0"));
     c.device = ini.get("com", "device", "");
+    c.paceByReply = ini.get("com", "pace", "fixed") == "reply";
     return c;
 }
 
@@ -47,6 +48,7 @@ std::string comSettingsText(const ComSettings& com) {
                                    "baud=" + std::to_string(com.baud),
                                    com.usbc == 1 ? "usbc=1" : "usbc=0"};
     if (!com.device.empty()) lines.push_back("device=" + com.device);
+    if (com.paceByReply) lines.push_back("pace=reply");
     return joinLines(lines);
 }
 

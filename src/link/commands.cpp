@@ -208,9 +208,12 @@ std::optional<int> parseDelay(std::string_view reply) {
     std::size_t at = reply.find("DL");
     if (at == npos || at + 3 > reply.size()) return std::nullopt;
     if (reply[at + 2] == 'F') return 0;
-    if (at + 6 > reply.size()) return std::nullopt;
+    // Some receivers leave out the blank after "DLN": "DLN+2" as well as "DLN +2".
+    std::size_t from = at + 3;
+    if (from < reply.size() && reply[from] == ' ') ++from;
+    if (from + 2 > reply.size()) return std::nullopt;
     static const char* const kTwo[] = {"+1", "+2", "+4", "+-", "-2", "-5", "-1"};
-    std::string_view two = reply.substr(at + 4, 2);
+    std::string_view two = reply.substr(from, 2);
     for (int i = 0; i < 7; ++i)
         if (two == kTwo[i]) return i + 1;
     return std::nullopt;
@@ -475,6 +478,113 @@ std::optional<bool> parseAck(std::string_view reply) {
 
 bool isRefusal(std::string_view reply) {
     return contains(reply, "ERR");
+}
+
+// ---- which reply belongs to which command ---------------------------------------------------
+
+namespace {
+
+bool begins(std::string_view s, std::string_view p) {
+    return s.substr(0, p.size()) == p;
+}
+
+// What a query's reply starts with; "OK" for a command that sets something; empty when any
+// line will do (a command this table does not know).
+std::string expectedStart(std::string_view cmd) {
+    const std::size_t n = cmd.size();
+    if (cmd == "SI") return "SI ";
+    if (cmd == "VR") return "VR";
+    if (begins(cmd, "KEY")) return "OK";
+    if (begins(cmd, "LCD")) return n == 3 ? "LCD1 [" : std::string(cmd) + " [";
+    if (cmd == "MA") return "C";
+    if (begins(cmd, "MA") && n == 5) return "C" + std::string(cmd.substr(2));
+    if (begins(cmd, "PM") && n == 5) return "C" + std::string(cmd.substr(2));
+    if (n == 2) {
+        // bare queries: RM DL ST CS LO AT AR TB SB CB IS MD SG SQ
+        if (cmd == "CS" || cmd == "DL" || cmd == "LO" || cmd == "AT" || cmd == "AR" ||
+            cmd == "MD")
+            return std::string(cmd);
+        if (cmd == "RM" || cmd == "ST" || cmd == "TB" || cmd == "SB" || cmd == "CB" ||
+            cmd == "IS")
+            return std::string(cmd) + " ";
+        if (cmd == "SG") return "S";
+        if (cmd == "SQ") return {};
+    }
+    if (begins(cmd, "TA ")) {
+        const char kind = n > 3 ? cmd[3] : ' ';
+        const bool query = (kind == 'C' && n == 8) || ((kind == 'B' || kind == 'S') && n == 6) ||
+                           (kind == 'L' && n == 8) || (kind == 'I' && n == 9);
+        return query ? std::string(cmd) : "OK";
+    }
+    if (begins(cmd, "BA ")) return "BA"; // the rest is checked below
+    if (begins(cmd, "PC ") && n == 4) return std::string(cmd);
+    if (begins(cmd, "TB ") && n == 4) return std::string(cmd);
+    if (begins(cmd, "FB ") && n == 6) return std::string(cmd);
+    if (begins(cmd, "TC ") && n == 4) return "TC";
+    if (begins(cmd, "TG ") && n == 7) return std::string(cmd);
+    if ((begins(cmd, "LL ") || begins(cmd, "LU ")) && n == 4) return std::string(cmd.substr(0, 2));
+    if (begins(cmd, "FP ") && n == 5) return "FIPS " + std::string(cmd.substr(3, 2));
+    return "OK";
+}
+
+} // namespace
+
+std::string_view replyLineText(std::string_view line) {
+    // Line noise before a reply (bytes outside printable ASCII) is not part of it.
+    std::size_t from = 0;
+    while (from < line.size() &&
+           (static_cast<unsigned char>(line[from]) < 0x20 ||
+            static_cast<unsigned char>(line[from]) > 0x7e))
+        ++from;
+    line.remove_prefix(from);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+        line.remove_suffix(1);
+    return line;
+}
+
+bool isRefusalLine(std::string_view line) {
+    const std::string_view t = replyLineText(line);
+    return t == "ERR" || t == "NG";
+}
+
+bool replyBelongsTo(std::string_view cmd, std::string_view line) {
+    const std::string_view t = replyLineText(line);
+    const std::string start = expectedStart(cmd);
+    if (start.empty()) return !t.empty();
+    if (start == "OK") return t == "OK";
+    if (!begins(t, start)) return false;
+    if (start == "BA") {
+        // "BA C 001" -> "BAN C 001" / "BAF C 001"
+        const std::string_view address = cmd.substr(2);
+        return t.size() >= 3 && (t[2] == 'N' || t[2] == 'F') && t.substr(3) == address;
+    }
+    if (start == "TC") return t.size() >= 5 && t.substr(3, 2) == cmd.substr(2, 2);
+    if (start == "LL" || start == "LU") return t.size() >= 2 && t.back() == cmd.back();
+    return true;
+}
+
+bool expectsAck(std::string_view cmd) {
+    return expectedStart(cmd) == "OK";
+}
+
+std::string describeCommand(std::string_view cmd) {
+    const auto bankNo = [](char letter) {
+        const auto b = bankFromWire(letter);
+        return b ? std::to_string(*b + 1) : std::string(1, letter);
+    };
+    const std::size_t n = cmd.size();
+    if (begins(cmd, "PC ") && n >= 4) return "priority channel of bank " + bankNo(cmd[3]);
+    if (begins(cmd, "TB ") && n >= 4) return "trunk type of bank " + bankNo(cmd[3]);
+    if (begins(cmd, "TA B ") && n >= 6) return "tag of bank " + bankNo(cmd[5]);
+    if (begins(cmd, "TA S ") && n >= 6) return "tag of search bank " + bankNo(cmd[5]);
+    if ((begins(cmd, "LL") || begins(cmd, "LU")) && n >= 4)
+        return std::string(cmd[1] == 'L' ? "lower" : "upper") + " limit of search bank " +
+               bankNo(cmd.back());
+    if (begins(cmd, "FB ") && n >= 6)
+        return "fleet map block " + std::string(1, cmd[5]) + " of bank " + bankNo(cmd[3]);
+    if (begins(cmd, "TC") && n >= 5) return "control channel of bank " + bankNo(cmd[4] == ' ' ? cmd[3] : cmd[4]);
+    if (begins(cmd, "FP ")) return "FIPS code " + std::string(cmd.substr(3, 2));
+    return "\"" + std::string(cmd) + "\"";
 }
 
 // ---- search banks --------------------------------------------------------------------------

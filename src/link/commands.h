@@ -250,6 +250,20 @@ bool parseIdBeep(std::string_view reply);
 std::optional<bool> parseAck(std::string_view reply);
 /// True when the reply is the receiver's refusal (contains "ERR").
 bool isRefusal(std::string_view reply);
+/// A reply line without line noise before it and without its line end.
+std::string_view replyLineText(std::string_view line);
+/// True when the line is exactly a refusal ("ERR", or "NG": right command, wrong moment).
+bool isRefusalLine(std::string_view line);
+/// True when `line` is the reply to `cmd`: a query's reply starts with the query's own
+/// marker ("PC A" -> "PC A...", "MA001" -> "C001...", "RM" -> "RM ..."), a command that sets
+/// something is answered "OK" (so is any command this table does not know as a query);
+/// "SQ" takes any non-empty line.
+bool replyBelongsTo(std::string_view cmd, std::string_view line);
+/// True when `cmd` sets something and is answered "OK".
+bool expectsAck(std::string_view cmd);
+/// What a command reads or writes, in words for a failure message ("priority channel of
+/// bank 3"); the command itself in quotes when it has no plainer name.
+std::string describeCommand(std::string_view cmd);
 
 // ---- search banks --------------------------------------------------------------------------
 

@@ -11,6 +11,12 @@ inline constexpr const char* kCrlfTimeout = "CRLF timeout _ check baudrate / com
 inline constexpr const char* kCommTimeout =
     "Communication Timeout. Please check if scanner is switched on/connected/in remote mode.";
 inline constexpr const char* kRetryCount = "Error: retrycount: ";
+// Our own texts for what the link could not transfer and for a port that went away.
+inline constexpr const char* kNotTransferred = "Not transferred: ";
+inline constexpr const char* kPortLost = "The port went away during the transfer and could not be opened again.";
+inline constexpr const char* kOtherReceiver =
+    "The port came back, but the receiver that answers is not the one the transfer started with.";
+inline constexpr const char* kReopeningPort = "Port lost, opening it again...";
 inline constexpr const char* kPortBusyLine1 =
     "Another device/software is using the comport or the selected comport is not available in "
     "you system.";

@@ -2,6 +2,7 @@
 // Runs the menu primitives of the command set (lists of `MenuAction`) on the link: the key
 // walks that set or show a receiver setting through its own menus.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,13 @@ namespace zyr {
 /// pending input, a Read pauses and then reads everything pending. Returns what the last
 /// Read kept (`menuKeep`), empty when there was no Read or its marker was missing. STOP
 /// ends the walk with TransferStopped.
+///
+/// A Read takes only the reply of the display request before it, waiting past its pause
+/// up to the watchdog time; when it does not come (or the port went away during the walk)
+/// the whole walk is made again, which is safe because every walk starts by leaving the
+/// menus. After the last attempt the setting is noted as not transferred.
 Task<std::string> runMenuWalk(Transport& t, std::vector<MenuAction> actions);
+/// As `runMenuWalk`; nothing when a Read's reply never came.
+Task<std::optional<std::string>> runMenuProbe(Transport& t, std::vector<MenuAction> actions);
 
 } // namespace zyr

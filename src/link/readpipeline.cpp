@@ -19,7 +19,7 @@ const char* flag(bool on) {
 
 // One exchange of the chain: the wait of the per-step timer, then the command.
 Task<std::string> step(TransferContext& c, int ch, const std::string& cmd, int code) {
-    co_await c.link.sleep(c.delay1());
+    co_await c.link.paceWait(c.delay1());
     std::string reply = co_await c.link.request(cmd, code);
     c.link.log(stripLineEnd(reply) + " " + std::to_string((ch - 1) % 100) + " " +
                std::to_string(bankOfChannel(ch)) + " " + std::to_string(code) + " FD:");
@@ -45,6 +45,11 @@ void applyStatus(ChannelRecord& rec, const ChannelStatus& st, Family fam) {
 }
 
 } // namespace
+
+std::string channelsFrom(int ch, int last) {
+    if (last <= ch) return "channel " + std::to_string(ch);
+    return "channels " + std::to_string(ch) + " to " + std::to_string(last);
+}
 
 std::optional<std::string> validateReadSelection(const TransferSelection& sel) {
     if (sel.option == TransferOption::None) return std::string(linktext::kSelectOption);
@@ -97,15 +102,28 @@ Task<std::optional<ChannelRecord>> readChannel(TransferContext& c, int ch, Chann
 
 Task<std::optional<ChannelRecord>> readChannelWithRetries(TransferContext& c, int ch,
                                                           ChannelRecord base) {
+    int refusals = 0;
+    std::string lastRefused;
     for (;;) {
-        bool lost = false;
+        std::string refused;
         try {
             auto rec = co_await readChannel(c, ch, base);
             co_return rec;
+        } catch (const ReplyRefused& r) {
+            refused = r.command;
         } catch (const ReplyLost&) {
-            lost = true;
         }
-        if (lost) co_await c.link.recoverLostReply();
+        // A receiver that keeps refusing a command will not change its mind after a line
+        // reset: the channel is named as not transferred and the transfer goes on.
+        // (The same command refused again and again; a refusal now and then is retried.)
+        refusals = refused.empty() ? 0 : refused == lastRefused ? refusals + 1 : 1;
+        lastRefused = refused;
+        if (refusals >= Transport::kExchangeAttempts) {
+            c.link.noteNotTransferred("channel " + std::to_string(ch) + " (\"" + refused + "\")");
+            c.link.resetRetries();
+            co_return std::nullopt;
+        }
+        co_await c.link.recoverLostReply();
     }
 }
 
@@ -147,6 +165,7 @@ Task<void> readFrequencies(TransferContext& c) {
         if (ch != span.first) t.log(std::to_string(t.retryCount()) + " MA" + wireChannel(ch));
         const int bank = bankOfChannel(ch), row = rowOfChannel(ch);
         const ChannelRecord base = s.row(bank, row);
+        t.setContext(channelsFrom(ch, span.last));
         auto rec = co_await readChannelWithRetries(c, ch, base);
         if (rec) {
             s.row(bank, row) = std::move(*rec);
@@ -157,6 +176,7 @@ Task<void> readFrequencies(TransferContext& c) {
             t.showProgress((ch - span.first) * 100 / (span.last - span.first));
     }
     t.setReceiveEvents(false);
+    t.setContext({});
     t.showProgress(0);
     snap.save();
 }

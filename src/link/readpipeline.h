@@ -30,6 +30,9 @@ Task<void> readPriorityChannels(TransferContext& c);
 /// "Read Data": validation, model check, the ticked stages, the end of the download.
 Task<void> runRead(TransferContext& c);
 
+/// "channel 17" or "channels 17 to 100": what is left of a transfer from `ch` on.
+std::string channelsFrom(int ch, int last);
+
 /// The first problem of a download selection, or nothing when it can start.
 std::optional<std::string> validateReadSelection(const TransferSelection& sel);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "link/linktexts.h"
 #include "store/bankstore.h"
 #include "store/textutil.h"
 
@@ -23,10 +24,23 @@ Task<void> press(Transport& t, const std::string& cmd) {
 }
 
 // Switches the hourglass off however the sequence ends.
+// Hourglass on for the run; at its end, a message naming every setting the receiver did
+// not answer or refused during it.
 struct BusyGuard {
     Transport& t;
-    explicit BusyGuard(Transport& tr) : t(tr) { t.setBusy(true); }
-    ~BusyGuard() { t.setBusy(false); }
+    std::size_t notesBefore;
+    explicit BusyGuard(Transport& tr) : t(tr), notesBefore(tr.notTransferred().size()) {
+        t.setBusy(true);
+    }
+    ~BusyGuard() {
+        t.setBusy(false);
+        const auto& notes = t.notTransferred();
+        if (notes.size() <= notesBefore || t.stopped()) return;
+        std::string text = linktext::kNotTransferred;
+        for (std::size_t i = notesBefore; i < notes.size(); ++i)
+            text += (i > notesBefore ? ", " : "") + notes[i];
+        t.showMessage({text, linktext::kError, LinkMessage::Icon::Error});
+    }
     BusyGuard(const BusyGuard&) = delete;
     BusyGuard& operator=(const BusyGuard&) = delete;
 };
@@ -137,9 +151,14 @@ Task<void> readGeneralParameters(Transport& t, Family f, GeneralParameters& p) {
         co_await press(t, cmdDigitKey(info.item));
         if (info.subItem) co_await press(t, cmdDigitKey(info.subItem));
         t.flush();
-        t.send(cmdQueryDisplay());
+        const std::string display = cmdQueryDisplay();
+        t.send(display);
         co_await t.pause(kDisplayWaitMs);
-        const std::string buffer = t.readAll();
+        // The display's own four lines, however late (the keys' "OK"s are not it).
+        const std::optional<std::string> reply =
+            co_await t.awaitReply(display, t.readAll(), kDisplayWaitMs);
+        if (!reply) t.noteNotTransferred(std::string("\"") + info.caption + "\"");
+        const std::string buffer = reply.value_or(std::string());
         std::string shown;
         if (auto at = buffer.find("LCD1 ["); at != std::string::npos)
             shown = buffer.substr(at, kDisplayKeep);
@@ -174,8 +193,9 @@ Task<void> sendGeneralParameters(Transport& t, Family f, GeneralParameters& p) {
     for (int n = 1; n <= kFipsSlots; ++n)
         p.fips[n] = normalisedFips(p.fips[n]);
     for (int n = 1; n <= kFipsSlots; ++n) {
-        t.send(cmdSetFips(n, p.fips[n]));
-        co_await t.pause(kFipsWaitMs);
+        // Answered "OK", or tried again and then named.
+        const std::string ok = co_await t.exchange(cmdSetFips(n, p.fips[n]), kFipsWaitMs);
+        (void)ok;
     }
 }
 
@@ -228,9 +248,11 @@ Task<void> readPriorities(Transport& t, PriorityFields& fields) {
 
 Task<void> sendPriorities(Transport& t, PriorityFields& fields) {
     validatePriorities(fields);
+    BusyGuard report(t);
     for (int b = 0; b < kChannelBanks; ++b) {
-        t.send(cmdQueryPriority(b) + fields[b]);
-        co_await t.pause(kPrioritySendWaitMs);
+        const std::string ok =
+            co_await t.exchange(cmdQueryPriority(b) + fields[b], kPrioritySendWaitMs);
+        (void)ok;
     }
 }
 

@@ -105,8 +105,14 @@ Task<void> sendChannel(TransferContext& c, int ch) {
         }
         c.receiverTrunkType[bank] = s.trunkType[bank];
     }
-    t.send(cmdSelectChannel(ch));
-    co_await t.sleep(c.delay1());
+    if (t.replyPaced()) {
+        // Reply pacing: the channel is selected as soon as the receiver says it is.
+        co_await t.request(cmdSelectChannel(ch), 20);
+        t.setReceiveEvents(false);
+    } else {
+        t.send(cmdSelectChannel(ch));
+        co_await t.sleep(c.delay1());
+    }
     t.flush();
 
     const ChannelRecord rec = s.row(bank, row);
@@ -122,15 +128,15 @@ Task<void> sendChannel(TransferContext& c, int ch) {
           " bank:" + std::to_string(bank) + " ch:" + std::to_string(row) +
           " tyes:" + (trunkChannels ? "1" : "0") + " ttype:" + s.trunkType[bank] +
           " ttyper:" + receiverType(c, bank));
-    co_await t.sleep(c.delay1());
+    co_await t.paceWait(c.delay1());
     t.showStatus(pm);
     t.showChannel(channelBoxText(ch));
     co_await t.request(pm, empty ? 30 : 20);
     if (!empty) {
         const int d1 = c.delay1();
-        co_await t.sleep(d1);
+        co_await t.paceWait(d1);
         co_await t.request(cmdSetStep(code(rec[FStep])), 21);
-        co_await t.sleep(d1);
+        co_await t.paceWait(d1);
         const bool keyed =
             c.settings.advancedUpload || (c.settings.autoAdvancedUpload && stepIsNotNative(rec));
         if (keyed) {
@@ -139,6 +145,7 @@ Task<void> sendChannel(TransferContext& c, int ch) {
                 t.send(k);
                 co_await t.pause(c.linkDelay());
             }
+            t.flush(); // the keys' own replies are not the answer to the closing key
             co_await t.request(cmdKey(key::ChFreq), 22);
         } else {
             co_await t.request(pm, 22);
@@ -156,24 +163,37 @@ Task<void> sendChannel(TransferContext& c, int ch) {
         };
         int next = 23;
         for (const auto& cmd : chain) {
-            co_await t.sleep(d1);
+            co_await t.paceWait(d1);
             co_await t.request(cmd, next++);
         }
     }
-    co_await t.pause(c.linkDelay());
+    co_await t.pause(t.replyPaced() ? 0 : c.linkDelay());
     t.resetRetries();
 }
 
 Task<void> sendChannelWithRetries(TransferContext& c, int ch) {
+    int refusals = 0;
+    std::string lastRefused;
     for (;;) {
-        bool lost = false;
+        std::string refused;
         try {
             co_await sendChannel(c, ch);
             co_return;
+        } catch (const ReplyRefused& r) {
+            refused = r.command;
         } catch (const ReplyLost&) {
-            lost = true;
         }
-        if (lost) co_await c.link.recoverLostReply();
+        // A value the receiver keeps refusing: the channel is named as not (fully) written
+        // and the transfer goes on with the next one.
+        // (The same command refused again and again; a refusal now and then is retried.)
+        refusals = refused.empty() ? 0 : refused == lastRefused ? refusals + 1 : 1;
+        lastRefused = refused;
+        if (refusals >= Transport::kExchangeAttempts) {
+            c.link.noteNotTransferred("channel " + std::to_string(ch) + " (\"" + refused + "\")");
+            c.link.resetRetries();
+            co_return;
+        }
+        co_await c.link.recoverLostReply();
     }
 }
 
@@ -192,10 +212,14 @@ Task<void> sendFrequencies(TransferContext& c, std::vector<int> channels) {
     t.openLog("txlog.txt");
     const std::size_t n = channels.size();
     for (std::size_t i = 0; i < n; ++i) {
+        t.setContext("channel " + std::to_string(channels[i]) +
+                     (i + 1 < n ? " and the " + std::to_string(n - i - 1) + " after it"
+                                : std::string()));
         co_await sendChannelWithRetries(c, channels[i]);
         if (n > 1) t.showProgress(static_cast<int>(i * 100 / (n - 1)));
     }
     t.setReceiveEvents(false);
+    t.setContext({});
     t.setBusy(false);
     t.showProgress(0);
 }
@@ -238,13 +262,17 @@ Task<void> sendBankTagsAndPriorities(TransferContext& c) {
             banks.push_back(b);
     else if (c.sel.option == TransferOption::SingleBank)
         banks.push_back(c.sel.bank);
+    // Each write must be answered "OK" (the same bytes and waits as a plain send, but a
+    // refusal or a lost answer is tried again and then named).
     for (int b : banks) {
-        t.send(cmdSetBankTag(b, c.store.bankTags[b]));
-        co_await t.sleep(c.delay1());
+        const std::string cmd = cmdSetBankTag(b, c.store.bankTags[b]);
+        const std::string ok = co_await t.exchange(cmd, c.delay1());
+        if (ok.empty()) t.noteNotTransferred("tag of bank " + std::to_string(b + 1));
     }
     for (int b : banks) {
-        t.send(cmdSetPriority(b, c.store.priorityChannels[b]));
-        co_await t.sleep(200);
+        const std::string cmd = cmdSetPriority(b, c.store.priorityChannels[b]);
+        const std::string ok = co_await t.exchange(cmd, 200);
+        if (ok.empty()) t.noteNotTransferred("priority channel of bank " + std::to_string(b + 1));
     }
 }
 

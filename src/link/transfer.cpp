@@ -137,7 +137,8 @@ Task<std::optional<std::string>> collectBankReplies(TransferContext& c, int code
     std::string buffer;
     const std::string first = prefix + "A ", last = prefix + "J ";
     for (int count = 1;; ++count) {
-        std::string line = co_await t.nextLine(3000);
+        // Only this collection's replies count; a late reply of something else is dropped.
+        std::string line = co_await t.nextLineStarting(3000, prefix);
         if (line.empty()) break; // the receiver stopped answering
         buffer += line;
         if (!countText.empty()) t.showStatus(countText + std::to_string(count));
@@ -145,8 +146,13 @@ Task<std::optional<std::string>> collectBankReplies(TransferContext& c, int code
             t.setReceiveEvents(false);
             co_return buffer;
         }
-        if (count >= 11) break;
-        t.send(prefix + wireBank(count - 1));
+        // The first reply usually brings the answers to both opening requests at once; when
+        // they come one by one (a receiver with a varying latency) the last bank's answer
+        // is one reply later, so the chain waits for it instead of giving up.
+        if (count <= kChannelBanks)
+            t.send(prefix + wireBank(count - 1));
+        else if (count >= kChannelBanks + static_cast<int>(initial.size()) + 1)
+            break;
     }
     t.setReceiveEvents(false);
     co_return std::nullopt;
@@ -177,6 +183,7 @@ Task<bool> readBankNames(TransferContext& c) {
     }
     t.showStatus(linktext::kBankNamesFailed);
     c.namesRead = false;
+    t.noteNotTransferred("bank tags");
     co_return false;
 }
 
@@ -188,12 +195,17 @@ Task<bool> readTrunkTypes(TransferContext& c, bool replaceStore) {
         t.showStatus(linktext::kTrunkTypeFailed);
         co_return false;
     }
-    std::vector<std::string> initial{cmdQueryTrunkType(0)};
-    std::string prefix = "TB ", countText;
-    auto text = co_await collectBankReplies(c, 34, std::move(initial), std::move(prefix),
-                                            std::move(countText));
+    std::optional<std::string> text;
+    // A lost reply stalls the chain; it is started again, as the bank tags' is.
+    for (int attempt = 0; attempt < 2 && !text && t.isOpen(); ++attempt) {
+        std::vector<std::string> initial{cmdQueryTrunkType(0)};
+        std::string prefix = "TB ", countText;
+        text = co_await collectBankReplies(c, 34, std::move(initial), std::move(prefix),
+                                           std::move(countText));
+    }
     if (!text) {
         t.showStatus(linktext::kTrunkTypeFailed);
+        t.noteNotTransferred("trunk types");
         co_return false;
     }
     for (int b = 0; b < kChannelBanks; ++b) {
@@ -224,7 +236,14 @@ Task<std::optional<ReceiverModel>> probeModel(Transport& t, bool ubc3300Support,
     co_await t.sleep(300);
     t.send(cmdModelInfo());
     co_await t.sleep(300);
-    const std::string text = t.readAll();
+    // A slow receiver may not have answered within the fixed waits: its reply is waited
+    // for (up to the watchdog time), and whatever comes after it is left to the next
+    // exchange, which takes only its own reply.
+    const std::string buffer = t.readAll();
+    std::optional<std::string> si;
+    if (t.isOpen()) si = co_await t.awaitReply(cmdModelInfo(), buffer, 300);
+    const std::string text = si ? *si : buffer;
+    if (si) t.setIdentity(*si);
     if (reply) *reply = text;
     auto model = parseModelInfo(text);
     if (model == ReceiverModel::UBC3300 && !ubc3300Support) model.reset();
@@ -292,6 +311,16 @@ bool TransferJob::start(std::function<Task<void>(TransferContext&)> make, Done d
     startDetached(m_make(m_ctx), [this, alive, done](std::exception_ptr e) {
         if (alive.expired() || !*alive.lock()) return;
         TransferResult& r = m_result;
+        if (!e && !m_link.notTransferred().empty()) {
+            // The run went through, but some settings did not come across: a failure that
+            // names them, never a success with defaults in their place.
+            std::string text = linktext::kNotTransferred;
+            for (std::size_t i = 0; i < m_link.notTransferred().size(); ++i)
+                text += (i ? ", " : "") + m_link.notTransferred()[i];
+            r.outcome = TransferOutcome::Failed;
+            r.message = text;
+            m_link.showMessage({text, linktext::kError, LinkMessage::Icon::Error});
+        }
         if (e) {
             try {
                 std::rethrow_exception(e);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "link/commands.h"
 #include "link/linktexts.h"
 #include "platform/folders.h"
 #include "store/receiverlimits.h"
@@ -10,12 +11,6 @@ namespace zyr {
 
 namespace {
 
-bool lineComplete(const std::string& s) {
-    const auto n = s.size();
-    if (n == 0) return false;
-    if (s[n - 1] == '\r') return true;
-    return n >= 2 && s[n - 1] == '\n' && s[n - 2] == '\r';
-}
 } // namespace
 
 // ---- LinkSettings ----------------------------------------------------------------------
@@ -63,6 +58,7 @@ std::string portDeviceName(int port) {
 
 Transport::Transport(SerialPort& port, Clock& clock, LinkSettings settings)
     : m_port(port), m_clock(clock), m_settings(settings.normalised()) {
+    m_pacing = m_settings.paceByReply ? Pacing::Reply : Pacing::Fixed;
     m_port.setReceiveHandler([this] { onReceive(); });
 }
 
@@ -90,30 +86,51 @@ void Transport::cancelTimer(TimerId& id) {
 }
 
 PortError Transport::open(bool report) {
-    if (m_port.isOpen()) return PortError::None;
+    if (m_port.isOpen()) {
+        m_heldOpen = true;
+        return PortError::None;
+    }
     const PortError e = m_port.open(m_settings.deviceName(), m_settings.baud);
+    m_heldOpen = e == PortError::None;
     if (e != PortError::None && report)
         showMessage({linktext::kPortUnavailable, {}, LinkMessage::Icon::Exclamation});
     return e;
 }
 
 void Transport::close() {
+    m_heldOpen = false;
     setReceiveEvents(false);
     if (m_port.isOpen()) m_port.close();
 }
 
 void Transport::send(std::string_view cmd) {
-    if (!m_port.isOpen()) return;
+    if (!cmd.empty()) m_lastCmd = std::string(cmd);
+    if (!m_port.isOpen()) {
+        // Closed under us (the port layer closes a device that went away): lost.
+        if (m_heldOpen) markPortLost();
+        return;
+    }
     std::string framed;
     framed.reserve(cmd.size() + 2);
     framed.append(cmd);
     framed.append("\r\n");
-    m_port.write(framed);
+    const PortError e = m_port.write(framed);
+    if (e == PortError::Io || e == PortError::NotOpen) markPortLost();
+}
+
+void Transport::markPortLost() {
+    // The device went away (unplugged, or the other end of a pseudo-terminal closed). The
+    // port is closed at once so that nothing spins on it; the next exchange reopens it.
+    if (!m_portLost) log("port lost: " + m_port.errorText());
+    m_portLost = true;
+    setReceiveEvents(false);
+    if (m_port.isOpen()) m_port.close();
 }
 
 void Transport::flush() {
     if (m_port.isOpen()) m_port.readAll();
     m_rx.clear();
+    m_lines.clear();
     cancelTimer(m_lineTimer);
 }
 
@@ -150,18 +167,95 @@ void Transport::onReceive() {
         });
     }
     m_rx += chunk;
-    if (!lineComplete(m_rx)) return;
-    cancelTimer(m_lineTimer);
-    std::string line = std::move(m_rx);
-    m_rx.clear();
+    // Cut the complete lines off: a chunk may end one reply and begin the next, or carry
+    // a late reply in front of the awaited one.
+    bool cut = false;
+    for (std::size_t cr; (cr = m_rx.find('\r')) != std::string::npos;) {
+        std::size_t end = cr + 1;
+        if (end < m_rx.size() && m_rx[end] == '\n') ++end;
+        m_lines.push_back(m_rx.substr(0, end));
+        m_rx.erase(0, end);
+        cut = true;
+    }
+    if (m_rx == "\n") m_rx.clear();
+    if (cut) {
+        cancelTimer(m_lineTimer);
+        if (!m_rx.empty())
+            m_lineTimer = m_clock.singleShot(kLineTimeoutMs, [this] {
+                m_lineTimer = 0;
+                onLineTimeout();
+            });
+    }
+    // A waiter resumed here may flush (which empties the queue) or start its next request.
+    while (!m_lines.empty()) {
+        if (m_waiter && m_wantLine && !m_watchdogWait && m_matchCmd.empty() &&
+            m_expected != kDiscard) {
+            // A collection wait (bank tags, trunk types, ID lists) takes everything that
+            // has come as one text, as the receiver's chain of replies expects; lines that
+            // are not its own are thrown away.
+            std::string joined;
+            while (!m_lines.empty()) {
+                std::string line = std::move(m_lines.front());
+                m_lines.pop_front();
+                if (m_matchPrefix.empty() ||
+                    replyLineText(line).substr(0, m_matchPrefix.size()) == m_matchPrefix)
+                    joined += line;
+                else
+                    discardLine(line);
+            }
+            if (joined.empty()) break;
+            showData(std::to_string(m_expected));
+            m_line = std::move(joined);
+            wake(Wake::Line);
+            continue;
+        }
+        std::string line = std::move(m_lines.front());
+        m_lines.pop_front();
+        dispatchLine(std::move(line));
+    }
+}
+
+void Transport::discardLine(const std::string& line) {
+    std::string shown(replyLineText(line));
+    log("discarded: " + shown);
+}
+
+void Transport::armWatchdog() {
+    cancelTimer(m_watchdog);
+    m_watchdog = m_clock.singleShot(kWatchdogMs, [this] { onWatchdog(); });
+}
+
+void Transport::dispatchLine(std::string line) {
     const bool refused =
         line.find("ERR") != std::string::npos && !(m_expected >= 21 && m_expected <= 37);
     showData(refused ? "???" : std::to_string(m_expected));
-    if (m_expected == kDiscard) return;
-    if (m_waiter && m_wantLine) {
-        m_line = std::move(line);
-        wake(Wake::Line);
+    if (m_expected == kDiscard || !(m_waiter && m_wantLine)) {
+        discardLine(line);
+        return;
     }
+    const bool refusal = isRefusalLine(line);
+    bool belongs = true;
+    if (!m_matchPrefix.empty())
+        belongs = replyLineText(line).substr(0, m_matchPrefix.size()) == m_matchPrefix;
+    else if (!m_matchCmd.empty())
+        belongs = refusal || replyBelongsTo(m_matchCmd, line);
+    if (!belongs) {
+        // Not this command's reply (a late one of an earlier command, line noise): thrown
+        // away, and the wait goes on for the right one.
+        discardLine(line);
+        if (m_watchdogWait) armWatchdog();
+        return;
+    }
+    if (refusal && m_watchdogWait && !m_matchCmd.empty()) {
+        // The receiver refused the command: counted and retried as a lost reply.
+        log("refused: " + m_matchCmd);
+        m_refusedCmd = m_matchCmd;
+        cancelTimer(m_watchdog);
+        onWatchdog();
+        return;
+    }
+    m_line = std::move(line);
+    wake(Wake::Line);
 }
 
 void Transport::onLineTimeout() {
@@ -171,13 +265,16 @@ void Transport::onLineTimeout() {
 
 void Transport::onWatchdog() {
     m_watchdog = 0;
+    m_paceFallback = true;
+    if (!m_lastCmd.empty()) log("no reply: " + m_lastCmd);
     setBusy(false);
     m_expected = kDiscard;
     setReceiveEvents(false);
     ++m_retries;
     if (m_retries >= 3) showStatus(linktext::kRetryCount + std::to_string(m_retries));
     showData(std::to_string(m_retries));
-    if (m_waiter && m_wantLine) wake(Wake::Lost);
+    if (m_waiter && m_wantLine) wake(m_refusedCmd.empty() ? Wake::Lost : Wake::Refused);
+    m_refusedCmd.clear();
 }
 
 // ---- suspension bookkeeping ------------------------------------------------------------
@@ -198,9 +295,12 @@ void Transport::wake(Wake why) {
     auto h = m_waiter;
     m_waiter = {};
     m_wantLine = false;
+    m_matchCmd.clear();
+    m_matchPrefix.clear();
+    m_watchdogWait = false;
     m_wake = why;
     cancelTimer(m_waitTimer);
-    if (why != Wake::Lost) cancelTimer(m_watchdog);
+    if (why != Wake::Lost && why != Wake::Refused) cancelTimer(m_watchdog);
     m_askToken.reset();
     if (h && !m_suspending) h.resume();
 }
@@ -210,6 +310,9 @@ Transport::WaitAwaiter Transport::pause(int ms) {
 }
 Transport::WaitAwaiter Transport::sleep(int ms) {
     return {this, ms};
+}
+Transport::WaitAwaiter Transport::paceWait(int ms) {
+    return {this, replyPaced() ? 0 : ms};
 }
 
 bool Transport::WaitAwaiter::await_ready() const {
@@ -239,6 +342,14 @@ Transport::LineAwaiter Transport::nextLine(int timeoutMs) {
     return {this, {}, m_expected, timeoutMs > 0 ? timeoutMs : 1};
 }
 
+Transport::LineAwaiter Transport::nextReplyTo(std::string cmd, int timeoutMs) {
+    return {this, {}, m_expected, timeoutMs > 0 ? timeoutMs : 1, {}, std::move(cmd)};
+}
+
+Transport::LineAwaiter Transport::nextLineStarting(int timeoutMs, std::string prefix) {
+    return {this, {}, m_expected, timeoutMs > 0 ? timeoutMs : 1, std::move(prefix)};
+}
+
 bool Transport::LineAwaiter::await_ready() const {
     return t->m_stopped;
 }
@@ -247,9 +358,11 @@ bool Transport::LineAwaiter::await_suspend(std::coroutine_handle<> h) {
     t->beginSuspend(h);
     t->m_wantLine = true;
     t->m_expected = code;
+    t->m_matchPrefix = prefix;
+    t->m_matchCmd = timeoutMs == 0 ? cmd : replyTo;
+    t->m_watchdogWait = timeoutMs == 0;
     if (timeoutMs == 0) {
-        t->cancelTimer(t->m_watchdog);
-        t->m_watchdog = t->m_clock.singleShot(kWatchdogMs, [tr = t] { tr->onWatchdog(); });
+        t->armWatchdog();
         t->setReceiveEvents(true);
         t->send(cmd);
     } else {
@@ -269,6 +382,8 @@ std::string Transport::LineAwaiter::await_resume() const {
         return std::move(t->m_line);
     case Wake::Lost:
         throw ReplyLost();
+    case Wake::Refused:
+        throw ReplyRefused(t->m_lastCmd);
     default:
         return {};
     }
@@ -307,21 +422,133 @@ Transport::AskAwaiter::~AskAwaiter() = default;
 // ---- composite operations --------------------------------------------------------------
 
 Task<std::string> Transport::exchange(const std::string& cmd, int waitMs) {
+    for (int attempt = 1; attempt <= kExchangeAttempts; ++attempt) {
+        if (m_portLost) co_await reconnect();
+        setReceiveEvents(false);
+        flush();
+        send(cmd);
+        co_await sleep(waitMs);
+        const std::optional<std::string> reply = co_await awaitReply(cmd, readAll(), waitMs);
+        if (reply) co_return *reply;
+        m_paceFallback = true;
+    }
+    noteNotTransferred(describeCommand(cmd));
+    co_return std::string();
+}
+
+std::optional<std::string> Transport::takeReply(std::string_view cmd, const std::string& buffer,
+                                                bool* refused) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    for (std::size_t cr; (cr = buffer.find('\r', at)) != std::string::npos; at = cr + 1) {
+        std::size_t end = cr + 1;
+        if (end < buffer.size() && buffer[end] == '\n') ++end;
+        lines.push_back(buffer.substr(at, end - at));
+        cr = end - 1;
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (replyBelongsTo(cmd, line)) {
+            if (cmd != "LCD") return line;
+            // The display request answers with four lines, the last one "LCD4 [".
+            std::string all;
+            for (std::size_t j = i; j < lines.size(); ++j) {
+                all += lines[j];
+                if (replyLineText(lines[j]).substr(0, 6) == "LCD4 [") return all;
+            }
+            return std::nullopt;
+        }
+        if (isRefusalLine(line)) {
+            if (refused) *refused = true;
+            continue;
+        }
+        discardLine(line);
+    }
+    return std::nullopt;
+}
+
+Task<std::optional<std::string>> Transport::awaitReply(std::string cmd, std::string buffer,
+                                                       int alreadyMs) {
+    int waited = alreadyMs;
+    for (;;) {
+        bool refused = false;
+        if (auto reply = takeReply(cmd, buffer, &refused)) co_return reply;
+        if (refused) {
+            log("refused: " + cmd);
+            co_return std::nullopt;
+        }
+        if (waited >= kWatchdogMs || m_portLost || !m_port.isOpen()) break;
+        const int step = std::min(kPollMs, kWatchdogMs - waited);
+        co_await sleep(step);
+        waited += step;
+        buffer += readAll();
+    }
+    log("no reply: " + cmd);
+    co_return std::nullopt;
+}
+
+void Transport::setContext(std::string what) {
+    m_context = std::move(what);
+}
+
+void Transport::noteNotTransferred(const std::string& what) {
+    log("not transferred: " + what);
+    if (std::find(m_notTransferred.begin(), m_notTransferred.end(), what) ==
+        m_notTransferred.end())
+        m_notTransferred.push_back(what);
+}
+
+void Transport::setIdentity(std::string siReply) {
+    m_identity = std::string(replyLineText(siReply));
+}
+
+Task<void> Transport::reconnect() {
+    showStatus(linktext::kReopeningPort);
+    const std::string what = m_context.empty() ? std::string() : "\n" + std::string(linktext::kNotTransferred) + m_context;
+    int delay = kReopenFirstMs, spent = 0;
+    bool opened = false;
+    while (!opened && spent < kReopenGiveUpMs) {
+        co_await sleep(delay);
+        spent += delay;
+        delay = std::min(delay * 2, kReopenMaxMs);
+        if (m_port.isOpen()) m_port.close();
+        opened = open(false) == PortError::None;
+    }
+    if (!opened) {
+        fail({linktext::kPortLost + what, linktext::kError, LinkMessage::Icon::Error}, true);
+        throw TransferStopped();
+    }
+    m_portLost = false;
+    log("port reopened");
+    // Whatever now answers on this device must be the receiver the transfer started with.
     setReceiveEvents(false);
     flush();
-    send(cmd);
-    co_await sleep(waitMs);
-    co_return readAll();
+    send(cmdModelInfo());
+    const std::optional<std::string> si = co_await awaitReply(cmdModelInfo(), readAll(), 0);
+    const std::string answer = si ? std::string(replyLineText(*si)) : std::string();
+    if (!si || m_portLost || (!m_identity.empty() && answer != m_identity)) {
+        log("identity after reopening: " + answer);
+        fail({linktext::kOtherReceiver + what, linktext::kError, LinkMessage::Icon::Error}, true);
+        throw TransferStopped();
+    }
+    flush();
 }
 
 Task<void> Transport::recoverLostReply() {
+    m_paceFallback = true;
     if (m_retries >= kMaxRetries) {
-        fail({linktext::kCommTimeout, linktext::kError, LinkMessage::Icon::Error}, true);
+        std::string text = linktext::kCommTimeout;
+        if (!m_context.empty())
+            text += "\n" + std::string(linktext::kNotTransferred) + m_context +
+                    (m_lastCmd.empty() ? std::string() : " (\"" + m_lastCmd + "\")");
+        fail({text, linktext::kError, LinkMessage::Icon::Error}, true);
         throw TransferStopped();
     }
     if (m_stopped) throw TransferStopped();
+    if (m_portLost) co_await reconnect();
     if (m_port.isOpen()) m_port.close();
-    open(false);
+    // A device that cannot be opened again has gone away: the next retry waits for it.
+    if (open(false) != PortError::None) m_portLost = true;
     send("");
     co_await pause(200);
     send("");
@@ -342,6 +569,7 @@ void Transport::stopLine(bool reopen) {
     m_rx.clear();
     const bool wasOpen = m_port.isOpen();
     if (wasOpen) m_port.close();
+    m_heldOpen = false;
     if (wasOpen && reopen) open(false);
     if (m_waiter) wake(Wake::Stopped);
 }

@@ -6,6 +6,9 @@
 // on the clock, never a blocking sleep or a nested event loop.
 
 #include <coroutine>
+#include <deque>
+#include <optional>
+#include <vector>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -29,6 +32,7 @@ struct LinkSettings {
     int delay1 = 100;        // ms, 19200 baud and above; 25..1000
     int delay2 = 200;        // ms, 9600 baud; 100..1000
     int delay3 = 400;        // ms, 4800 baud; 200..1000
+    bool paceByReply = false; // "pace=reply": next command as soon as the reply is complete
 
     /// Delays clamped to their ranges, then the USB forcing (200/200/400), baud one of the
     /// five speeds (19200 otherwise), port 1..19.
@@ -68,10 +72,22 @@ struct TransferStopped : std::runtime_error {
     TransferStopped() : std::runtime_error("stopped") {}
 };
 
-/// Thrown by an event-driven exchange whose reply did not come within the watchdog time.
+/// Thrown by an event-driven exchange whose reply did not come within the watchdog time,
+/// or that the receiver refused ("ERR"); either way the exchange is tried again.
 struct ReplyLost : std::runtime_error {
     ReplyLost() : std::runtime_error("reply lost") {}
 };
+
+/// Thrown instead of ReplyLost when the receiver answered "ERR" (or "NG"): a retry too,
+/// but one that a line reset cannot mend, so a caller may give up on the item sooner.
+struct ReplyRefused : ReplyLost {
+    std::string command;
+    explicit ReplyRefused(std::string cmd) : command(std::move(cmd)) {}
+};
+
+/// How the commands of a transfer are spaced: by the fixed link delay, or as soon as the
+/// complete reply to the last one is in (until the first retry, then fixed again).
+enum class Pacing { Fixed, Reply };
 
 class Transport {
 public:
@@ -80,6 +96,11 @@ public:
     static constexpr int kMaxRetries = 10;
     static constexpr int kMaxPauseMs = 5000;
     static constexpr int kDiscard = 15; // `ExpectedReply` that throws late replies away
+    static constexpr int kExchangeAttempts = 3; // a synchronous exchange: first try + 2 retries
+    static constexpr int kPollMs = 20;          // listening for a reply past its fixed wait
+    static constexpr int kReopenFirstMs = 250;  // back-off when the port has gone away ...
+    static constexpr int kReopenMaxMs = 2000;   // ... doubling up to this ...
+    static constexpr int kReopenGiveUpMs = 20000; // ... for at most this long
 
     Transport(SerialPort& port, Clock& clock, LinkSettings settings = {});
     ~Transport();
@@ -97,8 +118,39 @@ public:
     int retryCount() const { return m_retries; }
     void resetRetries() { m_retries = 0; }
     bool stopped() const { return m_stopped; }
-    /// Clears the stop flag before a new transfer.
-    void arm() { m_stopped = false; }
+    /// Clears the stop flag (and what the last transfer could not transfer) before a new
+    /// transfer.
+    void arm() {
+        m_stopped = false;
+        m_notTransferred.clear();
+        m_paceFallback = false;
+    }
+
+    // ---- pacing -------------------------------------------------------------------------
+    void setPacing(Pacing p) { m_pacing = p; }
+    Pacing pacing() const { return m_pacing; }
+    /// True while commands go out as soon as the last reply is complete (reply pacing and no
+    /// retry yet in this transfer).
+    bool replyPaced() const { return m_pacing == Pacing::Reply && !m_paceFallback; }
+    /// The per-step wait of a transfer: `ms` with fixed pacing, none while reply-paced.
+    struct WaitAwaiter;
+    WaitAwaiter paceWait(int ms);
+
+    // ---- what a transfer could not transfer ----------------------------------------------
+    /// Names what the transfer is working on ("channel 17 to 100", "trunk settings of bank
+    /// 3"); a failure message names it.
+    void setContext(std::string what);
+    const std::string& context() const { return m_context; }
+    /// Records a setting or item that was not transferred (the transfer goes on and ends as
+    /// a reported failure).
+    void noteNotTransferred(const std::string& what);
+    const std::vector<std::string>& notTransferred() const { return m_notTransferred; }
+    /// The "SI" reply of the receiver the transfer works with; after the port has gone
+    /// away and come back, the receiver must answer the same before anything is written.
+    void setIdentity(std::string siReply);
+    const std::string& identity() const { return m_identity; }
+    /// True after a write failed because the device went away (until it is reopened).
+    bool portLost() const { return m_portLost; }
     LinkObserver& observer() { return m_obs; }
     SerialPort& port() { return m_port; }
     Clock& clock() { return m_clock; }
@@ -120,7 +172,6 @@ public:
     /// Receive notifications on or off; data that arrives while off waits in the port.
     void setReceiveEvents(bool on);
 
-    struct WaitAwaiter;
     struct LineAwaiter;
     /// The pause routine: a non-positive time returns at once, more than 5 s is cut to 5 s.
     /// Throws TransferStopped when STOP comes during or before the wait.
@@ -134,8 +185,30 @@ public:
     /// Waits for the next reply line without sending and without the watchdog; resumes
     /// with an empty text after `timeoutMs`.
     LineAwaiter nextLine(int timeoutMs);
-    /// Synchronous exchange: events off, flush, send, wait `waitMs`, read everything.
+    /// As `nextLine`, taking only a line that starts with `prefix` (others are logged and
+    /// thrown away).
+    LineAwaiter nextLineStarting(int timeoutMs, std::string prefix);
+    /// As `nextLine`, taking only the reply to `cmd` (sent before) or a refusal.
+    LineAwaiter nextReplyTo(std::string cmd, int timeoutMs);
+    /// Synchronous exchange: events off, flush, send, wait `waitMs`, read; returns the reply
+    /// line that belongs to `cmd` (other lines are logged and thrown away). When it has not
+    /// come within `waitMs` it is waited for up to the watchdog time; a reply that does not
+    /// come or "ERR" is tried again (`kExchangeAttempts` in all), then the exchange is noted
+    /// as not transferred and returns an empty text. "LCD" returns its four lines.
     Task<std::string> exchange(const std::string& cmd, int waitMs);
+    /// The reply to `cmd` in `buffer` (complete lines only), or nothing; `refused` when the
+    /// receiver said "ERR". Lines that belong to something else are logged.
+    std::optional<std::string> takeReply(std::string_view cmd, const std::string& buffer,
+                                         bool* refused = nullptr);
+    /// Waits (up to the watchdog time after a command went out, `alreadyMs` of it spent)
+    /// until `buffer` plus what arrives holds the reply to `cmd`; reads with events off.
+    Task<std::optional<std::string>> awaitReply(std::string cmd, std::string buffer,
+                                                int alreadyMs);
+    /// After the port went away: reopens it with a back-off (not a busy loop) and checks
+    /// that the same receiver answers before anything more is written. Throws
+    /// TransferStopped (with the failure shown) when it does not come back or another
+    /// receiver answers.
+    Task<void> reconnect();
     /// After a lost reply: at the 10th retry shows the time-out message, closes the port
     /// and stops (throws TransferStopped); otherwise resets the line (close, reopen, CR LF,
     /// 0.2 s, CR LF, 0.2 s, flush, events on).
@@ -184,6 +257,8 @@ public:
         std::string cmd;
         int code;
         int timeoutMs; // 0 = watchdog exchange with `cmd`
+        std::string prefix = {}; // nextLineStarting: the start a line must have
+        std::string replyTo = {}; // nextReplyTo: the command whose reply is taken
         bool await_ready() const;
         bool await_suspend(std::coroutine_handle<> h);
         std::string await_resume() const;
@@ -199,7 +274,7 @@ public:
     };
 
 private:
-    enum class Wake { None, Timer, Line, Lost, Timeout, Answer, Stopped };
+    enum class Wake { None, Timer, Line, Lost, Refused, Timeout, Answer, Stopped };
     // Registers the suspending sequence; returns false (resume at once) when it was woken
     // while still setting up its wait (a port that answers within write()).
     void beginSuspend(std::coroutine_handle<> h);
@@ -210,6 +285,10 @@ private:
     void onLineTimeout();
     void onWatchdog();
     void cancelTimer(TimerId& id);
+    void dispatchLine(std::string line);
+    void discardLine(const std::string& line);
+    void markPortLost();
+    void armWatchdog();
 
     SerialPort& m_port;
     Clock& m_clock;
@@ -223,6 +302,19 @@ private:
     LinkMessage m_failure;
 
     std::string m_rx;           // reply characters gathered so far
+    std::deque<std::string> m_lines; // complete lines not yet handed out
+    std::string m_matchCmd;     // the request whose reply is awaited (empty = any line)
+    std::string m_matchPrefix;  // nextLineStarting: the start the line must have
+    bool m_watchdogWait = false; // the waiting line request runs on the watchdog
+    Pacing m_pacing = Pacing::Fixed;
+    bool m_paceFallback = false;
+    std::string m_context;
+    std::string m_lastCmd;
+    std::vector<std::string> m_notTransferred;
+    std::string m_identity;
+    bool m_portLost = false;
+    bool m_heldOpen = false; // the port was opened through this transport and not closed
+    std::string m_refusedCmd;
     TimerId m_lineTimer = 0;    // 2 s from the first character of a reply
     TimerId m_watchdog = 0;     // 1 s after an event-driven command
     TimerId m_waitTimer = 0;    // pause/sleep and nextLine time-outs

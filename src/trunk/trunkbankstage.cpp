@@ -78,9 +78,13 @@ Task<void> sendAndPause(Transport& t, std::string cmd, int ms) {
 
 // "LCD2", 0.1 s, read: the text of line 2 (nothing when the reply lacks it).
 Task<std::optional<std::string>> readLine2(Transport& t) {
-    t.send(cmdQueryDisplay(2));
+    const std::string cmd = cmdQueryDisplay(2);
+    t.send(cmd);
     co_await t.pause(kDisplayWaitMs);
-    const std::string buffer = t.readAll();
+    // Only the display's reply counts (the keys' "OK"s before it do not), however late.
+    const std::optional<std::string> reply = co_await t.awaitReply(cmd, t.readAll(), kDisplayWaitMs);
+    if (!reply) t.noteNotTransferred("base/offset line of " + t.context());
+    const std::string buffer = reply.value_or(std::string());
     const std::size_t at = buffer.find("LCD2 [");
     if (at == std::string::npos) co_return std::nullopt;
     std::string text = buffer.substr(at + 6, 16);
@@ -122,6 +126,7 @@ Task<void> readBaseOffset(TransferContext& c, int bank) {
     for (int i = 0; i < 4; ++i)
         co_await sendAndPause(t, enter, kBaseKeyWaitMs);
 
+    t.setContext("bank " + std::to_string(bank + 1));
     for (int r = 0; r < 3; ++r) {
         if (r > 0) {
             co_await sendAndPause(t, enter, kBaseKeyWaitMs);
@@ -167,8 +172,10 @@ Task<void> readFleetMap(TransferContext& c, int bank) {
         cmd = cmdQueryFleetBlock(bank, b);
         t.send(cmd);
         co_await t.pause(kFleetBlockWaitMs);
-        const std::string reply = t.readAll();
-        if (auto code = parseFleetBlock(reply)) blocks[b] = *code;
+        const std::optional<std::string> reply =
+            co_await t.awaitReply(cmd, t.readAll(), kFleetBlockWaitMs);
+        if (!reply) t.noteNotTransferred(describeCommand(cmd));
+        if (auto code = parseFleetBlock(reply.value_or(std::string()))) blocks[b] = *code;
     }
     std::array<std::string, 8> read;
     std::copy(blocks.begin(), blocks.end(), read.begin());
@@ -410,7 +417,10 @@ Task<void> readTrunkBankStage(TransferContext& c) {
         if (hasControlChannel(type)) {
             cmd = cmdQueryControlChannel(bank);
             co_await sendAndPause(t, cmd, t.linkDelay());
-            const std::string reply = t.readAll();
+            const std::optional<std::string> got =
+                co_await t.awaitReply(cmd, t.readAll(), t.linkDelay());
+            if (!got) t.noteNotTransferred(describeCommand(cmd));
+            const std::string reply = got.value_or(std::string());
             if (auto v = parseControlChannel(reply))
                 s.trunkSystemInfo[bank][kSlotControlChannel] = std::to_string(*v);
         }

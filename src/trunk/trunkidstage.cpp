@@ -177,8 +177,13 @@ Task<void> readIdDetails(TransferContext& c, IdSlotSpan span) {
     Transport& t = c.link;
     t.showStatus(linktext::kReadingIdTags);
     t.setExpectedReply(37);
-    const std::string start = cmdTrunkIdReadStart();
-    co_await t.exchange(start, c.delay1());
+    // The start of the pass is answered however the receiver likes ("ERR" from some): its
+    // reply is read and thrown away, not checked.
+    t.setReceiveEvents(false);
+    t.flush();
+    t.send(cmdTrunkIdReadStart());
+    co_await t.sleep(c.delay1());
+    t.readAll();
     const bool records = c.settings.textra && c.family() == Family::BC7xx;
     for (int slot = span.first; slot <= span.last; ++slot) {
         const Slot s = slotOf(slot);
@@ -204,16 +209,17 @@ std::string reconfirmText() {
            "\n" + linktext::kReconfirmIdsCleared + "\n" + linktext::kAreYouSure;
 }
 
-// The reply to a write: with `option10` whatever came within a pause, otherwise the line up
-// to its CR, at most 2 s. Empty on a time-out.
-Task<std::string> writeReply(TransferContext& c, bool& timedOut) {
+// The reply to a write: with `option10` whatever came within a pause, otherwise the write's
+// own reply line ("OK", or a refusal; anything else is thrown away), at most 2 s. Empty on
+// a time-out.
+Task<std::string> writeReply(TransferContext& c, const std::string& cmd, bool& timedOut) {
     Transport& t = c.link;
     timedOut = false;
     if (c.settings.option10 == 1) {
         co_await t.pause(kIdPauseMs);
         co_return t.readAll();
     }
-    std::string line = co_await t.nextLine(kWriteReplyMs);
+    std::string line = co_await t.nextReplyTo(cmd, kWriteReplyMs);
     t.setReceiveEvents(false);
     if (line.empty()) {
         timedOut = true;
@@ -287,24 +293,42 @@ Task<void> sendSlot(TransferContext& c, int slot) {
     const std::string id = wireTrunkId(type, trim(row[0]));
 
     bool timedOut = false;
-    t.setReceiveEvents(false);
-    t.flush();
-    t.send(cmdSetTrunkId(s.bank, s.list, s.entry, id));
-    std::string answer = co_await writeReply(c, timedOut);
-    std::string reply = stripLineEnd(answer);
-    if (timedOut) t.log("timeout");
-    if (holds(reply, "OK")) t.log("OK");
-    if (holds(reply, "ERR")) t.log("ERR");
-    t.log("DATA id: " + reply);
+    // A write that is not answered "OK" (refused, or no answer within 2 s) is sent again;
+    // after the third try the slot is named as not transferred.
+    const std::string idCmd = cmdSetTrunkId(s.bank, s.list, s.entry, id);
+    for (int attempt = 1;; ++attempt) {
+        t.setReceiveEvents(false);
+        t.flush();
+        t.send(idCmd);
+        std::string answer = co_await writeReply(c, idCmd, timedOut);
+        std::string reply = stripLineEnd(answer);
+        if (timedOut) t.log("timeout");
+        if (holds(reply, "OK")) t.log("OK");
+        if (holds(reply, "ERR")) t.log("ERR");
+        t.log("DATA id: " + reply);
+        if (holds(reply, "OK")) break;
+        if (attempt >= Transport::kExchangeAttempts) {
+            t.noteNotTransferred("trunk ID " + std::to_string(slot));
+            break;
+        }
+    }
 
     const std::string tag = row[1];
     if (!trim(tag).empty()) {
-        t.flush();
-        t.send(cmdSetIdTag(s.bank, s.list, s.entry, tag));
-        answer = co_await writeReply(c, timedOut);
-        reply = stripLineEnd(answer);
-        if (timedOut) t.log("timeout1");
-        t.log("DATA tag: " + reply);
+        const std::string tagCmd = cmdSetIdTag(s.bank, s.list, s.entry, tag);
+        for (int attempt = 1;; ++attempt) {
+            t.flush();
+            t.send(tagCmd);
+            std::string answer = co_await writeReply(c, tagCmd, timedOut);
+            std::string reply = stripLineEnd(answer);
+            if (timedOut) t.log("timeout1");
+            t.log("DATA tag: " + reply);
+            if (holds(reply, "OK")) break;
+            if (attempt >= Transport::kExchangeAttempts) {
+                t.noteNotTransferred("tag of trunk ID " + std::to_string(slot));
+                break;
+            }
+        }
     }
     t.send(cmdSetIdBeep(s.bank, s.list, s.entry, row[3] == "1"));
     co_await t.pause(kIdPauseMs);

@@ -59,6 +59,8 @@ void fillStore(BankStore& s, Family f) {
         }
         s.idListNames[b.bank][0] = "Lists of " + std::to_string(b.bank + 1);
     }
+    for (int b = 0; b < kChannelBanks; ++b)
+        s.priorityChannels[b] = b * 100 + 1 + (b * 7) % 12;
     s.searchBankData[0] = {"0118.0000", "0136.9750", "1", "4", "Air band"};
     s.searchBankData[1] = {"0156.0000", "0157.4250", "2", "3", "Marine"};
     s.searchBankData[9] = {"0462.5500", "0467.7250", "4", "5", "FRS GMRS"};
@@ -82,58 +84,64 @@ BankStore withReceiverPlaceholders(BankStore s) {
     return s;
 }
 
-} // namespace
+struct Sets {
+    bool freq = true, tid = true, tbs = true, search = true;
+};
 
-TEST(FullRoundTrip, MemFileToReceiverAndBackToMemFile) {
+// Sends a MEM file's data sets to the simulated receiver and reads them back into a MEM
+// file; the data sets that went both ways must come back as they were sent.
+void roundTrip(ReceiverModel model, Sets sets, const SimTiming& timing) {
     registerTransferStages();
-    for (auto model : {ReceiverModel::BC296D, ReceiverModel::BC785D}) {
-        SCOPED_TRACE(modelName(model));
-        const Family f = familyOf(model);
-        Rig rig(model, 25);
-        TransferContext& c = rig.job.context();
-        c.settings.expert = true;
-        c.settings.synctagst = true;
+    SCOPED_TRACE(modelName(model));
+    const Family f = familyOf(model);
+    Rig rig(model, 25);
+    rig.sim.line().setTiming(timing);
+    TransferContext& c = rig.job.context();
+    c.settings.expert = true;
+    c.settings.synctagst = true;
 
-        // What the user saved.
-        BankStore edited;
-        fillStore(edited, f);
-        DataCheckOptions opt;
-        opt.model = model;
-        dataCheck(edited, opt);
-        const auto sentFile = rig.home.file("sent.mem");
-        ASSERT_TRUE(saveMem(edited, sentFile).ok);
-        ASSERT_TRUE(loadMem(rig.store, sentFile).ok);
-        const BankStore sent = rig.store;
+    // What the user saved.
+    BankStore edited;
+    fillStore(edited, f);
+    DataCheckOptions opt;
+    opt.model = model;
+    dataCheck(edited, opt);
+    const auto sentFile = rig.home.file("sent.mem");
+    ASSERT_TRUE(saveMem(edited, sentFile).ok);
+    ASSERT_TRUE(loadMem(rig.store, sentFile).ok);
+    const BankStore sent = rig.store;
 
-        rig.sel() = {.option = TransferOption::AllBanks,
-                     .frequencies = true,
-                     .trunkIds = true,
-                     .trunkBankSettings = true,
-                     .searchEvents = true};
-        auto r = rig.run([](TransferContext& ctx) -> Task<void> {
-            co_await activateSendWindow(ctx);
-            co_await runSend(ctx);
-        });
-        ASSERT_EQ(r.outcome, TransferOutcome::Done) << r.message;
+    rig.sel() = {.option = TransferOption::AllBanks,
+                 .frequencies = sets.freq,
+                 .trunkIds = sets.tid,
+                 .trunkBankSettings = sets.tbs,
+                 .searchEvents = sets.search};
+    auto r = rig.run([](TransferContext& ctx) -> Task<void> {
+        co_await activateSendWindow(ctx);
+        co_await runSend(ctx);
+    });
+    ASSERT_EQ(r.outcome, TransferOutcome::Done) << r.message;
 
-        rig.store = BankStore{};
-        r = rig.run([](TransferContext& ctx) -> Task<void> {
-            co_await activateReadWindow(ctx);
-            co_await runRead(ctx);
-        });
-        ASSERT_EQ(r.outcome, TransferOutcome::Done) << r.message;
-        EXPECT_TRUE(rig.messages.empty());
-        applyReadBankNames(c);
+    rig.store = BankStore{};
+    r = rig.run([](TransferContext& ctx) -> Task<void> {
+        co_await activateReadWindow(ctx);
+        co_await runRead(ctx);
+    });
+    ASSERT_EQ(r.outcome, TransferOutcome::Done) << r.message;
+    EXPECT_TRUE(rig.messages.empty());
+    applyReadBankNames(c);
 
-        // Through a MEM file once more, as the user would keep it.
-        const auto readFile = rig.home.file("read.mem");
-        ASSERT_TRUE(saveMem(rig.store, readFile).ok);
-        BankStore back;
-        ASSERT_TRUE(loadMem(back, readFile).ok);
+    // Through a MEM file once more, as the user would keep it.
+    const auto readFile = rig.home.file("read.mem");
+    ASSERT_TRUE(saveMem(rig.store, readFile).ok);
+    BankStore back;
+    ASSERT_TRUE(loadMem(back, readFile).ok);
 
-        const BankStore want = withReceiverPlaceholders(sent);
-        for (int b = 0; b < kChannelBanks; ++b) {
-            SCOPED_TRACE("bank " + std::to_string(b + 1));
+    const BankStore want = withReceiverPlaceholders(sent);
+    for (int b = 0; b < kChannelBanks; ++b) {
+        SCOPED_TRACE("bank " + std::to_string(b + 1));
+        EXPECT_EQ(back.bankTags[b], want.bankTags[b]);
+        if (sets.freq) {
             for (int row = 1; row <= 100; ++row) {
                 const auto& w = want.row(b, row);
                 const auto& g = back.row(b, row);
@@ -147,16 +155,55 @@ TEST(FullRoundTrip, MemFileToReceiverAndBackToMemFile) {
                 EXPECT_EQ(g[FMode], w[FMode]) << row;
                 EXPECT_EQ(g[FStep], w[FStep]) << row;
             }
-            EXPECT_EQ(back.bankTags[b], want.bankTags[b]);
             EXPECT_EQ(back.priorityChannels[b], want.priorityChannels[b]);
-            if (want.trunkType[b] == "0") continue;
+        }
+        if (want.trunkType[b] == "0") continue;
+        if (sets.tbs) {
             EXPECT_EQ(back.trunkType[b], want.trunkType[b]);
             EXPECT_EQ(back.trunkBankSettings[b], want.trunkBankSettings[b]);
-            EXPECT_EQ(back.trunkIdTable[b], want.trunkIdTable[b]);
-            EXPECT_EQ(back.idListNames[b], want.idListNames[b]);
             for (int slot : {0, 1, 2, 4, 5, 7, 8, 9})
                 EXPECT_EQ(back.trunkSystemInfo[b][slot], want.trunkSystemInfo[b][slot]) << slot;
         }
+        if (sets.tid) {
+            EXPECT_EQ(back.trunkIdTable[b], want.trunkIdTable[b]);
+            EXPECT_EQ(back.idListNames[b], want.idListNames[b]);
+        }
+    }
+    if (sets.search) {
         EXPECT_EQ(back.searchBankData, want.searchBankData);
+    }
+}
+
+} // namespace
+
+TEST(FullRoundTrip, MemFileToReceiverAndBackToMemFile) {
+    for (auto model : {ReceiverModel::BC296D, ReceiverModel::BC785D})
+        roundTrip(model, Sets{}, SimTiming{});
+}
+
+// Each pair of stages that follow one another, in both directions (reading: channels ->
+// trunk IDs -> trunk settings -> search -> priority channels; sending: channels -> trunk
+// settings -> trunk IDs -> search -> bank tags and priority channels), against a receiver
+// whose every reply, key replies included, comes with latency and jitter: a reply still on
+// its way when the next stage begins must not be taken for that stage's first reply.
+TEST(FullRoundTrip, StageBoundariesWithLatencyAndJitter) {
+    const struct {
+        const char* name;
+        Sets sets;
+    } cases[] = {
+        {"channels | trunk IDs", {true, true, false, false}},
+        {"trunk IDs | trunk settings", {false, true, true, false}},
+        {"channels | trunk settings", {true, false, true, false}},
+        {"trunk settings | search", {false, false, true, true}},
+        {"trunk IDs | search", {false, true, false, true}},
+        {"search | priority channels, bank tags", {true, false, false, true}},
+    };
+    SimTiming timing;
+    timing.jitterMs = 40;
+    timing.seed = 7;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (auto model : {ReceiverModel::BC296D, ReceiverModel::BC785D})
+            roundTrip(model, c.sets, timing);
     }
 }

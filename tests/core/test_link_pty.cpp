@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <QCoreApplication>
 #include <QTimer>
 #include <filesystem>
@@ -105,4 +107,75 @@ TEST(LinkPty, ReadAndSendThroughZyr250SimWithTheRealSerialPort) {
     EXPECT_EQ(after.channel(5).frequency, "04600250");
     EXPECT_EQ(after.channel(5).tag, "Pty 1");
     EXPECT_EQ(after.channel(1), initial.channel(1));
+}
+
+// The same real serial stack against a receiver at its worst, in real time: jitter, a share
+// of the replies lost, late or split. The read ends equal to the receiver, the upload makes
+// the receiver equal to the store, or the failure names what was not transferred.
+TEST(LinkPty, FaultsOverTheRealSerialPort) {
+    if (!std::filesystem::exists(kSimExe)) GTEST_SKIP() << "zyr250-sim is not built";
+    test::TempHome home;
+    int argc = 1;
+    char name[] = "test_link_pty";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+
+    SimReceiver initial(ReceiverModel::BC296D);
+    for (int ch = 1; ch <= 8; ++ch) {
+        SimChannel& c = initial.channel(ch);
+        c.frequency = "0155" + std::to_string(1000 + ch * 25).substr(0, 4);
+        c.tag = "Soak " + std::to_string(ch);
+        c.mode = ch % 4;
+        c.delay = ch % 2 ? 2 : 0;
+    }
+    initial.bank(0).priority = 7;
+    const auto state = home.file("sim-state.txt");
+    ASSERT_TRUE(initial.saveState(state.string()));
+    SimProcess sim({"--model", "BC296D", "--latency-ms", "5", "--jitter-ms", "8", "--drop-rate",
+                    "0.02", "--late-rate", "0.03", "--split-rate", "0.1", "--seed", "4",
+                    "--state", state.string()});
+    ASSERT_FALSE(sim.slave.empty());
+
+    QtClock clock;
+    QtSerialPort port;
+    BankStore store;
+    LinkState linkState;
+    TransferJob job(port, clock, store, LinkSettings{.device = sim.slave, .delay1 = 25},
+                    TransferSettings{.synctagst = false, .expert = true}, linkState,
+                    ReceiverModel::BC296D);
+    job.transport().open(false);
+    job.context().sel = {.option = TransferOption::ChannelRange, .rangeStart = "1", .rangeEnd = "8"};
+    auto r = runOnLoop(job, runRead);
+    std::printf("[pty] read: %s %s\n", r.outcome == TransferOutcome::Done ? "done" : "failed",
+                r.message.c_str());
+    if (r.outcome != TransferOutcome::Done) {
+        EXPECT_NE(r.message.find("Not transferred"), std::string::npos) << r.message;
+        return;
+    }
+    for (int ch = 1; ch <= 8; ++ch) {
+        const auto& row = store.row(0, ch);
+        const SimChannel& c = initial.channel(ch);
+        SCOPED_TRACE(ch);
+        EXPECT_EQ(row[FFrequency], c.frequency.substr(0, 4) + "." + c.frequency.substr(4));
+        EXPECT_EQ(row[FTag], c.tag);
+        EXPECT_EQ(row[FMode], std::to_string(c.mode));
+        EXPECT_EQ(row[FDelayTime], std::to_string(c.delay));
+    }
+    EXPECT_EQ(store.priorityChannels[0], 7);
+
+    for (int ch = 1; ch <= 8; ++ch)
+        store.row(0, ch)[FTag] = "Back " + std::to_string(ch);
+    r = runOnLoop(job, runSend);
+    std::printf("[pty] send: %s %s\n", r.outcome == TransferOutcome::Done ? "done" : "failed",
+                r.message.c_str());
+    job.transport().close();
+    sim.stop();
+    SimReceiver after(ReceiverModel::BC296D);
+    ASSERT_TRUE(after.loadState(state.string()));
+    if (r.outcome != TransferOutcome::Done) {
+        EXPECT_NE(r.message.find("Not transferred"), std::string::npos) << r.message;
+        return;
+    }
+    for (int ch = 1; ch <= 8; ++ch)
+        EXPECT_EQ(after.channel(ch).tag, "Back " + std::to_string(ch)) << ch;
 }

@@ -108,9 +108,12 @@ TEST(ReadPipeline, TenLostRepliesGiveTheTimeoutMessageOnceAndLeaveThePortClosed)
     rig.sel() = {.option = TransferOption::ChannelRange, .rangeStart = "1", .rangeEnd = "1"};
     rig.sim.faults().silent = true;
     auto r = rig.run([](TransferContext& c) { return readFrequencies(c); });
+    // The message names what was not transferred.
+    const std::string text = std::string(linktext::kCommTimeout) + "\n" +
+                             linktext::kNotTransferred + "channel 1 (\"MA001\")";
     EXPECT_EQ(r.outcome, TransferOutcome::Failed);
-    EXPECT_EQ(r.message, linktext::kCommTimeout);
-    EXPECT_EQ(rig.messages, std::vector<std::string>{linktext::kCommTimeout});
+    EXPECT_EQ(r.message, text);
+    EXPECT_EQ(rig.messages, std::vector<std::string>{text});
     EXPECT_FALSE(rig.port.isOpen());
     EXPECT_EQ(rig.store.row(0, 1)[FTag], "keep");
     int ma = 0;

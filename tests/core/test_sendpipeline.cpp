@@ -333,7 +333,9 @@ TEST(SendPipeline, ChangedOnlyReportsChannelsThatDidNotTake) {
     rig.store.row(0, 5)[FTag] = "Taken";
     rig.sel().changedOnly = true;
     auto r = rig.run([](TransferContext& c) { return runSend(c); });
-    ASSERT_EQ(r.outcome, TransferOutcome::Done);
+    // The refused step is tried again, then the channel is named; channel 5 still goes out.
+    ASSERT_EQ(r.outcome, TransferOutcome::Failed);
+    EXPECT_EQ(r.message, std::string(linktext::kNotTransferred) + "channel 4 (\"ST 6.25K\")");
     EXPECT_EQ(r.sentChannels, (std::vector<int>{4, 5}));
     EXPECT_EQ(r.notTaken, std::vector<int>{4});
 }

@@ -168,7 +168,8 @@ TEST(Transport, NoCrWithinTwoSecondsIsTheLineTimeout) {
     EXPECT_TRUE(f.port.isOpen()); // STOP reopens the line
 }
 
-TEST(Transport, RefusalShowsQuestionMarksOutsideTheSendCodes) {
+// A refusal shows in the data box and is then counted as a retry (the retry count follows).
+TEST(Transport, RefusalShowsQuestionMarksOutsideTheSendCodesAndIsARetry) {
     const struct {
         int code;
         const char* shown;
@@ -179,7 +180,9 @@ TEST(Transport, RefusalShowsQuestionMarksOutsideTheSendCodes) {
         f.clock.runPending();
         f.port.deliver("ERR\r");
         EXPECT_TRUE(f.done);
-        EXPECT_EQ(f.data, std::vector<std::string>{c.shown});
+        EXPECT_EQ(f.outcome, "lost");
+        EXPECT_EQ(f.data, (std::vector<std::string>{c.shown, "1"}));
+        EXPECT_EQ(f.link.retryCount(), 1);
     }
 }
 

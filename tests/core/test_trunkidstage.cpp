@@ -131,20 +131,20 @@ TEST(TrunkIdStage, SingleBankReadWalksTheRecordFlagMenu) {
     EXPECT_TRUE(rig.state.singleBankTrunkDownload);
 }
 
-TEST(TrunkIdStage, GarbledListTagRepliesEndInTheTimeOutAfterFiveRetries) {
+// Garbled replies are not taken for list tags: each request waits for its own reply, the
+// watchdog's retries run out and the transfer ends with the time-out message.
+TEST(TrunkIdStage, GarbledListTagRepliesEndInTheTimeOut) {
     Rig rig(ReceiverModel::BC250D, 25);
-    Strings status;
-    rig.job.transport().observer().status = [&](const std::string& s) { status.push_back(s); };
     rig.sim.faults().garbageReplies = 1000000;
     rig.sel() = {.option = TransferOption::AllBanks, .trunkIds = true};
     auto r = rig.run([](TransferContext& ctx) { return readTrunkIdStage(ctx); });
     EXPECT_EQ(r.outcome, TransferOutcome::Failed);
-    EXPECT_EQ(r.message, linktext::kIdListTimeout);
-    EXPECT_EQ(rig.messages, Strings{linktext::kIdListTimeout});
+    EXPECT_EQ(r.message.rfind(linktext::kCommTimeout, 0), 0u) << r.message;
+    EXPECT_EQ(rig.messages.size(), 1u);
     const Strings cmds = commands(rig.port);
-    EXPECT_EQ(countOf(cmds, "TA L A 0"), 6u);
+    EXPECT_EQ(countOf(cmds, "TA L A A"), 10u);
     EXPECT_EQ(countOf(cmds, "TG A Q0"), 0u); // the IDs are not read
-    EXPECT_EQ(countOf(status, "ID list read retry: 5"), 1u);
+    EXPECT_EQ(rig.store.idListNames, BankStore{}.idListNames); // nothing taken from noise
 }
 
 // One bank on a BC296D whose receiver has another trunk type: the type goes out before the
@@ -216,8 +216,9 @@ TEST(TrunkIdStage, LostRepliesAreRetriedOrLogged) {
     rig.job.context().settings.delid = false;
     r = rig.run([](TransferContext& ctx) { return sendTrunkIdStage(ctx); });
     ASSERT_EQ(r.outcome, TransferOutcome::Done) << r.message;
+    // The write whose answer was lost is sent again and then confirmed.
     EXPECT_EQ(test::readFileBytes(rig.home.file("TRUNCK.TXT")),
-              "5\r\ntimeout\r\nDATA id: \r\nDATA tag: OK\r\n");
+              "5\r\ntimeout\r\nDATA id: \r\nOK\r\nDATA id: OK\r\nDATA tag: OK\r\n");
 }
 
 TEST(TrunkIdStage, EdacsIdsGoOutInTheirShortForms) {

@@ -127,6 +127,12 @@ void ComSetup::buildUi() {
     m_usb->setObjectName("usbc");
     connect(m_usb, &QCheckBox::toggled, this, &ComSetup::usbToggled);
     left->addWidget(m_usb);
+    m_pace = new QCheckBox("Fast transfer: send as soon as the scanner has answered", this);
+    m_pace->setObjectName("pace");
+    m_pace->setToolTip("The next command goes out as soon as the reply to the last one is "
+                       "complete instead of after the fixed delay; after a retry the fixed "
+                       "delay is used for the rest of the transfer.");
+    left->addWidget(m_pace);
 
     // model
     auto* modelBox = new QGroupBox("Model:", this);
@@ -209,6 +215,7 @@ void ComSetup::loadControls() {
     m_baud->setCurrentIndex(it == kBauds.end() ? 2 : int(it - kBauds.begin()));
     const QSignalBlocker block(m_usb);
     m_usb->setChecked(m_com.usbc == 1);
+    m_pace->setChecked(m_com.paceByReply);
 }
 
 void ComSetup::portChosen() {
@@ -256,6 +263,7 @@ void ComSetup::okClicked() {
     c.baud = baud;
     c.usbc = m_usb->isChecked() ? 1 : 0;
     c.device = m_device->currentText().trimmed().toStdString();
+    c.paceByReply = m_pace->isChecked();
     m_com = c;
     m_flags = flags;
     if (!writeComSettings(comSettingsPath(), c))

@@ -68,6 +68,7 @@ private:
     QComboBox* m_device = nullptr;
     QComboBox* m_baud = nullptr;
     QCheckBox* m_usb = nullptr;
+    QCheckBox* m_pace = nullptr; // "pace=reply"
     QButtonGroup* m_models = nullptr;  // ids = ReceiverModel
     QLabel* m_detectLine = nullptr;
     QPushButton* m_autoDetect = nullptr;

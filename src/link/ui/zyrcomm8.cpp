@@ -64,6 +64,7 @@ LinkSettings linkSettingsFrom(const ComSettings& com, const Setup& setup) {
     l.device = com.device;
     l.baud = com.baud;
     l.usbc = com.usbc != 0;
+    l.paceByReply = com.paceByReply;
     l.delay1 = setup.delay1;
     l.delay2 = setup.delay2;
     l.delay3 = setup.delay3;

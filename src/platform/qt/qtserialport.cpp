@@ -6,6 +6,15 @@ QtSerialPort::QtSerialPort() {
     QObject::connect(&m_port, &QSerialPort::readyRead, &m_port, [this] {
         if (m_handler) m_handler();
     });
+    // A device that went away (unplugged, the other end of a pseudo-terminal closed) keeps
+    // reporting errors from its notifiers in a tight loop while it stays open: close it, so
+    // that the next write fails and the link reopens it with a back-off.
+    QObject::connect(&m_port, &QSerialPort::errorOccurred, &m_port,
+                     [this](QSerialPort::SerialPortError e) {
+                         if (e != QSerialPort::ResourceError) return;
+                         m_error = m_port.errorString().toStdString();
+                         if (m_port.isOpen()) m_port.close();
+                     });
 }
 
 QtSerialPort::~QtSerialPort() {
