@@ -1,7 +1,10 @@
 // zyr250-sim: serves a simulated receiver on a pseudo-terminal, so that the program (or any
 // terminal tool) can open it as a real serial device.
 //
-//   zyr250-sim --model BC296D [--latency-ms 5] [--state FILE]
+//   zyr250-sim --model BC296D [--latency-ms 5] [--state FILE] [--scenario FILE]
+//
+// With --scenario the receiver runs live: it scans and stops on the scenario's traffic
+// (format in sim/scenario.h), timed from the start of the program.
 //
 // Prints the path of the terminal's slave side on one line and answers until it is ended;
 // SIGTERM or SIGINT save the state to FILE when one was given.
@@ -23,6 +26,8 @@
 #include <memory>
 #include <string>
 
+#include "sim/scenario.h"
+#include "sim/simlive.h"
 #include "sim/simport.h"
 
 namespace {
@@ -57,7 +62,7 @@ int baudOf(speed_t s) {
 
 int usage() {
     std::cerr << "usage: zyr250-sim --model BC250D|BC785D|BC296D|BC796D|UBC3300 "
-                 "[--latency-ms N] [--state FILE]\n";
+                 "[--latency-ms N] [--state FILE] [--scenario FILE]\n";
     return 2;
 }
 
@@ -66,6 +71,7 @@ int usage() {
 int main(int argc, char** argv) {
     std::string modelText;
     std::string statePath;
+    std::string scenarioPath;
     int latencyMs = 5;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -79,6 +85,8 @@ int main(int argc, char** argv) {
             latencyMs = static_cast<int>(v);
         } else if (a == "--state") {
             statePath = argv[++i];
+        } else if (a == "--scenario") {
+            scenarioPath = argv[++i];
         } else {
             return usage();
         }
@@ -91,6 +99,17 @@ int main(int argc, char** argv) {
         !receiver->loadState(statePath)) {
         std::cerr << "zyr250-sim: cannot read state file " << statePath << "\n";
         return 1;
+    }
+    std::unique_ptr<zyr::SimLive> live;
+    if (!scenarioPath.empty()) {
+        std::string error;
+        auto scenario = zyr::loadScenario(scenarioPath, &error);
+        if (!scenario) {
+            std::cerr << "zyr250-sim: scenario " << scenarioPath << ": " << error << "\n";
+            return 1;
+        }
+        live = std::make_unique<zyr::SimLive>(*receiver, [] { return nowUs() / 1000; });
+        live->setScenario(*scenario);
     }
     zyr::SimLine line(receiver);
     line.setLatencyMs(latencyMs);
