@@ -16,5 +16,6 @@ int cmdDetect(const Args& args);      // detect                              (cm
 int cmdRead(const Args& args);        // read                                (cmd_link.cpp)
 int cmdSend(const Args& args);        // send                                (cmd_link.cpp)
 int cmdDeleteBank(const Args& args);  // delete-bank                         (cmd_link.cpp)
+int cmdMonitor(const Args& args);     // monitor                             (cmd_monitor.cpp)
 
 }  // namespace zyr::cli

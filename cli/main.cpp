@@ -23,6 +23,7 @@ const char* kUsage =
     "  send --device D --baud B --in FILE [--banks all|N] [--range FROM-TO] [--delay MS]\n"
     "       [--data freq,tid,tbs,search] [--yes] [--changed]\n"
     "  delete-bank --device D --bank N --yes\n"
+    "  monitor --device D [--baud B] [--seconds N] [--log FILE] [--only-new] [--retry-forever]\n"
     "\n"
     "Models: BC250D BC785D BC296D BC796D UBC3300.\n"
     "Exit code: 0 success, 1 reported failure, 2 usage error.\n";
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     if (cmd == "read") return zyr::cli::cmdRead(args);
     if (cmd == "send") return zyr::cli::cmdSend(args);
     if (cmd == "delete-bank") return zyr::cli::cmdDeleteBank(args);
+    if (cmd == "monitor") return zyr::cli::cmdMonitor(args);
     std::fprintf(stderr, "zyr250-cli: unknown command '%s'\n%s", cmd.c_str(), kUsage);
     return 2;
 }

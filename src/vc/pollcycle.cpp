@@ -90,20 +90,20 @@ PollCycle::~PollCycle() {
     m_clock.cancel(m_openId);
 }
 
-void PollCycle::emit(PollEvent e) {
+void PollCycle::notify(PollEvent e) {
     if (m_observer) m_observer(e);
 }
 
 void PollCycle::setStatus(std::string s) {
     if (s == m_status) return;
     m_status = std::move(s);
-    emit(PollEvent::Status);
+    notify(PollEvent::Status);
 }
 
 void PollCycle::openPort() {
     if (m_port.isOpen()) return;
     const PortError e = m_port.open(m_settings.device, m_settings.baud);
-    if (e == PortError::AlreadyOpen) emit(PollEvent::PortInUse);
+    if (e == PortError::AlreadyOpen) notify(PollEvent::PortInUse);
 }
 
 void PollCycle::open(std::function<void()> done) {
@@ -147,7 +147,7 @@ void PollCycle::resumePolling() {
     m_fast = false;
     m_awaiting = false;
     startTimers();
-    emit(PollEvent::Restarted);
+    notify(PollEvent::Restarted);
 }
 
 void PollCycle::pausePolling() {
@@ -260,9 +260,9 @@ void PollCycle::handleReply() {
         m_fast = decodeDisplay(m_view, m_buffer);
         if (m_fast) {
             m_busySinceMs.reset();
-            emit(PollEvent::Sweep);
+            notify(PollEvent::Sweep);
         }
-        emit(PollEvent::Display);
+        notify(PollEvent::Display);
         return;
     }
     // A stray answer to a key command may precede the reply; the last line of the
@@ -309,7 +309,7 @@ void PollCycle::handleReply() {
     }
     if (!decoded) return;
     if (m_pollState == 5) setStatus(statusText(m_view));
-    emit(PollEvent::Reply);
+    notify(PollEvent::Reply);
 }
 
 void PollCycle::watchdog() {
@@ -317,14 +317,14 @@ void PollCycle::watchdog() {
     ++m_retry;
     m_awaiting = false;
     if (m_retry <= 20 || m_settings.retryForever) {
-        emit(PollEvent::Retry);
+        notify(PollEvent::Retry);
         lineReset(0);
         return;
     }
     stopTimers();
     m_noComm = true;
     setStatus(kNoCommStatus);
-    emit(PollEvent::NoCommunication);
+    notify(PollEvent::NoCommunication);
 }
 
 void PollCycle::lineReset(int step) {

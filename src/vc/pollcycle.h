@@ -102,7 +102,7 @@ public:
     std::uint64_t queriesSent() const { return m_queries; }
 
 private:
-    void emit(PollEvent e);
+    void notify(PollEvent e);
     void setStatus(std::string s);
     void startTimers();
     void stopTimers();
