@@ -88,6 +88,7 @@ PollCycle::PollCycle(SerialPort& port, Clock& clock, PollSettings settings)
 PollCycle::~PollCycle() {
     stopTimers();
     m_clock.cancel(m_openId);
+    m_clock.cancel(m_sequenceId);
 }
 
 void PollCycle::notify(PollEvent e) {
@@ -160,6 +161,8 @@ void PollCycle::pausePolling() {
 
 void PollCycle::close() {
     stopTimers();
+    m_clock.cancel(m_sequenceId);
+    m_sequenceId = 0;
     m_clock.cancel(m_openId);
     m_openId = 0;
     if (m_port.isOpen()) m_port.close();
@@ -355,6 +358,26 @@ void PollCycle::lineReset(int step) {
         m_resetId = 0;
         lineReset(step + 1);
     });
+}
+
+void PollCycle::runSequence(KeySequence steps, bool pause, std::function<void()> done) {
+    m_clock.cancel(m_sequenceId);
+    m_sequence = std::move(steps);
+    m_sequenceDone = std::move(done);
+    if (pause) pausePolling();
+    sequenceStep(0, pause);
+}
+
+void PollCycle::sequenceStep(std::size_t i, bool pause) {
+    m_sequenceId = 0;
+    if (i >= m_sequence.size()) {
+        if (pause) resumePolling();
+        if (auto done = std::move(m_sequenceDone)) done();
+        return;
+    }
+    if (!m_sequence[i].command.empty()) sendCommand(m_sequence[i].command);
+    m_sequenceId = m_clock.singleShot(m_sequence[i].waitMs,
+                                      [this, i, pause] { sequenceStep(i + 1, pause); });
 }
 
 void PollCycle::pressHold() {

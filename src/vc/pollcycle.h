@@ -16,6 +16,7 @@
 
 #include "platform/clock.h"
 #include "platform/serialport.h"
+#include "vc/keypad.h"
 #include "vc/receiverview.h"
 
 namespace zyr::vc {
@@ -79,6 +80,9 @@ public:
 
     /// Writes a key or set command followed by CR LF; nothing when the port is closed.
     void sendCommand(std::string_view command);
+    /// Writes the steps with their pauses; with `pause` the poll cycle stops for the
+    /// sequence and resumes after it (MODE, a preset search range). `done` follows the end.
+    void runSequence(KeySequence steps, bool pause, std::function<void()> done = {});
     /// HOLD: "KEY07", and a fresh start of the line when the retries are nearly used up.
     void pressHold();
     /// Starts the line afresh (HOLD or MANUAL after the no-communication state).
@@ -120,6 +124,7 @@ private:
     void armEncrypted();
     void openPort();
     void openingStep(int step, std::function<void()> done);
+    void sequenceStep(std::size_t i, bool pause);
 
     SerialPort& m_port;
     Clock& m_clock;
@@ -144,6 +149,9 @@ private:
     bool m_wasEncrypted = false;
     std::int64_t m_lastEncSendMs = 0;
 
+    KeySequence m_sequence;
+    std::function<void()> m_sequenceDone;
+    TimerId m_sequenceId = 0;
     TimerId m_tickId = 0, m_readerId = 0, m_watchdogId = 0, m_resetId = 0, m_autoId = 0,
             m_encId = 0, m_openId = 0;
 };
