@@ -23,6 +23,7 @@ class ScriptPort final : public SerialPort {
 public:
     explicit ScriptPort(Clock& c) : m_clock(c) {}
     PortError open(const std::string&, int) override {
+        if (unplugged) return PortError::Unavailable;
         m_open = true;
         return PortError::None;
     }
@@ -54,6 +55,7 @@ public:
     void setReceiveHandler(std::function<void()>) override {}
 
     std::function<std::string(const std::string&)> answer;
+    bool unplugged = false; // the device is gone: opening fails
     const std::string& written() const { return m_written; }
     int latencyMs = 8;
 
@@ -285,4 +287,36 @@ TEST(VcPoll, KeysNeedAnOpenPortAndPauseStopsTheTick) {
     clock.advance(200);
     EXPECT_GT(port.written().size(), n);
     EXPECT_EQ(poll.retryCount(), 0);
+}
+
+TEST(VcPoll, UnpluggedReceiverAndBack) {
+    VirtualClock clock;
+    ScriptPort port(clock);
+    port.answer = [](const std::string& q) -> std::string {
+        if (q == "LCD") return lcdReply("MANUAL       1", "0154.4300 FM");
+        if (q == "MD") return "MD01\r";
+        return q + "\r";
+    };
+    PollCycle poll(port, clock, settingsFor("/dev/ttyUSB0"));
+    bool noComm = false;
+    poll.setObserver([&](PollEvent e) { noComm = noComm || e == PollEvent::NoCommunication; });
+    poll.resumePolling();
+    clock.advance(1000);
+    ASSERT_EQ(poll.view().modeNumber, "01");
+
+    port.close(); // pulled out: the line closes and will not open again
+    port.unplugged = true;
+    EXPECT_TRUE(clock.runUntil([&] { return noComm; }, 60000));
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(poll.statusLine(), kNoCommStatus);
+    poll.pressHold(); // still gone: the fresh start ends the same way
+    noComm = false;
+    EXPECT_TRUE(clock.runUntil([&] { return noComm; }, 60000));
+
+    port.unplugged = false; // plugged in again
+    poll.pressHold();
+    clock.advance(1000);
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_FALSE(poll.noCommunication());
+    EXPECT_EQ(poll.statusLine(), "Manual Mode - Bank: 1");
 }
