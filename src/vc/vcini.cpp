@@ -85,6 +85,16 @@ bool writeVfoIni(const std::filesystem::path& path, const VfoIni& ini, int famil
     return writeFileSafely(path, vfoIniText(ini, family, screenWidth, screenHeight));
 }
 
+TwipsPoint statusWindowPosition(const VfoIni& ini, int screenWidth, int screenHeight) {
+    if (!ini.statusCustom)
+        return {screenWidth - kStatusWindowWidth,
+                screenHeight - kStatusWindowHeight - 500};
+    TwipsPoint p{ini.statusLeft, ini.statusTop};
+    if (p.left == 0) p.left = screenWidth - 3180;
+    if (p.top == 0) p.top = screenHeight - 1290 - 500;
+    return p;
+}
+
 AudioIni readAudioIni(const std::filesystem::path& path) {
     const IniFile ini = IniFile::load(path);
     AudioIni a;

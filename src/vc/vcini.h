@@ -31,6 +31,17 @@ std::string vfoIniText(const VfoIni& ini, int family, int screenWidth = 0, int s
 bool writeVfoIni(const std::filesystem::path& path, const VfoIni& ini, int family,
                  int screenWidth = 0, int screenHeight = 0);
 
+/// The small status window (`states2`): 3105 x 1200 twips, borderless, always on top.
+constexpr int kStatusWindowWidth = 3105;
+constexpr int kStatusWindowHeight = 1200;
+struct TwipsPoint {
+    int left = 0, top = 0;
+    bool operator==(const TwipsPoint&) const = default;
+};
+/// Where the status window opens: at the stored place when `custom` is on (a stored 0 means
+/// the default corner), otherwise at the bottom right, 500 twips above the screen's edge.
+TwipsPoint statusWindowPosition(const VfoIni& ini, int screenWidth, int screenHeight);
+
 struct AudioIni {
     int quality = 0;  // 0 Low (6000 Hz, 8 bit), 1 Medium (11025 Hz, 16 bit)
     int delayMs = 100; // post-busy delay, 100..1000

@@ -273,3 +273,15 @@ TEST(VcIni, VfoAndAudioIniRoundTripExactly) {
     EXPECT_EQ(test::readFileBytes(audio),
               "ZYR-VFO ini data v1.00\r\n[setup]\r\nqual=1\r\ndelay=400\r\ntrigger=0\r\n");
 }
+
+TEST(VcIni, StatusWindowPosition) {
+    VfoIni v;
+    v.statusLeft = 100;
+    v.statusTop = 200;
+    EXPECT_EQ(statusWindowPosition(v, 19200, 14400), (TwipsPoint{19200 - 3105, 14400 - 1200 - 500}))
+        << "without custom the stored place is ignored";
+    v.statusCustom = true;
+    EXPECT_EQ(statusWindowPosition(v, 19200, 14400), (TwipsPoint{100, 200}));
+    v.statusTop = 0;
+    EXPECT_EQ(statusWindowPosition(v, 19200, 14400), (TwipsPoint{100, 14400 - 1290 - 500}));
+}
