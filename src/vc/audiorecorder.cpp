@@ -124,6 +124,7 @@ void AudioRecorder::endTake() {
     const std::filesystem::path file = m_folder / (takeFileName(t) + ".wav");
     std::error_code ec;
     std::filesystem::remove(file, ec);
+    m_capture.describeTake(t);
     if (m_capture.save(file))
         m_saved.push_back(file);
     else

@@ -33,6 +33,8 @@ public:
     /// Writes what was recorded as a WAVE file.
     virtual bool save(const std::filesystem::path& file) = 0;
     virtual void close() = 0;
+    /// What the take was (for devices that write it into the file).
+    virtual void describeTake(const struct TakeInfo&) {}
 };
 
 constexpr const char* kStartFailed = "Starting recording failed!";

@@ -18,6 +18,22 @@ VcSession::VcSession(SerialPort& port, Clock& clock, const PollSettings& setting
 
 VcSession::~VcSession() {
     m_clock.cancel(m_producer);
+    m_clock.cancel(m_recorderTick);
+}
+
+void VcSession::setRecorder(AudioRecorder* recorder) {
+    m_clock.cancel(m_recorderTick);
+    m_recorderTick = 0;
+    m_recorder = recorder;
+    if (m_recorder) armRecorder();
+}
+
+void VcSession::armRecorder() {
+    m_recorderTick = m_clock.singleShot(25, [this] {
+        m_recorderTick = 0;
+        armRecorder();
+        m_recorder->tick(m_poll.view(), m_clock.nowMs());
+    });
 }
 
 void VcSession::start(std::function<void()> opened) {
@@ -36,6 +52,8 @@ void VcSession::start(std::function<void()> opened) {
 void VcSession::stop() {
     m_clock.cancel(m_producer);
     m_producer = 0;
+    if (m_recorder) m_recorder->close();
+    setRecorder(nullptr);
     m_poll.close();
     m_log.closeLogFile();
 }

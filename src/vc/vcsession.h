@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "vc/audiorecorder.h"
 #include "vc/hitlog.h"
 #include "vc/pollcycle.h"
 
@@ -25,6 +26,9 @@ public:
     /// Stops polling and logging, closes the port and the log file.
     void stop();
 
+    /// Records per transmission from now on (ticked every 25 ms); null stops it.
+    void setRecorder(AudioRecorder* recorder);
+
     PollCycle& poll() { return m_poll; }
     HitLog& log() { return m_log; }
     /// Called on every poll event after the session's own handling.
@@ -34,6 +38,7 @@ public:
 
 private:
     void armProducer();
+    void armRecorder();
 
     Clock& m_clock;
     PollCycle m_poll;
@@ -41,6 +46,8 @@ private:
     std::function<void(PollEvent)> m_observer;
     std::function<LogTime()> m_time = logTimeNow;
     TimerId m_producer = 0;
+    AudioRecorder* m_recorder = nullptr;
+    TimerId m_recorderTick = 0;
 };
 
 } // namespace zyr::vc

@@ -2,7 +2,15 @@
 // post-busy delay, the file names, the Record Out rule and every device failure.
 #include <gtest/gtest.h>
 
+#include <sndfile.h>
+
+#include "platform/virtualclock.h"
+#include "sim/scenario.h"
+#include "sim/simaudio.h"
+#include "sim/simport.h"
 #include "store/bankstore.h"
+#include "vc/pcmcapture.h"
+#include "vc/vcsession.h"
 #include "support/testsupport.h"
 #include "vc/audiorecorder.h"
 
@@ -145,4 +153,55 @@ TEST(VcAudio, RecordOutAndFailures) {
         EXPECT_FALSE(r.rec.recording());
         EXPECT_FALSE(r.rec.takeRunning());
     }
+}
+
+TEST(VcAudio, ScenarioThroughTheSimulatorGivesOneWaveFilePerCall) {
+    test::TempHome home;
+    VirtualClock clock;
+    auto rx = std::make_shared<SimReceiver>(ReceiverModel::BC250D);
+    SimPort port(rx, clock);
+    SimLive live(*rx, [&clock] { return clock.nowMs(); });
+    live.setScenario(*parseScenario("channel 101 154.4300 NFM POLICE\nbanktag 2 BANK1\n"
+                                    "at 2 for 2 channel 101\nat 6 for 1 channel 101\n"));
+    PcmCapture capture;
+    SimAudio audio(live, clock, [&] { return capture.format().sampleRate; },
+                   [&](const std::int16_t* s, std::size_t n) { capture.feed(s, n); });
+    AudioRecorder recorder(capture);
+    recorder.setFolder(home.path());
+    int n = 0;
+    recorder.setTimeSource([&] { return "2026-12-13 10:00:0" + std::to_string(n++); });
+    recorder.setRecording(true);
+    PollSettings s;
+    s.device = "sim:BC250D";
+    VcSession session(port, clock, s);
+    session.setRecorder(&recorder);
+    session.start();
+    clock.advance(9000);
+    ASSERT_EQ(recorder.saved().size(), 2u);
+    EXPECT_EQ(recorder.saved()[0].filename().string().substr(0, 40),
+              "audio_freq-0154.4300_POLICE_BANK1_2026-1");
+
+    const double want[] = {2.0, 1.0};
+    for (int i = 0; i < 2; ++i) {
+        SF_INFO info{};
+        SNDFILE* f = sf_open(recorder.saved()[i].string().c_str(), SFM_READ, &info);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(info.channels, 1);
+        EXPECT_EQ(info.samplerate, 6000);
+        EXPECT_EQ(info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_U8);
+        // the call, give or take the poll's reaction and the post-busy delay
+        const double seconds = static_cast<double>(info.frames) / info.samplerate;
+        EXPECT_GT(seconds, want[i] - 0.3) << i;
+        EXPECT_LT(seconds, want[i] + 0.6) << i;
+        const char* title = sf_get_string(f, SF_STR_TITLE);
+        EXPECT_STREQ(title, "0154.4300");
+        std::vector<short> data(static_cast<std::size_t>(info.frames));
+        sf_read_short(f, data.data(), info.frames);
+        short peak = 0;
+        for (short v : data)
+            peak = std::max<short>(peak, static_cast<short>(std::abs(v)));
+        EXPECT_GT(peak, 6000) << "the tone is in the file";
+        sf_close(f);
+    }
+    session.stop();
 }
