@@ -53,7 +53,8 @@ void BM_DecodeShortReplies(benchmark::State& state) {
         decodeTrunkBank(v, "TB C LTR");
         benchmark::DoNotOptimize(v);
     }
-    state.counters["replies"] = benchmark::Counter(8, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["replies"] =
+        benchmark::Counter(8, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_DecodeShortReplies);
 

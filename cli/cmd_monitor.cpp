@@ -69,8 +69,7 @@ int cmdMonitor(const Args& args) {
     }
     if (device.empty()) return usage("--device D is needed");
 
-    registerPortMaker(
-        [](std::string_view d, Clock& clock) { return makeSimPort(d, clock); });
+    registerPortMaker([](std::string_view d, Clock& clock) { return makeSimPort(d, clock); });
     static int argc = 1;
     static char name[] = "zyr250-cli";
     static char* argv[] = {name, nullptr};
@@ -126,8 +125,7 @@ int cmdMonitor(const Args& args) {
     };
     session.start([&] {
         if (!port->isOpen()) {
-            std::fprintf(stderr, "Cannot open %s: %s\n", device.c_str(),
-                         port->errorText().c_str());
+            std::fprintf(stderr, "Cannot open %s: %s\n", device.c_str(), port->errorText().c_str());
             finish(1);
             return;
         }

@@ -1,7 +1,7 @@
 #pragma once
 // The simulated receiver's loudspeaker: while its squelch is open it plays a 1 kHz tone,
-// otherwise silence, in blocks of 20 ms at the rate the listener asks for. A machine without a sound card records
-// end to end through it.
+// otherwise silence, in blocks of 20 ms at the rate the listener asks for. A machine without a
+// sound card records end to end through it.
 
 #include <cstdint>
 #include <functional>

@@ -72,8 +72,8 @@ SimLive::Heard SimLive::heard() {
     const std::int64_t t = elapsedMs();
     for (const auto& e : m_scenario.events) {
         if (!e.activeAt(t) || m_skipped.count(&e)) continue;
-        const std::string freq = e.frequency.empty() ? m_rx.channel(e.channel).frequency
-                                                     : e.frequency;
+        const std::string freq =
+            e.frequency.empty() ? m_rx.channel(e.channel).frequency : e.frequency;
         const bool trunked = e.system != SimTrunkSystem::None;
         switch (m_mode) {
         case SimMode::Trunk:
@@ -84,8 +84,7 @@ SimLive::Heard SimLive::heard() {
             int ch = e.channel;
             for (int c = 1; ch == 0 && c <= 1000; ++c)
                 if (m_rx.channel(c).frequency == freq) ch = c;
-            if (ch == 0 || m_rx.channel(ch).lockout || !m_rx.scanBanks()[(ch - 1) / 100])
-                break;
+            if (ch == 0 || m_rx.channel(ch).lockout || !m_rx.scanBanks()[(ch - 1) / 100]) break;
             if (m_rx.currentChannel() != ch) m_rx.handleLine("MA" + wireChannel(ch));
             return {&e, ch, freq};
         }
@@ -142,21 +141,23 @@ std::array<LcdLine, 4> SimLive::display() {
     if (m_mode == SimMode::Trunk) {
         int bank = 1;
         const SimTrunkSystem sys = firstSystem(m_scenario, &bank);
-        const char letter = sys == SimTrunkSystem::Edacs ? 'E' : sys == SimTrunkSystem::Ltr ? 'L' : 'M';
+        const char letter = sys == SimTrunkSystem::Edacs ? 'E'
+                            : sys == SimTrunkSystem::Ltr ? 'L'
+                                                         : 'M';
         if (!h.event) {
             put(1, std::string("ID SRCH  ") + letter);
             put(4, m_rx.bank(bank - 1).tag);
             return d;
         }
         const ScenarioEvent& e = *h.event;
-        const char l = e.system == SimTrunkSystem::Edacs ? 'E' : e.system == SimTrunkSystem::Ltr ? 'L' : 'M';
+        const char l = e.system == SimTrunkSystem::Edacs ? 'E'
+                       : e.system == SimTrunkSystem::Ltr ? 'L'
+                                                         : 'M';
         if (l == 'L')
             put(1, "L ID:" + padRight(e.talkgroup, 8));
         else
             put(1, std::string(1, l) + " ID:" + padLeft(e.talkgroup, 6));
-        const char* sysText = e.encrypted                          ? "ENC"
-                              : e.system == SimTrunkSystem::P25 ? "P25"
-                                                                : "FM ";
+        const char* sysText = e.encrypted ? "ENC" : e.system == SimTrunkSystem::P25 ? "P25" : "FM ";
         put(2, shown(h.frequency) + " " + sysText);
         std::string idTag;
         for (const auto& list : m_rx.bank(e.bank - 1).ids)
@@ -202,8 +203,8 @@ std::array<LcdLine, 4> SimLive::display() {
     const int ch = h.event ? h.channel : m_rx.currentChannel();
     const SimChannel& c = m_rx.channel(ch);
     const int bank = (ch - 1) / 100 + 1;
-    std::string l1 = (m_mode == SimMode::Scan ? "SCAN      " : "MANUAL    ") +
-                     padLeft(std::to_string(ch), 4);
+    std::string l1 =
+        (m_mode == SimMode::Scan ? "SCAN      " : "MANUAL    ") + padLeft(std::to_string(ch), 4);
     if (c.lockout) l1 = padRight(l1, 14) + "Lo";
     put(1, l1);
     if (c.frequency != "00000000")
@@ -307,7 +308,9 @@ std::optional<std::string> SimLive::handle(std::string_view line) {
         int bank = 1;
         const SimTrunkSystem s = firstSystem(m_scenario, &bank);
         return "TB " + wireBank(bank - 1) + " " +
-               (s == SimTrunkSystem::Edacs ? "EDCS WIDE" : s == SimTrunkSystem::Ltr ? "LTR" : "E2-800");
+               (s == SimTrunkSystem::Edacs ? "EDCS WIDE"
+                : s == SimTrunkSystem::Ltr ? "LTR"
+                                           : "E2-800");
     }
     return std::nullopt;
 }

@@ -43,8 +43,8 @@ int leadingNumber(std::string_view s) {
 } // namespace
 
 std::string takeFileName(const TakeInfo& t) {
-    std::string n = t.id.empty() ? "audio_freq-" + t.frequency
-                                 : "audio_id-" + t.id + "_freq-" + t.frequency;
+    std::string n =
+        t.id.empty() ? "audio_freq-" + t.frequency : "audio_id-" + t.id + "_freq-" + t.frequency;
     n += "_" + t.channelTag + "_" + t.bankTag + "_" + t.start + "_to_" + t.end;
     for (char& c : n) {
         const auto u = static_cast<unsigned char>(c);

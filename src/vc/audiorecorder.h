@@ -64,7 +64,9 @@ public:
         m_useRecordOut = on;
         m_store = store;
     }
-    void setMessageHandler(std::function<void(const std::string&)> fn) { m_message = std::move(fn); }
+    void setMessageHandler(std::function<void(const std::string&)> fn) {
+        m_message = std::move(fn);
+    }
     /// Date and time of the take names (local time unless replaced).
     void setTimeSource(std::function<std::string()> fn) { m_time = std::move(fn); }
 

@@ -12,8 +12,8 @@
 
 namespace zyr::vc {
 
-const std::array<const char*, 9> kHistoryHeaders = {
-    "-", "Bank", "Channel", "Frequency", "ID", "Ctcss", "Dcs", "Time", "Mode"};
+const std::array<const char*, 9> kHistoryHeaders = {"-",     "Bank", "Channel", "Frequency", "ID",
+                                                    "Ctcss", "Dcs",  "Time",    "Mode"};
 
 namespace {
 
@@ -75,8 +75,7 @@ int bankOfChannel(std::string_view channelText) {
 }
 
 bool isApco25(ReceiverModel m) {
-    return m == ReceiverModel::BC296D || m == ReceiverModel::BC796D ||
-           m == ReceiverModel::UBC3300;
+    return m == ReceiverModel::BC296D || m == ReceiverModel::BC796D || m == ReceiverModel::UBC3300;
 }
 
 void syncToDisk(std::FILE* f) {
@@ -212,8 +211,7 @@ void HitLog::check(const ReceiverView& v, const LogTime& t) {
 }
 
 void HitLog::frequencyHit(const ReceiverView& v, const LogTime& t) {
-    if (v.trunkIdMode || frequencyUnits(v.frequencyText) <= 0 ||
-        v.frequencyText == m_lastFrequency)
+    if (v.trunkIdMode || frequencyUnits(v.frequencyText) <= 0 || v.frequencyText == m_lastFrequency)
         return;
     const bool search = v.modeClass == ModeClass::Search;
     int bank = v.currentBank;
@@ -248,8 +246,8 @@ void HitLog::frequencyHit(const ReceiverView& v, const LogTime& t) {
         channelTag.clear();
     const std::string& bankTag = v.lines[3];
     const std::string line = std::string(kind) + " , " + std::to_string(bank) + ":" + bankTag +
-                             " , " + channel + ":" + channelTag + " , " + v.frequencyText +
-                             " , " + "" + " , " + ctcss + " , " + "" + " , " + t.time + " , " +
+                             " , " + channel + ":" + channelTag + " , " + v.frequencyText + " , " +
+                             "" + " , " + ctcss + " , " + "" + " , " + t.time + " , " +
                              v.line2Mode() + "," + t.date;
     addLine(line);
     if (m_options.onlyNew) addToBankList(bank, entry);
@@ -297,9 +295,9 @@ void HitLog::trunkHit(const ReceiverView& v, const LogTime& t) {
         kind = "ID-NEW";
     const int m = v.modeValue();
     const std::string prefix = m == 12 || m == 16 || m == 20 ? v.idPrefix : std::string();
-    const std::string line = kind + " , " + std::to_string(v.trunkBank) + " , " + prefix +
-                             " , " + v.frequencyText + " , " + leftTrimmed(v.idText) + " , " +
-                             "" + " , " + "" + " , " + t.time + " , " + mode + "," + t.date;
+    const std::string line = kind + " , " + std::to_string(v.trunkBank) + " , " + prefix + " , " +
+                             v.frequencyText + " , " + leftTrimmed(v.idText) + " , " + "" + " , " +
+                             "" + " , " + t.time + " , " + mode + "," + t.date;
     addLine(line);
     if (m_options.lockoutTrunkSearch) key("KEY06");
     if (m_options.resumeTrunkSearch) key("KEY00");
@@ -308,8 +306,7 @@ void HitLog::trunkHit(const ReceiverView& v, const LogTime& t) {
 }
 
 void HitLog::subtoneHit(const ReceiverView& v, const LogTime& t) {
-    if (v.trunkIdMode ||
-        (v.subtoneKind != SubtoneKind::Ctcss && v.subtoneKind != SubtoneKind::Dcs))
+    if (v.trunkIdMode || (v.subtoneKind != SubtoneKind::Ctcss && v.subtoneKind != SubtoneKind::Dcs))
         return;
     const std::string tone = v.subtoneText;
     // the memory holds whole entries: "67.0" is not taken for a logged "167.0"
@@ -323,11 +320,11 @@ void HitLog::subtoneHit(const ReceiverView& v, const LogTime& t) {
     const std::string head = std::to_string(bank) + " , " + channel + " , " + v.frequencyText;
     std::string line;
     if (v.subtoneKind == SubtoneKind::Ctcss)
-        line = "SUB , " + head + " , " + " " + " , " + tone + " , " + " " + " , " + t.time +
-               ", " + mode + "," + t.date;
+        line = "SUB , " + head + " , " + " " + " , " + tone + " , " + " " + " , " + t.time + ", " +
+               mode + "," + t.date;
     else
-        line = "DCS , " + head + " , " + " " + " , " + " " + " , " + tone + " , " + t.time +
-               ", " + mode + "," + t.date;
+        line = "DCS , " + head + " , " + " " + " , " + " " + " , " + tone + " , " + t.time + ", " +
+               mode + "," + t.date;
     addLine(line);
     m_subtones += tone + "*";
     if (m_options.onlyNew) addToBankList(bank, entry);

@@ -29,7 +29,7 @@ using HistoryRow = std::array<std::string, kHistoryColumns>;
 extern const std::array<const char*, 9> kHistoryHeaders;
 
 struct LogOptions {
-    bool onlyNew = false;           // "Only Log new frequencies / trunk id's"
+    bool onlyNew = false;            // "Only Log new frequencies / trunk id's"
     bool lockoutTrunkSearch = false; // "Auto Lockout after logged:" "in Trunk ID search mode"
     bool lockoutSearch = false;      // "Auto Lockout after logged:" "in Search mode"
     bool resumeTrunkSearch = false;  // "Auto Resume after logged:" "in Trunk ID search mode"

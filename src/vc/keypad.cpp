@@ -150,8 +150,8 @@ VisibleKeys visibleKeys(ReceiverModel m) {
     k.light = !fam1;
     k.chFreq = fam1 || m == ReceiverModel::BC296D || m == ReceiverModel::UBC3300;
     k.upDown = m != ReceiverModel::BC250D;
-    k.knob = m == ReceiverModel::BC296D || m == ReceiverModel::BC796D ||
-             m == ReceiverModel::UBC3300;
+    k.knob =
+        m == ReceiverModel::BC296D || m == ReceiverModel::BC796D || m == ReceiverModel::UBC3300;
     k.recordOut = fam1;
     return k;
 }

@@ -27,8 +27,20 @@ using KeySequence = std::vector<KeyStep>;
 /// 0 for BC250D, BC296D, UBC3300; 1 for BC785D, BC796D.
 int modelFamily(ReceiverModel m);
 
-enum class FunctionKey { Scan, Service, Search, Hold, Menu, Trunk, Resume, Transfer, Mute, Att,
-                         LockOut, Manual };
+enum class FunctionKey {
+    Scan,
+    Service,
+    Search,
+    Hold,
+    Menu,
+    Trunk,
+    Resume,
+    Transfer,
+    Mute,
+    Att,
+    LockOut,
+    Manual
+};
 enum class ControlKey { Down, Pri, Light, Busy, Mode, Up, Clr, ChFreq, VolumeUp, VolumeDown };
 
 /// The steps of a function key (right = the right mouse button, the held form where the key

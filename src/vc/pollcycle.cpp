@@ -176,8 +176,7 @@ void PollCycle::startTimers() {
 }
 
 void PollCycle::stopTimers() {
-    for (TimerId* id :
-         {&m_tickId, &m_readerId, &m_watchdogId, &m_resetId, &m_autoId, &m_encId}) {
+    for (TimerId* id : {&m_tickId, &m_readerId, &m_watchdogId, &m_resetId, &m_autoId, &m_encId}) {
         m_clock.cancel(*id);
         *id = 0;
     }
@@ -376,8 +375,8 @@ void PollCycle::sequenceStep(std::size_t i, bool pause) {
         return;
     }
     if (!m_sequence[i].command.empty()) sendCommand(m_sequence[i].command);
-    m_sequenceId = m_clock.singleShot(m_sequence[i].waitMs,
-                                      [this, i, pause] { sequenceStep(i + 1, pause); });
+    m_sequenceId =
+        m_clock.singleShot(m_sequence[i].waitMs, [this, i, pause] { sequenceStep(i + 1, pause); });
 }
 
 void PollCycle::pressHold() {

@@ -60,8 +60,8 @@ bool onlyDashes(std::string_view s) {
 
 bool isPrefixLayout(std::string_view line1) {
     const std::string_view two = line1.substr(0, 2);
-    const bool family = two == " M" || two == "PM" || two == " E" || two == "PE" ||
-                        two == " L" || two == "PL";
+    const bool family =
+        two == " M" || two == "PM" || two == " E" || two == "PE" || two == " L" || two == "PL";
     return family && line1.size() >= 4 && line1[3] == '-';
 }
 
@@ -121,8 +121,8 @@ bool decodeDisplay(ReceiverView& v, std::string_view reply) {
     if (contains(l3, "Bank") || contains(l3, "Range")) {
         if (contains(seg3, "#")) {
             // the blinking digit of "Bank  1234567890" is the bank being scanned
-            const std::string_view attr = seg3.size() >= 34 ? std::string_view(seg3).substr(18)
-                                                            : std::string_view();
+            const std::string_view attr =
+                seg3.size() >= 34 ? std::string_view(seg3).substr(18) : std::string_view();
             for (int k = 0; k < 10; ++k)
                 if (static_cast<std::size_t>(6 + k) < attr.size() && attr[6 + k] == '#')
                     v.currentBank = k + 1;
@@ -132,8 +132,7 @@ bool decodeDisplay(ReceiverView& v, std::string_view reply) {
         }
     }
 
-    if (contains(l2, " SCAN") || contains(l2, "CAN   ") || contains(l2, "     S"))
-        l2 = "SCANNING";
+    if (contains(l2, " SCAN") || contains(l2, "CAN   ") || contains(l2, "     S")) l2 = "SCANNING";
 
     v.lockOutLamp = endsWith(l1, "Lo");
     if (v.lockOutLamp) l1 = l1.substr(0, 14) + " L/O";
@@ -179,10 +178,9 @@ bool decodeDisplay(ReceiverView& v, std::string_view reply) {
         v.subtoneKind = SubtoneKind::Dcs;
     }
 
-    const bool sweeping = contains(l2, "SCANNING") ||
-                          (contains(l3, "SERVICE SEARCH") && !startsWith(l1, "SRVC")) ||
-                          (contains(l3, "Range ") && !startsWith(l1, "SRCH")) ||
-                          startsWith(l1, "ID S");
+    const bool sweeping =
+        contains(l2, "SCANNING") || (contains(l3, "SERVICE SEARCH") && !startsWith(l1, "SRVC")) ||
+        (contains(l3, "Range ") && !startsWith(l1, "SRCH")) || startsWith(l1, "ID S");
     if (sweeping) {
         v.busy = false;
         v.idText.clear();
@@ -377,7 +375,9 @@ KeyLamps keyLamps(const ReceiverView& v) {
         return k;
     }
     const int m = v.modeValue();
-    auto in = [m](std::initializer_list<int> l) { return std::find(l.begin(), l.end(), m) != l.end(); };
+    auto in = [m](std::initializer_list<int> l) {
+        return std::find(l.begin(), l.end(), m) != l.end();
+    };
     k.scan = in({0, 12, 13, 16, 17, 20, 21});
     k.service = in({4, 5});
     k.search = in({2, 3, 10, 11, 14, 15, 18, 19});

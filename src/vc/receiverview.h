@@ -88,8 +88,8 @@ std::string statusText(const ReceiverView& v);
 
 /// Lamps of the function keys after a mode reply.
 struct KeyLamps {
-    bool scan = false, service = false, search = false, hold = false, manual = false,
-         menu = false, trunk = false;
+    bool scan = false, service = false, search = false, hold = false, manual = false, menu = false,
+         trunk = false;
 };
 KeyLamps keyLamps(const ReceiverView& v);
 

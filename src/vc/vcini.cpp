@@ -80,15 +80,14 @@ std::string vfoIniText(const VfoIni& in, int family, int screenWidth, int screen
     return joinLines(l);
 }
 
-bool writeVfoIni(const std::filesystem::path& path, const VfoIni& ini, int family,
-                 int screenWidth, int screenHeight) {
+bool writeVfoIni(const std::filesystem::path& path, const VfoIni& ini, int family, int screenWidth,
+                 int screenHeight) {
     return writeFileSafely(path, vfoIniText(ini, family, screenWidth, screenHeight));
 }
 
 TwipsPoint statusWindowPosition(const VfoIni& ini, int screenWidth, int screenHeight) {
     if (!ini.statusCustom)
-        return {screenWidth - kStatusWindowWidth,
-                screenHeight - kStatusWindowHeight - 500};
+        return {screenWidth - kStatusWindowWidth, screenHeight - kStatusWindowHeight - 500};
     TwipsPoint p{ini.statusLeft, ini.statusTop};
     if (p.left == 0) p.left = screenWidth - 3180;
     if (p.top == 0) p.top = screenHeight - 1290 - 500;

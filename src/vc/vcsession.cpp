@@ -40,8 +40,8 @@ void VcSession::start(std::function<void()> opened) {
     m_poll.open([this, opened = std::move(opened)] {
         // the receiver's own identification decides the APCO-25 rules of the log
         const std::string& id = m_poll.identification();
-        for (ReceiverModel m : {ReceiverModel::BC250D, ReceiverModel::BC785D,
-                                ReceiverModel::BC296D, ReceiverModel::BC796D})
+        for (ReceiverModel m : {ReceiverModel::BC250D, ReceiverModel::BC785D, ReceiverModel::BC296D,
+                                ReceiverModel::BC796D})
             if (id.find(modelName(m)) != std::string::npos) m_log.setModel(m);
         if (id.find("UBC33") != std::string::npos) m_log.setModel(ReceiverModel::UBC3300);
         if (opened) opened();

@@ -9,10 +9,10 @@
 #include "sim/simaudio.h"
 #include "sim/simport.h"
 #include "store/bankstore.h"
-#include "vc/pcmcapture.h"
-#include "vc/vcsession.h"
 #include "support/testsupport.h"
 #include "vc/audiorecorder.h"
+#include "vc/pcmcapture.h"
+#include "vc/vcsession.h"
 
 using namespace zyr;
 using namespace zyr::vc;
@@ -97,7 +97,8 @@ TEST(VcAudio, OneFilePerTransmissionWithThePostBusyDelay) {
 }
 
 TEST(VcAudio, FileNames) {
-    TakeInfo t{"0851.0125", "", "Fire/EMS: \"A\"", "", "13.12.2026 10:00:01", "13.12.2026 10:00:09"};
+    TakeInfo t{"0851.0125",          "", "Fire/EMS: \"A\"", "", "13.12.2026 10:00:01",
+               "13.12.2026 10:00:09"};
     EXPECT_EQ(takeFileName(t),
               "audio_freq-0851.0125_Fire-EMS-_-A-__13.12.2026_10-00-01_to_13.12.2026_10-00-09");
     t.id = "1234";
@@ -164,8 +165,9 @@ TEST(VcAudio, ScenarioThroughTheSimulatorGivesOneWaveFilePerCall) {
     live.setScenario(*parseScenario("channel 101 154.4300 NFM POLICE\nbanktag 2 BANK1\n"
                                     "at 2 for 2 channel 101\nat 6 for 1 channel 101\n"));
     PcmCapture capture;
-    SimAudio audio(live, clock, [&] { return capture.format().sampleRate; },
-                   [&](const std::int16_t* s, std::size_t n) { capture.feed(s, n); });
+    SimAudio audio(
+        live, clock, [&] { return capture.format().sampleRate; },
+        [&](const std::int16_t* s, std::size_t n) { capture.feed(s, n); });
     AudioRecorder recorder(capture);
     recorder.setFolder(home.path());
     int n = 0;

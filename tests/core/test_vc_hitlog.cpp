@@ -25,8 +25,8 @@ ReceiverView manualOn(const std::string& freq, const std::string& channel = " 10
     v.modeClass = ModeClass::Scan;
     v.frequencyText = freq;
     v.channelText = channel;
-    v.lines = {"SCAN       " + channel.substr(0, 4) + " ", freq + " NFM   ",
-               "POLICE          ", "COUNTY          "};
+    v.lines = {"SCAN       " + channel.substr(0, 4) + " ", freq + " NFM   ", "POLICE          ",
+               "COUNTY          "};
     return v;
 }
 
@@ -244,16 +244,54 @@ TEST(VcIni, VfoAndAudioIniRoundTripExactly) {
     ASSERT_TRUE(writeVfoIni(vfo, v, 0));
     const std::string text = test::readFileBytes(vfo);
     const auto lines = splitLines(text);
-    const std::vector<std::string> want = {
-        "ZYR250-VFO ini data v1.01", "[statuswindow]", "left=9000", "top=0", "custom=1",
-        "[setup]", "color0=0", "color1=0", "color2=0", "color3=0", "color4=0", "color5=0",
-        "speed=25", "speed2=25", "keyboard=0", "centertune0=0", "centertune1=0",
-        "centertune2=0", "centertune3=0", "centertune4=0", "[offset]", "start=", "end=",
-        "shift=", "[pos]", "left=200", "top=200", "height=1000", "ontop=0", "[log]",
-        "filename = /tmp/hits.csv", "audiopath = c:\\", "[color]", "custom= 0", "[options]",
-        "option1 = 1", "option2 = 0", "option3 = 0", "option4 = 0", "option5 = 0",
-        "option6 = 0", "option7 = 0", "option8 = 0", "option9 = 0", "option10= 0",
-        "option11= 0", "option12= 1", "option13= 0"};
+    const std::vector<std::string> want = {"ZYR250-VFO ini data v1.01",
+                                           "[statuswindow]",
+                                           "left=9000",
+                                           "top=0",
+                                           "custom=1",
+                                           "[setup]",
+                                           "color0=0",
+                                           "color1=0",
+                                           "color2=0",
+                                           "color3=0",
+                                           "color4=0",
+                                           "color5=0",
+                                           "speed=25",
+                                           "speed2=25",
+                                           "keyboard=0",
+                                           "centertune0=0",
+                                           "centertune1=0",
+                                           "centertune2=0",
+                                           "centertune3=0",
+                                           "centertune4=0",
+                                           "[offset]",
+                                           "start=",
+                                           "end=",
+                                           "shift=",
+                                           "[pos]",
+                                           "left=200",
+                                           "top=200",
+                                           "height=1000",
+                                           "ontop=0",
+                                           "[log]",
+                                           "filename = /tmp/hits.csv",
+                                           "audiopath = c:\\",
+                                           "[color]",
+                                           "custom= 0",
+                                           "[options]",
+                                           "option1 = 1",
+                                           "option2 = 0",
+                                           "option3 = 0",
+                                           "option4 = 0",
+                                           "option5 = 0",
+                                           "option6 = 0",
+                                           "option7 = 0",
+                                           "option8 = 0",
+                                           "option9 = 0",
+                                           "option10= 0",
+                                           "option11= 0",
+                                           "option12= 1",
+                                           "option13= 0"};
     EXPECT_EQ(lines, want);
     EXPECT_NE(text.find("option13= 0\r\n"), std::string::npos);
     const VfoIni back = readVfoIni(vfo);

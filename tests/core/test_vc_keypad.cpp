@@ -53,7 +53,8 @@ TEST(VcKeypad, ControlKeysPerModel) {
     }
     EXPECT_TRUE(visibleKeys(ReceiverModel::BC250D).light);
     EXPECT_FALSE(visibleKeys(ReceiverModel::BC785D).light);
-    EXPECT_TRUE(visibleKeys(ReceiverModel::BC796D).knob && visibleKeys(ReceiverModel::BC796D).recordOut);
+    EXPECT_TRUE(visibleKeys(ReceiverModel::BC796D).knob &&
+                visibleKeys(ReceiverModel::BC796D).recordOut);
     EXPECT_FALSE(visibleKeys(ReceiverModel::BC785D).knob);
 
     EXPECT_EQ(commands(controlKeySteps(ControlKey::Pri, v, ReceiverModel::BC250D, true)),
@@ -98,7 +99,8 @@ TEST(VcKeypad, FunctionKeysAndManualSequences) {
         EXPECT_EQ(functionKeySteps(FunctionKey::Manual, inMode(c.mode), c.m), c.steps);
     }
 
-    EXPECT_EQ(functionKeyCaption(FunctionKey::Scan, inMode("12"), ReceiverModel::BC250D), "ID SCAN");
+    EXPECT_EQ(functionKeyCaption(FunctionKey::Scan, inMode("12"), ReceiverModel::BC250D),
+              "ID SCAN");
     EXPECT_EQ(functionKeyCaption(FunctionKey::Hold, inMode("09"), ReceiverModel::BC250D), "HOLD");
     EXPECT_EQ(functionKeyCaption(FunctionKey::Manual, inMode("Menu"), ReceiverModel::BC250D),
               "EXIT MENU");
@@ -110,9 +112,11 @@ TEST(VcKeypad, FunctionKeysAndManualSequences) {
 }
 
 TEST(VcKeypad, DirectTuneAndActiveSets) {
-    const std::pair<const char*, const char*> ok[] = {
-        {"446", "0446.0000"}, {"154.43", "0154.4300"}, {"  0154.43", "0154.4300"},
-        {"1296.12345", "1296.1234"}, {"0.5", "0000.5000"}};
+    const std::pair<const char*, const char*> ok[] = {{"446", "0446.0000"},
+                                                      {"154.43", "0154.4300"},
+                                                      {"  0154.43", "0154.4300"},
+                                                      {"1296.12345", "1296.1234"},
+                                                      {"0.5", "0000.5000"}};
     for (const auto& [in, want] : ok) {
         auto f = normaliseVfo(in);
         ASSERT_TRUE(f) << in;
@@ -133,8 +137,8 @@ TEST(VcKeypad, DirectTuneAndActiveSets) {
 TEST(VcKeypad, PresetSearchRange) {
     PresetRange r{"0420.0000", "0430.5000", "NFM", "12.5", "UHF LOW"};
     const KeySequence s = presetRangeSteps(r, 100);
-    EXPECT_EQ(commands(s), (Cmds{"KEY07", "LL04200000 J", "LU04305000 J", "TA S J UHF LOW",
-                                 "KEY01", "KEY09", "CB J", "RM NFM", "ST 12.5K"}));
+    EXPECT_EQ(commands(s), (Cmds{"KEY07", "LL04200000 J", "LU04305000 J", "TA S J UHF LOW", "KEY01",
+                                 "KEY09", "CB J", "RM NFM", "ST 12.5K"}));
     EXPECT_EQ(s.front(), (KeyStep{"", 100}));
     r.step = "6.25";
     EXPECT_EQ(commands(presetRangeSteps(r, 100)).back(), "RM NFM");

@@ -82,7 +82,8 @@ TEST(VcScenario, ScanHitsAndSubtonesBecomeLogLines) {
                             ",  , 10:00:00 , NFM,2026-12-13");
     EXPECT_EQ(rig.lines[1], "SCAN , 3:CITY             ,  205: , 0155.1000 ,  ,  ,  , 10:00:00 , "
                             "FM ,2026-12-13");
-    EXPECT_EQ(rig.lines[2], "SUB , 3 ,  205 , 0155.1000 ,   , 100.0 ,   , 10:00:00, FM ,2026-12-13");
+    EXPECT_EQ(rig.lines[2],
+              "SUB , 3 ,  205 , 0155.1000 ,   , 100.0 ,   , 10:00:00, FM ,2026-12-13");
     EXPECT_EQ(rig.lines[3], "DCS , 3 ,  205 , 0155.1000 ,   ,   , 023 , 10:00:00, FM ,2026-12-13");
     EXPECT_EQ(rig.session->poll().retryCount(), 0);
     EXPECT_FALSE(rig.session->poll().noCommunication());

@@ -46,7 +46,8 @@ QSize LcdDisplay::sizeHint() const {
 void LcdDisplay::showView(const ReceiverView& v) {
     for (int n = 0; n < 4; ++n) {
         m_lines[n] = v.lines[n];
-        m_attrs[n] = v.segments[n].size() >= 34 ? v.segments[n].substr(18, 16) : std::string(16, ' ');
+        m_attrs[n] =
+            v.segments[n].size() >= 34 ? v.segments[n].substr(18, 16) : std::string(16, ' ');
         m_reverse[n] = v.lineReverse[n];
     }
     update();
@@ -191,15 +192,16 @@ void Lcd2::refresh() {
     setLamp(m_lockOut, v.lockOutLamp, QColor(255, 200, 0));
     setLamp(m_att, v.attenuatorOn, QColor(255, 200, 0));
     setLamp(m_mute, v.muteLamp, QColor(255, 200, 0));
-    QString values = QStringLiteral("Freq: %1   Mod: %2   Step: %3   Ch: %4   Bank: %5")
-                         .arg(QString::fromLatin1(v.frequencyText.c_str()),
-                              QString::fromLatin1(v.modulation.c_str()),
-                              QString::fromLatin1(v.stepText.c_str()),
-                              QString::fromLatin1(v.channelText.c_str()))
-                         .arg(v.currentBank);
+    QString values =
+        QStringLiteral("Freq: %1   Mod: %2   Step: %3   Ch: %4   Bank: %5")
+            .arg(QString::fromLatin1(v.frequencyText.c_str()),
+                 QString::fromLatin1(v.modulation.c_str()), QString::fromLatin1(v.stepText.c_str()),
+                 QString::fromLatin1(v.channelText.c_str()))
+            .arg(v.currentBank);
     if (v.trunkIdMode && v.idValid)
-        values += QStringLiteral("   ID: %1 %2").arg(QString::fromLatin1(v.idText.c_str()),
-                                                     QString::fromLatin1(m_session.log().trunkTag().c_str()));
+        values += QStringLiteral("   ID: %1 %2")
+                      .arg(QString::fromLatin1(v.idText.c_str()),
+                           QString::fromLatin1(m_session.log().trunkTag().c_str()));
     if (v.subtoneKind != SubtoneKind::None)
         values += QStringLiteral("   Tone: %1").arg(QString::fromLatin1(v.subtoneText.c_str()));
     m_values->setText(values);
