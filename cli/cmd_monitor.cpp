@@ -8,6 +8,7 @@
 #include <string>
 
 #include "commands.h"
+#include "platform/folders.h"
 #include "platform/qt/portfactory.h"
 #include "platform/qt/qtclock.h"
 #include "sim/simport.h"
@@ -82,6 +83,7 @@ int cmdMonitor(const Args& args) {
     settings.baud = baud;
     settings.retryForever = retryForever;
     vc::VcSession session(*port, clock, settings);
+    session.setVersionFile(programFolder() / "version.ini");
     vc::LogOptions options;
     options.onlyNew = onlyNew;
     session.log().setOptions(options);

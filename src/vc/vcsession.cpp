@@ -1,5 +1,7 @@
 #include "vc/vcsession.h"
 
+#include "app/textfile.h"
+
 namespace zyr::vc {
 
 namespace {
@@ -44,6 +46,7 @@ void VcSession::start(std::function<void()> opened) {
                                 ReceiverModel::BC796D})
             if (id.find(modelName(m)) != std::string::npos) m_log.setModel(m);
         if (id.find("UBC33") != std::string::npos) m_log.setModel(ReceiverModel::UBC3300);
+        if (!m_versionFile.empty()) writeFileSafely(m_versionFile, id + "\r\n");
         if (opened) opened();
     });
     armProducer();

@@ -5,6 +5,7 @@
 // resume after a hit) go out on the same line. The window and `zyr250-cli monitor` both sit
 // on this.
 
+#include <filesystem>
 #include <functional>
 
 #include "vc/audiorecorder.h"
@@ -26,6 +27,9 @@ public:
     /// Stops polling and logging, closes the port and the log file.
     void stop();
 
+    /// The identification reply is written to this file as one line at opening
+    /// (version.ini in the program folder for the window and the monitor).
+    void setVersionFile(std::filesystem::path p) { m_versionFile = std::move(p); }
     /// Records per transmission from now on (ticked every 25 ms); null stops it.
     void setRecorder(AudioRecorder* recorder);
 
@@ -46,6 +50,7 @@ private:
     std::function<void(PollEvent)> m_observer;
     std::function<LogTime()> m_time = logTimeNow;
     TimerId m_producer = 0;
+    std::filesystem::path m_versionFile;
     AudioRecorder* m_recorder = nullptr;
     TimerId m_recorderTick = 0;
 };

@@ -63,6 +63,8 @@ rc=$?
 MONPID=""
 [ "$rc" = 0 ] || fail "monitor ended with $rc after Ctrl+C"
 grep -q '^SI BC250D' "$WORK/err" || fail "no identification on stderr"
+[ "$(cat "$ZYR250_HOME/version.ini" 2>/dev/null)" = $'SI BC250D,0000000000,104\r' ] ||
+    fail "version.ini does not hold the identification"
 
 want1='SCAN , 2:COUNTY           ,  101:POLICE           , 0154.4300 ,  ,  ,  , '
 want2='SCAN , 3:                 ,  205: , 0155.1000 ,  ,  ,  , '

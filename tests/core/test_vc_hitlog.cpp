@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "app/textfile.h"
+#include "platform/memoryusersettings.h"
 #include "store/bankstore.h"
 #include "support/testsupport.h"
+#include "vc/displaysettings.h"
 #include "vc/hitlog.h"
 #include "vc/vcini.h"
 
@@ -322,4 +324,31 @@ TEST(VcIni, StatusWindowPosition) {
     EXPECT_EQ(statusWindowPosition(v, 19200, 14400), (TwipsPoint{100, 200}));
     v.statusTop = 0;
     EXPECT_EQ(statusWindowPosition(v, 19200, 14400), (TwipsPoint{100, 14400 - 1290 - 500}));
+}
+
+TEST(VcIni, DisplaySettingsAndAudioStart) {
+    MemoryUserSettings us;
+    DisplaySettings d = readDisplaySettings(us);
+    EXPECT_EQ(d.fontName, "Terminal");
+    EXPECT_EQ(d.fontSize, 24);
+    EXPECT_TRUE(d.bold);
+    EXPECT_EQ(d.textColour, 16776960u);
+    EXPECT_EQ(d.windowBackground, 4210752u);
+    us.setValue("TovegZYR250", "VirtualControl", "Fontname", "Ar");
+    us.setValue("TovegZYR250", "VirtualControl", "Fontsize", "40");
+    us.setValue("TovegZYR250", "VirtualControl", "color2", "255");
+    d = readDisplaySettings(us);
+    EXPECT_EQ(d.fontName, "Terminal");
+    EXPECT_EQ(d.fontSize, 24);
+    EXPECT_EQ(d.textBackground, 255u);
+    d.textColour = 65280;
+    writeDisplaySettings(us, d);
+    EXPECT_EQ(us.get("TovegZYR250", "VirtualControl", "color4"), "65280");
+    d.resetColours();
+    EXPECT_EQ(d.textBackground, 0u);
+
+    EXPECT_FALSE(readAudioStart(us));
+    writeAudioStart(us, true);
+    EXPECT_EQ(us.get("Software\\Toveg\\ZYR250P", "settings", "audiostart="), "1x");
+    EXPECT_TRUE(readAudioStart(us));
 }
