@@ -52,6 +52,7 @@ public:
     HitLog& operator=(const HitLog&) = delete;
 
     void setModel(ReceiverModel m) { m_model = m; }
+    ReceiverModel model() const { return m_model; }
     void setOptions(const LogOptions& o) { m_options = o; }
     const LogOptions& options() const { return m_options; }
     /// The ID table for the tag look-up (may be null).

@@ -3,6 +3,10 @@
 // ZYR_GRAB set, the window is saved as /tmp/lcd2-*.png.
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QtTest>
 
 #include "platform/virtualclock.h"
@@ -55,6 +59,36 @@ void TestLcd2::followsTheReceiver() {
     auto* values = w.findChild<QLabel*>(QStringLiteral("decodedValues"));
     QVERIFY(values->text().contains(QStringLiteral("Freq: 0154.4300")));
     if (qEnvironmentVariableIsSet("ZYR_GRAB")) w.grab().save(QStringLiteral("/tmp/lcd2-hit.png"));
+
+    // the keys follow the mode; the hit is in the History
+    auto* scan = w.findChild<QPushButton*>(QStringLiteral("functionKey0"));
+    QCOMPARE(scan->text(), QStringLiteral("SCAN"));
+    QVERIFY(scan->styleSheet().contains(QStringLiteral("#ffd000")));
+    QVERIFY2(!w.findChild<QPushButton*>(QStringLiteral("controlKey5"))->isVisibleTo(&w),
+             "no UP key on the BC250D");
+    auto* grid = w.findChild<QTableWidget*>(QStringLiteral("historyGrid"));
+    QCOMPARE(grid->item(0, 3)->text(), QStringLiteral(" 0154.4300 "));
+
+    // direct tune: refused characters dropped, the field normalised, MA999 and RF sent
+    auto* vfo = w.findChild<QLineEdit*>(QStringLiteral("vfoField"));
+    vfo->clear();
+    QTest::keyClicks(vfo, QStringLiteral("44/6a"));
+    QCOMPARE(vfo->text(), QStringLiteral("446"));
+    const std::size_t from = port.written().size();
+    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("tuneButton")), Qt::LeftButton);
+    QCOMPARE(vfo->text(), QStringLiteral("0446.0000"));
+    clock.advance(10);
+    QVERIFY(port.written().find("MA999\r\nRF04460000\r\n", from) != std::string::npos);
+
+    // HOLD through the key
+    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("functionKey3")), Qt::LeftButton);
+    clock.advance(1500);
+    QCOMPARE(status->text(), QStringLiteral("Status: Manual Mode - Bank: 2"));
+    w.findChild<QTabWidget*>(QStringLiteral("tabs"))->setCurrentIndex(1);
+    if (qEnvironmentVariableIsSet("ZYR_GRAB"))
+        w.grab().save(QStringLiteral("/tmp/lcd2-history.png"));
+    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("clearHistory")), Qt::LeftButton);
+    QCOMPARE(grid->item(0, 3)->text(), QString());
     session.stop();
 }
 

@@ -1,9 +1,17 @@
 #include "vc/ui/lcd2.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QVBoxLayout>
+
+#include "vc/keypad.h"
 
 namespace zyr::vc {
 
@@ -162,9 +170,14 @@ Lcd2::Lcd2(VcSession& session, Clock& clock, QWidget* parent)
     v->addWidget(m_status);
     v->addLayout(lamps);
     v->addWidget(m_values);
-    v->addStretch();
+    auto* tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("tabs"));
+    tabs->addTab(buildKeyboard(), QStringLiteral("Keyboard"));
+    tabs->addTab(buildHistory(), QStringLiteral("History"));
+    v->addWidget(tabs);
 
     m_session.setObserver([this](PollEvent) { refresh(); });
+    m_session.log().setLineHandler([this](const std::string&) { refreshHistory(); });
     refresh();
     armBlink();
 }
@@ -172,6 +185,159 @@ Lcd2::Lcd2(VcSession& session, Clock& clock, QWidget* parent)
 Lcd2::~Lcd2() {
     m_clock.cancel(m_blinkTimer);
     m_session.setObserver({});
+    m_session.log().setLineHandler({});
+}
+
+QWidget* Lcd2::buildKeyboard() {
+    auto* page = new QWidget;
+    page->setAutoFillBackground(true);
+    auto* grid = new QGridLayout(page);
+    for (int i = 0; i < 12; ++i) {
+        auto* b = new QPushButton(page);
+        b->setObjectName(QStringLiteral("functionKey%1").arg(i));
+        b->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(b, &QPushButton::clicked, this, [this, i] { pressFunction(i, false); });
+        connect(b, &QPushButton::customContextMenuRequested, this,
+                [this, i] { pressFunction(i, true); });
+        grid->addWidget(b, i / 4, i % 4);
+        m_function[i] = b;
+    }
+    static const char* const kControl[] = {"DOWN", "PRI", "LIGHT",   "Busy", "MODE",
+                                           "UP",   "CLR", "CH/FREQ", "V UP", "V DOWN"};
+    for (int i = 0; i < 10; ++i) {
+        auto* b = new QPushButton(QString::fromLatin1(kControl[i]), page);
+        b->setObjectName(QStringLiteral("controlKey%1").arg(i));
+        b->setContextMenuPolicy(Qt::CustomContextMenu);
+        // control keys act when the button goes down
+        connect(b, &QPushButton::pressed, this, [this, i] { pressControl(i, false); });
+        connect(b, &QPushButton::customContextMenuRequested, this,
+                [this, i] { pressControl(i, true); });
+        grid->addWidget(b, 3 + i / 5, i % 5);
+        m_control[i] = b;
+    }
+    m_control[3]->setEnabled(false); // the busy lamp, not a key
+    for (int i = 0; i < 12; ++i) {
+        auto* b = new QPushButton(page);
+        b->setObjectName(QStringLiteral("digitKey%1").arg(i));
+        connect(b, &QPushButton::clicked, this,
+                [this, i] { m_session.poll().runSequence(digitKeySteps(i), false); });
+        grid->addWidget(b, 5 + i / 6, i % 6);
+        m_digit[i] = b;
+    }
+    auto* vfoRow = new QHBoxLayout;
+    vfoRow->addWidget(new QLabel(QStringLiteral("VFO:"), page));
+    m_vfo = new QLineEdit(QStringLiteral("0400.0000"), page);
+    m_vfo->setObjectName(QStringLiteral("vfoField"));
+    connect(m_vfo, &QLineEdit::textEdited, this, [this](const QString& t) {
+        QString kept;
+        for (QChar c : t)
+            if (c.unicode() < 128 && vfoCharAccepted(static_cast<char>(c.unicode()))) kept += c;
+        if (kept != t) m_vfo->setText(kept); // a refused keystroke is dropped
+    });
+    connect(m_vfo, &QLineEdit::returnPressed, this, [this] { tune(); });
+    auto* tuneButton = new QPushButton(QStringLiteral("Tune"), page);
+    tuneButton->setObjectName(QStringLiteral("tuneButton"));
+    connect(tuneButton, &QPushButton::clicked, this, [this] { tune(); });
+    vfoRow->addWidget(m_vfo);
+    vfoRow->addWidget(tuneButton);
+    vfoRow->addStretch();
+    grid->addLayout(vfoRow, 7, 0, 1, 6);
+    return page;
+}
+
+QWidget* Lcd2::buildHistory() {
+    auto* page = new QWidget;
+    auto* v = new QVBoxLayout(page);
+    m_history = new QTableWidget(kHistoryRows, 9, page);
+    m_history->setObjectName(QStringLiteral("historyGrid"));
+    QStringList headers;
+    for (const char* h : kHistoryHeaders)
+        headers << QString::fromLatin1(h);
+    m_history->setHorizontalHeaderLabels(headers);
+    m_history->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // twips widths of the columns, 15 twips a pixel
+    const int widths[] = {800, 1200, 1500, 1000, 1000, 700, 550, 1400, 700};
+    for (int c = 0; c < 9; ++c)
+        m_history->setColumnWidth(c, widths[c] / 15);
+    auto* clear = new QPushButton(QStringLiteral("Clear History"), page);
+    clear->setObjectName(QStringLiteral("clearHistory"));
+    connect(clear, &QPushButton::clicked, this, [this] {
+        m_session.log().clearHistory();
+        refreshHistory();
+    });
+    v->addWidget(m_history);
+    v->addWidget(clear);
+    return page;
+}
+
+void Lcd2::refreshHistory() {
+    const auto& rows = m_session.log().history();
+    for (int r = 0; r < kHistoryRows; ++r)
+        for (int c = 0; c < 9; ++c) {
+            const QString text = r < static_cast<int>(rows.size())
+                                     ? QString::fromLatin1(rows[r][c].c_str())
+                                     : QString();
+            auto* item = m_history->item(r, c);
+            if (!item) {
+                item = new QTableWidgetItem;
+                m_history->setItem(r, c, item);
+            }
+            if (item->text() != text) item->setText(text);
+        }
+}
+
+void Lcd2::pressFunction(int index, bool right) {
+    PollCycle& poll = m_session.poll();
+    const auto k = static_cast<FunctionKey>(index);
+    const KeySequence steps = functionKeySteps(k, poll.view(), m_session.log().model(), right);
+    const bool restart =
+        (k == FunctionKey::Hold || k == FunctionKey::Manual) && poll.retryCount() > 18;
+    poll.runSequence(steps, false, [this, restart] {
+        if (restart) m_session.poll().restartCommunication();
+    });
+}
+
+void Lcd2::pressControl(int index, bool right) {
+    PollCycle& poll = m_session.poll();
+    const auto k = static_cast<ControlKey>(index);
+    poll.runSequence(controlKeySteps(k, poll.view(), m_session.log().model(), right),
+                     k == ControlKey::Mode);
+}
+
+void Lcd2::tune() {
+    const auto f = normaliseVfo(m_vfo->text().toStdString());
+    if (!f) return;
+    m_vfo->setText(QString::fromStdString(*f));
+    m_session.poll().runSequence(tuneSteps(*f), false);
+}
+
+void Lcd2::refreshKeys() {
+    const ReceiverView& v = m_session.poll().view();
+    const ReceiverModel m = m_session.log().model();
+    const KeyLamps lamps = keyLamps(v);
+    const bool lit[12] = {lamps.scan, lamps.service,  lamps.search,  lamps.hold,
+                          lamps.menu, lamps.trunk,    false,         false,
+                          false,      v.attenuatorOn, v.lockOutLamp, lamps.manual};
+    const bool menu = v.modeNumber == "Menu";
+    for (int i = 0; i < 12; ++i) {
+        const auto k = static_cast<FunctionKey>(i);
+        m_function[i]->setText(QString::fromLatin1(functionKeyCaption(k, v, m).c_str()));
+        m_function[i]->setStyleSheet(lit[i] ? QStringLiteral("background: #ffd000;") : QString());
+        // in the menu only MENU (BACK) and MANUAL (EXIT MENU) stay
+        m_function[i]->setVisible(!menu || k == FunctionKey::Menu || k == FunctionKey::Manual);
+    }
+    for (int i = 0; i < 12; ++i)
+        m_digit[i]->setText(QString::fromLatin1(digitKeyCaption(i, v).c_str()));
+    const VisibleKeys vis = visibleKeys(m);
+    const auto ck = [this](ControlKey k) { return m_control[static_cast<int>(k)]; };
+    ck(ControlKey::Light)->setVisible(vis.light && !menu);
+    ck(ControlKey::ChFreq)->setVisible(vis.chFreq);
+    ck(ControlKey::Up)->setVisible(vis.upDown);
+    ck(ControlKey::Down)->setVisible(vis.upDown);
+    ck(ControlKey::VolumeUp)->setVisible(vis.knob);
+    ck(ControlKey::VolumeDown)->setVisible(vis.knob);
+    for (ControlKey k : {ControlKey::Pri, ControlKey::Mode, ControlKey::Clr})
+        ck(k)->setVisible(!menu);
 }
 
 void Lcd2::armBlink() {
@@ -205,6 +371,7 @@ void Lcd2::refresh() {
     if (v.subtoneKind != SubtoneKind::None)
         values += QStringLiteral("   Tone: %1").arg(QString::fromLatin1(v.subtoneText.c_str()));
     m_values->setText(values);
+    refreshKeys();
 }
 
 } // namespace zyr::vc

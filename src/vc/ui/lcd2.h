@@ -8,10 +8,15 @@
 #include <QFont>
 #include <QWidget>
 
+#include <array>
+
 #include "platform/clock.h"
 #include "vc/vcsession.h"
 
 class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
 
 namespace zyr::vc {
 
@@ -67,6 +72,13 @@ public:
 
 private:
     void armBlink();
+    QWidget* buildKeyboard();
+    QWidget* buildHistory();
+    void refreshKeys();
+    void refreshHistory();
+    void pressFunction(int index, bool right);
+    void pressControl(int index, bool right);
+    void tune();
 
     VcSession& m_session;
     Clock& m_clock;
@@ -79,6 +91,11 @@ private:
     QLabel* m_att = nullptr;
     QLabel* m_mute = nullptr;
     QLabel* m_values = nullptr;
+    std::array<QPushButton*, 12> m_function{};
+    std::array<QPushButton*, 10> m_control{};
+    std::array<QPushButton*, 12> m_digit{};
+    QLineEdit* m_vfo = nullptr;
+    QTableWidget* m_history = nullptr;
 };
 
 } // namespace zyr::vc
