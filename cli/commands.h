@@ -23,6 +23,7 @@ int cmdDeleteBank(const Args& args);  // delete-bank                         (cm
 int cmdExport(const Args& args);      // export csv                          (cmd_fileio.cpp)
 int cmdImport(const Args& args);      // import csv|text|icf|mem             (cmd_fileio.cpp)
 int cmdRr(const Args& args);          // rr list | import (RadioReference)   (cmd_rr.cpp)
+int cmdMonitor(const Args& args);     // monitor                             (cmd_monitor.cpp)
 
 // Usage texts of the command groups, printed on standard output for --help.
 const char* memUsage();   // cmd_mem.cpp
@@ -31,5 +32,6 @@ const char* linkUsage();  // cmd_link.cpp: detect, read, send, delete-bank
 const char* exportUsage();  // cmd_fileio.cpp
 const char* importUsage();  // cmd_fileio.cpp
 const char* rrUsage();      // cmd_rr.cpp
+const char* monitorUsage(); // cmd_monitor.cpp
 
 }  // namespace zyr::cli

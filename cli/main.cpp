@@ -25,10 +25,11 @@ const char* kUsage =
     "Receiver (device: a serial device path or sim:MODEL):\n"
     "  detect [--device D]...\n"
     "  read --device D --baud B --out FILE [--banks all|N] [--range FROM-TO] [--merge IN]\n"
-    "       [--data freq,tid,tbs,search] [--delay MS]\n"
+    "       [--data freq,tid,tbs,search] [--delay MS] [--pace fixed|reply]\n"
     "  send --device D --baud B --in FILE [--banks all|N] [--range FROM-TO] [--delay MS]\n"
-    "       [--data freq,tid,tbs,search] [--yes] [--changed]\n"
+    "       [--data freq,tid,tbs,search] [--pace fixed|reply] [--yes] [--changed]\n"
     "  delete-bank --device D --bank N --yes\n"
+    "  monitor --device D [--baud B] [--seconds N] [--log FILE] [--only-new] [--retry-forever]\n"
     "Lists to and from other programs:\n"
     "  export csv --in A.mem --out B.csv ...     (see export --help)\n"
     "  import csv|text|icf|mem --from SOURCE --bank N --in A.mem --out B.mem ...\n"
@@ -55,6 +56,7 @@ const Command kCommands[] = {
     {"export", zyr::cli::cmdExport, zyr::cli::exportUsage},
     {"import", zyr::cli::cmdImport, zyr::cli::importUsage},
     {"rr", zyr::cli::cmdRr, zyr::cli::rrUsage},
+    {"monitor", zyr::cli::cmdMonitor, zyr::cli::monitorUsage},
 };
 
 const Command* findCommand(const std::string& name) {

@@ -152,6 +152,8 @@ std::string SimReceiver::channelStatus(int ch) const {
 
 std::string SimReceiver::handleLine(std::string_view line) {
     if (line.empty()) return {};
+    if (m_live)
+        if (auto r = m_live(line)) return *r;
     SimChannel& cur = channel(m_current);
     const bool bc7 = family() == Family::BC7xx;
 

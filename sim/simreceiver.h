@@ -6,6 +6,7 @@
 // also produces the four display lines.
 
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -92,6 +93,13 @@ public:
     int menuValue(const std::string& walk) const;
     void setMenuValue(const std::string& walk, int option) { m_menuValues[walk] = option; }
 
+    /// A live receiver (scanning, traffic) answers a line first when it wants to; nothing
+    /// leaves the line to the memory and menu model.
+    using LiveHandler = std::function<std::optional<std::string>(std::string_view)>;
+    void setLiveHandler(LiveHandler h) { m_live = std::move(h); }
+    /// True while a menu is open (the display and "MD" are the menu's).
+    bool inMenu() const { return m_where != Where::Idle; }
+
     /// The four display lines as they stand.
     std::array<LcdLine, 4> display() const;
 
@@ -147,6 +155,7 @@ private:
     Where m_where = Where::Idle;
     std::string m_path; // digits and marks pressed in the menu
     int m_steps = 0;    // BC7xx: KEY07 presses in a bank's trunk menu
+    LiveHandler m_live;
 };
 
 } // namespace zyr

@@ -1,12 +1,14 @@
 // zyr250-sim: serves a simulated receiver on a pseudo-terminal, so that the program (or any
 // terminal tool) can open it as a real serial device.
 //
-//   zyr250-sim --model BC296D [--latency-ms 5] [--state FILE] [--jitter-ms N] [--seed N]
-//              [--late-rate R] [--drop-rate R] [--split-rate R] [--error-rate R]
+//   zyr250-sim --model BC296D [--latency-ms 5] [--state FILE] [--scenario FILE] [--jitter-ms N]
+//              [--seed N] [--late-rate R] [--drop-rate R] [--split-rate R] [--error-rate R]
 //              [--garbage-rate R]
 //
 // The rates (0..1) make it answer as a receiver at its worst: that share of the replies
 // late (320-400 ms), lost, split in two writes, "ERR", or preceded by line noise.
+// With --scenario the receiver runs live: it scans and stops on the scenario's traffic
+// (format in sim/scenario.h), timed from the start of the program.
 //
 // Prints the path of the terminal's slave side on one line and answers until it is ended;
 // SIGTERM or SIGINT save the state to FILE when one was given.
@@ -28,6 +30,8 @@
 #include <memory>
 #include <string>
 
+#include "sim/scenario.h"
+#include "sim/simlive.h"
 #include "sim/simport.h"
 
 namespace {
@@ -62,9 +66,9 @@ int baudOf(speed_t s) {
 
 int usage() {
     std::cerr << "usage: zyr250-sim --model BC250D|BC785D|BC296D|BC796D|UBC3300 "
-                 "[--latency-ms N] [--state FILE] [--jitter-ms N] [--seed N]\n"
-                 "       [--late-rate R] [--drop-rate R] [--split-rate R] [--error-rate R]\n"
-                 "       [--garbage-rate R]\n";
+                 "[--latency-ms N] [--state FILE] [--scenario FILE] [--jitter-ms N]\n"
+                 "       [--seed N] [--late-rate R] [--drop-rate R] [--split-rate R]\n"
+                 "       [--error-rate R] [--garbage-rate R]\n";
     return 2;
 }
 
@@ -73,6 +77,7 @@ int usage() {
 int main(int argc, char** argv) {
     std::string modelText;
     std::string statePath;
+    std::string scenarioPath;
     int latencyMs = 5;
     zyr::SimTiming timing;
     auto rate = [](const char* text, double& out) {
@@ -112,6 +117,8 @@ int main(int argc, char** argv) {
             if (!rate(argv[++i], timing.errorRate)) return usage();
         } else if (a == "--garbage-rate") {
             if (!rate(argv[++i], timing.garbageRate)) return usage();
+        } else if (a == "--scenario") {
+            scenarioPath = argv[++i];
         } else {
             return usage();
         }
@@ -124,6 +131,17 @@ int main(int argc, char** argv) {
         !receiver->loadState(statePath)) {
         std::cerr << "zyr250-sim: cannot read state file " << statePath << "\n";
         return 1;
+    }
+    std::unique_ptr<zyr::SimLive> live;
+    if (!scenarioPath.empty()) {
+        std::string error;
+        auto scenario = zyr::loadScenario(scenarioPath, &error);
+        if (!scenario) {
+            std::cerr << "zyr250-sim: scenario " << scenarioPath << ": " << error << "\n";
+            return 1;
+        }
+        live = std::make_unique<zyr::SimLive>(*receiver, [] { return nowUs() / 1000; });
+        live->setScenario(*scenario);
     }
     zyr::SimLine line(receiver);
     line.setLatencyMs(latencyMs);

@@ -1,0 +1,209 @@
+// Recording per transmission over a fake capture device: one take per call with the
+// post-busy delay, the file names, the Record Out rule and every device failure.
+#include <gtest/gtest.h>
+
+#include <sndfile.h>
+
+#include "platform/virtualclock.h"
+#include "sim/scenario.h"
+#include "sim/simaudio.h"
+#include "sim/simport.h"
+#include "store/bankstore.h"
+#include "support/testsupport.h"
+#include "vc/audiorecorder.h"
+#include "vc/pcmcapture.h"
+#include "vc/vcsession.h"
+
+using namespace zyr;
+using namespace zyr::vc;
+
+namespace {
+
+struct FakeCapture final : AudioCapture {
+    bool reset() override {
+        log += "reset;";
+        return true;
+    }
+    Prepared prepare(int q) override {
+        log += "prepare" + std::to_string(q) + ";";
+        return prepared;
+    }
+    bool record() override {
+        log += "record;";
+        return recordOk;
+    }
+    bool stop() override {
+        log += "stop;";
+        return true;
+    }
+    bool save(const std::filesystem::path& f) override {
+        log += "save;";
+        if (!saveOk) return false;
+        test::writeFileBytes(f, "RIFF");
+        return true;
+    }
+    void close() override { log += "close;"; }
+    std::string log;
+    Prepared prepared = Prepared::Ok;
+    bool recordOk = true, saveOk = true;
+};
+
+ReceiverView busyOn(bool busy) {
+    ReceiverView v;
+    v.busy = busy;
+    v.frequencyText = "0154.4300";
+    v.channelText = " 101";
+    v.lines = {"SCAN       101  ", "0154.4300 NFM   ", "POLICE          ", "BANK1           "};
+    return v;
+}
+
+struct Rig {
+    Rig() : rec(cap) {
+        rec.setFolder(home.path());
+        rec.setTimeSource([this] { return "2026-12-13 10:00:" + std::to_string(10 + ++n); });
+        rec.setMessageHandler([this](const std::string& m) { messages.push_back(m); });
+        rec.setRecording(true);
+    }
+    // busy pattern: (on?, milliseconds), ticked every 25 ms
+    void run(std::initializer_list<std::pair<bool, int>> pattern) {
+        for (const auto& [on, ms] : pattern)
+            for (int t = 0; t < ms; t += 25) {
+                rec.tick(busyOn(on), now);
+                now += 25;
+            }
+    }
+    test::TempHome home;
+    FakeCapture cap;
+    AudioRecorder rec;
+    std::int64_t now = 0;
+    int n = 0;
+    std::vector<std::string> messages;
+};
+
+} // namespace
+
+TEST(VcAudio, OneFilePerTransmissionWithThePostBusyDelay) {
+    Rig r;
+    r.rec.setPostBusyDelayMs(300);
+    r.run({{false, 200}, {true, 1000}, {false, 200}, {true, 500}, {false, 400}});
+    ASSERT_EQ(r.rec.saved().size(), 1u) << "a gap shorter than the delay keeps one take";
+    EXPECT_EQ(r.rec.saved()[0].filename().string(),
+              "audio_freq-0154.4300_POLICE_BANK1_2026-12-13_10-00-11_to_2026-12-13_10-00-12.wav");
+    EXPECT_TRUE(std::filesystem::exists(r.rec.saved()[0]));
+    EXPECT_EQ(r.cap.log, "reset;prepare0;record;stop;save;reset;");
+    r.run({{true, 100}, {false, 400}});
+    EXPECT_EQ(r.rec.saved().size(), 2u);
+    EXPECT_TRUE(r.messages.empty());
+}
+
+TEST(VcAudio, FileNames) {
+    TakeInfo t{"0851.0125",          "", "Fire/EMS: \"A\"", "", "13.12.2026 10:00:01",
+               "13.12.2026 10:00:09"};
+    EXPECT_EQ(takeFileName(t),
+              "audio_freq-0851.0125_Fire-EMS-_-A-__13.12.2026_10-00-01_to_13.12.2026_10-00-09");
+    t.id = "1234";
+    t.channelTag = "..\\..\\x";
+    EXPECT_EQ(takeFileName(t).substr(0, 38), "audio_id-1234_freq-0851.0125_..-..-x__");
+}
+
+TEST(VcAudio, RecordOutAndFailures) {
+    {
+        Rig r;
+        BankStore store;
+        store.cell(1, 1, FRecord) = "0";
+        r.rec.setUseRecordOut(true, &store);
+        r.run({{true, 300}, {false, 300}});
+        EXPECT_TRUE(r.rec.saved().empty());
+        store.cell(1, 1, FRecord) = "1";
+        r.run({{true, 300}, {false, 300}});
+        EXPECT_EQ(r.rec.saved().size(), 1u);
+    }
+    {
+        Rig r;
+        r.cap.prepared = AudioCapture::Prepared::FormatRefused;
+        r.run({{true, 300}, {false, 300}, {true, 300}});
+        EXPECT_EQ(r.messages, std::vector<std::string>{kNoAudioDevice});
+        EXPECT_TRUE(r.rec.disabled());
+        r.cap.prepared = AudioCapture::Prepared::Ok;
+        r.rec.reset();
+        r.run({{true, 300}, {false, 300}});
+        EXPECT_EQ(r.rec.saved().size(), 1u);
+    }
+    {
+        Rig r;
+        r.cap.recordOk = false;
+        r.run({{true, 300}});
+        EXPECT_EQ(r.messages, std::vector<std::string>{kNoRecordingDevice});
+        EXPECT_TRUE(r.rec.disabled());
+    }
+    {
+        Rig r;
+        r.cap.prepared = AudioCapture::Prepared::SeekRefused;
+        r.run({{true, 50}});
+        EXPECT_EQ(r.messages.front(), kStartFailed);
+        EXPECT_FALSE(r.rec.disabled());
+    }
+    {
+        Rig r;
+        r.cap.saveOk = false;
+        r.run({{true, 100}, {false, 300}, {true, 100}});
+        ASSERT_EQ(r.messages.size(), 1u);
+        EXPECT_EQ(r.messages[0].rfind(kSaveFailed, 0), 0u);
+        EXPECT_TRUE(r.rec.takeRunning()) << "the next take proceeds";
+        r.rec.stopRecording();
+        EXPECT_FALSE(r.rec.recording());
+        EXPECT_FALSE(r.rec.takeRunning());
+    }
+}
+
+TEST(VcAudio, ScenarioThroughTheSimulatorGivesOneWaveFilePerCall) {
+    test::TempHome home;
+    VirtualClock clock;
+    auto rx = std::make_shared<SimReceiver>(ReceiverModel::BC250D);
+    SimPort port(rx, clock);
+    SimLive live(*rx, [&clock] { return clock.nowMs(); });
+    live.setScenario(*parseScenario("channel 101 154.4300 NFM POLICE\nbanktag 2 BANK1\n"
+                                    "at 2 for 2 channel 101\nat 6 for 1 channel 101\n"));
+    PcmCapture capture;
+    SimAudio audio(
+        live, clock, [&] { return capture.format().sampleRate; },
+        [&](const std::int16_t* s, std::size_t n) { capture.feed(s, n); });
+    AudioRecorder recorder(capture);
+    recorder.setFolder(home.path());
+    int n = 0;
+    recorder.setTimeSource([&] { return "2026-12-13 10:00:0" + std::to_string(n++); });
+    recorder.setRecording(true);
+    PollSettings s;
+    s.device = "sim:BC250D";
+    VcSession session(port, clock, s);
+    session.setRecorder(&recorder);
+    session.start();
+    clock.advance(9000);
+    ASSERT_EQ(recorder.saved().size(), 2u);
+    EXPECT_EQ(recorder.saved()[0].filename().string().substr(0, 40),
+              "audio_freq-0154.4300_POLICE_BANK1_2026-1");
+
+    const double want[] = {2.0, 1.0};
+    for (int i = 0; i < 2; ++i) {
+        SF_INFO info{};
+        SNDFILE* f = sf_open(recorder.saved()[i].string().c_str(), SFM_READ, &info);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(info.channels, 1);
+        EXPECT_EQ(info.samplerate, 6000);
+        EXPECT_EQ(info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_U8);
+        // the call, give or take the poll's reaction and the post-busy delay
+        const double seconds = static_cast<double>(info.frames) / info.samplerate;
+        EXPECT_GT(seconds, want[i] - 0.3) << i;
+        EXPECT_LT(seconds, want[i] + 0.6) << i;
+        const char* title = sf_get_string(f, SF_STR_TITLE);
+        EXPECT_STREQ(title, "0154.4300");
+        std::vector<short> data(static_cast<std::size_t>(info.frames));
+        sf_read_short(f, data.data(), info.frames);
+        short peak = 0;
+        for (short v : data)
+            peak = std::max<short>(peak, static_cast<short>(std::abs(v)));
+        EXPECT_GT(peak, 6000) << "the tone is in the file";
+        sf_close(f);
+    }
+    session.stop();
+}
