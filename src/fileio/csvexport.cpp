@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/atomicfile.h"
 #include "fileio/csvreader.h"
 #include "store/frequency.h"
 #include "store/searchsteps.h"
@@ -176,29 +177,9 @@ std::filesystem::path csvExportPath(const std::filesystem::path& path) {
 
 bool writeExportFile(const std::filesystem::path& path, const std::string& text,
                      std::string& message) {
-    const std::filesystem::path tmp = path.string() + ".tmp";
-    errno = 0;
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        if (!out || !out.flush()) {
-            const int err = errno;
-            message = std::string("Problem in export routine 1.\n Err = ") + std::to_string(err) +
-                      "\n Error: " + (err ? std::strerror(err) : "write failed");
-            std::error_code ec;
-            std::filesystem::remove(tmp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        message = "Problem in export routine 1.\n Err = " + std::to_string(ec.value()) +
-                  "\n Error: " + ec.message();
-        std::filesystem::remove(tmp, ec);
-        return false;
-    }
-    return true;
+    const AtomicWriteResult w = writeFileAtomic(path, text);
+    if (!w) message = "Problem in export routine 1.\n" + w.message(path);
+    return w.ok;
 }
 
 }  // namespace zyr::fileio

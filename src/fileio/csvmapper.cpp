@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "platform/atomicfile.h"
 #include "store/textutil.h"
 
 namespace zyr::fileio {
@@ -206,26 +207,9 @@ std::string CsvMapper::csvText() const {
 bool CsvMapper::saveFile(const std::filesystem::path& path, std::string& message) const {
     std::filesystem::path p = path;
     if (p.filename().string().find('.') == std::string::npos) p += ".csv";
-    const std::filesystem::path tmp = p.string() + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        const std::string text = csvText();
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        if (!out.flush()) {
-            message = "Could not write " + p.string();
-            std::error_code ec;
-            std::filesystem::remove(tmp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, p, ec);
-    if (ec) {
-        message = "Could not write " + p.string() + ": " + ec.message();
-        std::filesystem::remove(tmp, ec);
-        return false;
-    }
-    return true;
+    const AtomicWriteResult w = writeFileAtomic(p, csvText());
+    if (!w) message = w.message(p);
+    return w.ok;
 }
 
 const std::string& CsvMapper::cell(int row, int col) const {

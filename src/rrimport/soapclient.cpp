@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/atomicfile.h"
+
 namespace zyr::rr {
 
 namespace {
@@ -151,9 +153,8 @@ Task<bool> SoapClient::initSoap() {
         // Cached only once it reads as the service's WSDL, so an error page is never kept.
         if (!m_settings.dataFolder.empty()) {
             std::filesystem::create_directories(m_settings.dataFolder, ec);
-            std::ofstream f(cache, std::ios::binary | std::ios::trunc);
-            f << m_wsdl << "\r\n";
-            m_log.log(f ? "INITSOAP6 INITSOAP: True" : "INITSOAP6 cache not written");
+            const bool written = writeFileAtomic(cache, m_wsdl + "\r\n").ok;
+            m_log.log(written ? "INITSOAP6 INITSOAP: True" : "INITSOAP6 cache not written");
         }
         result = true;
     }

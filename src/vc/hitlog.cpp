@@ -8,6 +8,7 @@
 #include <unistd.h>
 #endif
 
+#include "platform/atomicfile.h"
 #include "store/bankstore.h"
 
 namespace zyr::vc {
@@ -155,11 +156,6 @@ void HitLog::addLine(const std::string& line) {
 }
 
 bool HitLog::saveHistory(const std::filesystem::path& path, std::string* error) const {
-    std::FILE* f = std::fopen(path.string().c_str(), "wb");
-    if (!f) {
-        if (error) *error = "Cannot create " + path.string();
-        return false;
-    }
     std::string out = std::string(kHistoryNotice) + "\r\n";
     for (int r = 0; r < kHistoryRows; ++r) {
         for (int c = 0; c < kHistoryColumns; ++c) {
@@ -168,10 +164,9 @@ bool HitLog::saveHistory(const std::filesystem::path& path, std::string* error) 
         }
         out += "\r\n";
     }
-    const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    const bool closed = std::fclose(f) == 0;
-    if ((!ok || !closed) && error) *error = "Cannot write " + path.string();
-    return ok && closed;
+    const AtomicWriteResult w = writeFileAtomic(path, out);
+    if (!w && error) *error = w.message(path);
+    return w.ok;
 }
 
 void HitLog::sweep() {
