@@ -51,7 +51,8 @@ void fillAll(zyr::BankStore& s) {
             std::snprintf(f, sizeof f, "%04d.%04d", 140 + b * 10 + r % 10, (r * 125) % 10000);
             rec[zyr::FFrequency] = f;
             rec[zyr::FTag] = "Channel " + std::to_string(b * 100 + r);
-            for (int k = zyr::FTrunk; k <= zyr::FStep; ++k) rec[k] = std::to_string(r % 2);
+            for (int k = zyr::FTrunk; k <= zyr::FStep; ++k)
+                rec[k] = std::to_string(r % 2);
             rec[zyr::FPlDpl] = std::to_string(r % 143);
         }
 }
@@ -85,13 +86,14 @@ void BM_CsvExportAllBanks(benchmark::State& state) {
     const std::vector<int> all = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     const bool chirp = state.range(0) == 1;
     for (auto _ : state) {
-        const std::string t = chirp ? zyr::fileio::exportChirpCsv(s, all) : zyr::fileio::exportChannelsCsv(s, all);
+        const std::string t =
+            chirp ? zyr::fileio::exportChirpCsv(s, all) : zyr::fileio::exportChannelsCsv(s, all);
         benchmark::DoNotOptimize(t.size());
     }
     state.SetLabel(chirp ? "chirp" : "zyr");
 }
 BENCHMARK(BM_CsvExportAllBanks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

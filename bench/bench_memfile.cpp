@@ -23,25 +23,32 @@ void fillFullStore(zyr::BankStore& s) {
             std::snprintf(freq, sizeof freq, "%04d.%04d", 100 + n % 800, (n * 125) % 10000);
             rec[zyr::FFrequency] = freq;
             rec[zyr::FTag] = "Channel tag " + std::to_string(n);
-            for (int f = zyr::FTrunk; f <= zyr::FStep; ++f) rec[f] = std::to_string(n % 2);
+            for (int f = zyr::FTrunk; f <= zyr::FStep; ++f)
+                rec[f] = std::to_string(n % 2);
             rec[zyr::FPlDpl] = std::to_string(n % 292);
             rec[zyr::FComments] = "A comment of some length for channel " + std::to_string(n);
         }
     for (int i = 0; i < 10; ++i)
-        for (int f = 1; f <= 5; ++f) s.cell(zyr::kSearchBank, i, f) = "0150.0000";
+        for (int f = 1; f <= 5; ++f)
+            s.cell(zyr::kSearchBank, i, f) = "0150.0000";
     for (int b = 0; b < zyr::kChannelBanks; ++b) {
         for (int r = 0; r < 100; ++r)
             for (int f = 0; f < zyr::kTrunkIdFields; ++f)
-                s.trunkIdTable[b][r][f] = f == 0 ? std::to_string(1000 + r) : "ID tag " + std::to_string(r);
-        for (auto& v : s.trunkSystemInfo[b]) v = "12";
+                s.trunkIdTable[b][r][f] =
+                    f == 0 ? std::to_string(1000 + r) : "ID tag " + std::to_string(r);
+        for (auto& v : s.trunkSystemInfo[b])
+            v = "12";
         s.trunkType[b] = "2";
         for (auto& k : s.trunkBankSettings[b])
-            for (auto& v : k) v = "1";
-        for (int f = 0; f < 5; ++f) s.searchBankData[b][f] = "0400.0000";
+            for (auto& v : k)
+                v = "1";
+        for (int f = 0; f < 5; ++f)
+            s.searchBankData[b][f] = "0400.0000";
         s.activeScanBanks[b] = 1;
         s.activeSearchBanks[b] = b % 2;
     }
-    for (auto& v : s.fipsCodes) v = "012345";
+    for (auto& v : s.fipsCodes)
+        v = "012345";
 }
 
 class TempFolder {
@@ -102,6 +109,6 @@ void BM_MemText(benchmark::State& state) {
 }
 BENCHMARK(BM_MemText)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

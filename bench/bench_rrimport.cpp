@@ -96,7 +96,8 @@ void BM_ImportP25SystemIntoBank(benchmark::State& state) {
         zyr::rr::readTalkgroupCategories(zyr::rr::parseResponse(catBytes).result);
     d.trsTypes = {{8, "Project 25"}};
     d.trsDetails.sType = 8;
-    std::vector<zyr::rr::Talkgroup> all = zyr::rr::readTalkgroups(zyr::rr::parseResponse(tgBytes).result);
+    std::vector<zyr::rr::Talkgroup> all =
+        zyr::rr::readTalkgroups(zyr::rr::parseResponse(tgBytes).result);
     for (auto& t : all)
         for (auto& c : d.talkgroupCategories)
             if (c.tgCid == t.tgCid) c.talkgroups.push_back(t);
@@ -118,8 +119,8 @@ void BM_ImportP25SystemIntoBank(benchmark::State& state) {
         for (const auto& c : d.talkgroupCategories)
             for (const auto& t : c.talkgroups)
                 tgs.push_back(zyr::rr::talkgroupInput(t));
-        const auto out =
-            zyr::rr::buildTrunkImport(zyr::rr::takeBankImage(store, opt.bank), opt, sys, freqs, tgs);
+        const auto out = zyr::rr::buildTrunkImport(zyr::rr::takeBankImage(store, opt.bank), opt,
+                                                   sys, freqs, tgs);
         zyr::rr::applyBankImage(store, out.image);
         ids = out.idRows.size();
         benchmark::ClobberMemory();
@@ -134,7 +135,11 @@ void* operator new(std::size_t n) {
     if (void* p = countedAlloc(n)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { countedFree(p); }
-void operator delete(void* p, std::size_t) noexcept { countedFree(p); }
+void operator delete(void* p) noexcept {
+    countedFree(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    countedFree(p);
+}
 
 BENCHMARK_MAIN();

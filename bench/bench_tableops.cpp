@@ -21,14 +21,15 @@ BankStore fullBank(unsigned seed) {
     BankStore s;
     s.resetForNew(false);
     std::mt19937 rng(seed);
-    std::uniform_int_distribution<std::int64_t> mhz(2500000, 95600000);  // 25..956 MHz
+    std::uniform_int_distribution<std::int64_t> mhz(2500000, 95600000); // 25..956 MHz
     for (int b = 0; b < kChannelBanks; ++b)
         for (int r = 1; r <= kRowsPerBank; ++r) {
             auto& rec = s.row(b, r);
             rec[FFrequency] = formatUnits(mhz(rng) / 500 * 500, 4, 4);
             rec[FTag] = "Channel " + std::to_string(r);
             rec[FComments] = "comment " + std::to_string(r);
-            for (int f = FTrunk; f <= FStep; ++f) rec[f] = "0";
+            for (int f = FTrunk; f <= FStep; ++f)
+                rec[f] = "0";
         }
     return s;
 }
@@ -38,7 +39,8 @@ void BM_SortFullBank(benchmark::State& state) {
     const BankStore original = fullBank(1);
     BankStore s = original;
     for (auto _ : state) {
-        for (int r = 1; r <= kRowsPerBank; ++r) s.row(0, r) = original.row(0, r);  // untimed
+        for (int r = 1; r <= kRowsPerBank; ++r)
+            s.row(0, r) = original.row(0, r); // untimed
         const auto t0 = std::chrono::steady_clock::now();
         sortByFrequency(s, 0, {1, kRowsPerBank}, order);
         const auto t1 = std::chrono::steady_clock::now();
@@ -61,6 +63,6 @@ void BM_FindDuplicatesAllBanks(benchmark::State& state) {
 }
 BENCHMARK(BM_FindDuplicatesAllBanks)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

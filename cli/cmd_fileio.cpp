@@ -97,12 +97,14 @@ bool loadInput(const std::string& path, BankStore& store) {
 
 void printSkips(const SkipList& skips) {
     for (const SkipNote& s : skips) {
-        if (s.line > 0) std::fprintf(stderr, "skipped %s %d: %s\n", s.unit, s.line, s.reason.c_str());
-        else std::fprintf(stderr, "%s\n", s.reason.c_str());
+        if (s.line > 0)
+            std::fprintf(stderr, "skipped %s %d: %s\n", s.unit, s.line, s.reason.c_str());
+        else
+            std::fprintf(stderr, "%s\n", s.reason.c_str());
     }
 }
 
-}  // namespace
+} // namespace
 
 int cmdExport(const Args& args) {
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
@@ -122,13 +124,16 @@ int cmdExport(const Args& args) {
     std::vector<int> banks;
     const std::string bankList = o.count("--banks") ? o["--banks"] : "all";
     if (bankList == "all") {
-        for (int b = 0; b < kChannelBanks; ++b) banks.push_back(b);
+        for (int b = 0; b < kChannelBanks; ++b)
+            banks.push_back(b);
     } else {
         std::size_t start = 0;
         while (start <= bankList.size()) {
             const std::size_t comma = std::min(bankList.find(',', start), bankList.size());
             const int b = bankIndex(bankList.substr(start, comma - start));
-            if (b < 0) return usage("export", kExportUsage, "--banks takes all or 1..10 separated by commas");
+            if (b < 0)
+                return usage("export", kExportUsage,
+                             "--banks takes all or 1..10 separated by commas");
             banks.push_back(b);
             start = comma + 1;
         }
@@ -145,10 +150,14 @@ int cmdExport(const Args& args) {
     BankStore store;
     if (!loadInput(o["--in"], store)) return 1;
     std::string text;
-    if (what == "search") text = exportSearchCsv(store);
-    else if (what == "trunkids") text = exportTrunkIdsCsv(store, banks);
-    else if (format == "chirp") text = exportChirpCsv(store, banks);
-    else text = exportChannelsCsv(store, banks);
+    if (what == "search")
+        text = exportSearchCsv(store);
+    else if (what == "trunkids")
+        text = exportTrunkIdsCsv(store, banks);
+    else if (format == "chirp")
+        text = exportChirpCsv(store, banks);
+    else
+        text = exportChannelsCsv(store, banks);
     const std::filesystem::path out = csvExportPath(o["--out"]);
     std::string message;
     if (!writeExportFile(out, text, message)) {
@@ -198,7 +207,8 @@ int cmdImport(const Args& args) {
             const std::size_t comma = std::min(list.find(',', start), list.size());
             ColumnLabel l;
             if (!columnLabelFromText(list.substr(start, comma - start), l))
-                return usage("import", kImportUsage, "unknown column label '" + list.substr(start, comma - start) + "'");
+                return usage("import", kImportUsage,
+                             "unknown column label '" + list.substr(start, comma - start) + "'");
             labels.push_back(l);
             start = comma + 1;
         }
@@ -222,8 +232,9 @@ int cmdImport(const Args& args) {
         printSkips(r.skipped);
         if (!labels.empty())
             for (int c = 1; c <= kMappedColumns; ++c)
-                grid.setLabel(c, c <= static_cast<int>(labels.size()) ? labels[static_cast<std::size_t>(c - 1)]
-                                                                     : ColumnLabel::Unknown);
+                grid.setLabel(c, c <= static_cast<int>(labels.size())
+                                     ? labels[static_cast<std::size_t>(c - 1)]
+                                     : ColumnLabel::Unknown);
         else if (grid.layout() != KnownLayout::None)
             std::printf("Recognised layout: %s\n", layoutName(grid.layout()));
         plan = planCsvImport(grid, {bank, 1, true});
@@ -244,9 +255,12 @@ int cmdImport(const Args& args) {
         int src = 0;
         if (o.count("--source-bank")) {
             const std::string s = toUpperLatin1(o["--source-bank"]);
-            if (s.size() == 1 && s[0] >= 'A' && s[0] <= 'H') src = s[0] - 'A';
-            else if (const int n = bankIndex(s); n >= 0 && n < kIcfBanks) src = n;
-            else return usage("import", kImportUsage, "--source-bank takes A..H for an ICF file");
+            if (s.size() == 1 && s[0] >= 'A' && s[0] <= 'H')
+                src = s[0] - 'A';
+            else if (const int n = bankIndex(s); n >= 0 && n < kIcfBanks)
+                src = n;
+            else
+                return usage("import", kImportUsage, "--source-bank takes A..H for an ICF file");
         }
         plan = all ? planIcfImportAll(icf) : planIcfImport(icf, src, bank);
     } else {
@@ -260,8 +274,10 @@ int cmdImport(const Args& args) {
             sb = bankIndex(o["--source-bank"]);
             if (sb < 0) return usage("import", kImportUsage, "--source-bank takes 1..10");
         }
-        if (what == "trunkids") plan = all ? planMemTrunkIdsAll(*src.store) : planMemTrunkIds(*src.store, sb, bank);
-        else plan = all ? planMemChannelsAll(*src.store) : planMemChannels(*src.store, sb, bank);
+        if (what == "trunkids")
+            plan = all ? planMemTrunkIdsAll(*src.store) : planMemTrunkIds(*src.store, sb, bank);
+        else
+            plan = all ? planMemChannelsAll(*src.store) : planMemChannels(*src.store, sb, bank);
     }
     printSkips(plan.skipped);
     if (plan.empty()) {
@@ -275,7 +291,8 @@ int cmdImport(const Args& args) {
         return 1;
     }
     std::string banks;
-    for (const int b : plan.banks()) banks += (banks.empty() ? "" : ",") + std::to_string(b + 1);
+    for (const int b : plan.banks())
+        banks += (banks.empty() ? "" : ",") + std::to_string(b + 1);
     std::printf("Imported %zu channel rows and %zu trunk ID rows into bank %s; written %s\n",
                 plan.rows.size(), plan.trunkIds.size(), banks.c_str(), saved.path.string().c_str());
     return 0;
@@ -289,4 +306,4 @@ const char* importUsage() {
     return kImportUsage;
 }
 
-}  // namespace zyr::cli
+} // namespace zyr::cli

@@ -120,6 +120,8 @@ int cmdFreq(const Args& args) {
     return 0;
 }
 
-const char* freqUsage() { return kFreqUsage; }
+const char* freqUsage() {
+    return kFreqUsage;
+}
 
 } // namespace zyr::cli

@@ -20,8 +20,9 @@
 #include <unistd.h>
 #endif
 
-#include "commands.h"
+#include "app/memdocument.h"
 #include "app/transferstages.h"
+#include "commands.h"
 #include "link/autodetect.h"
 #include "link/linksession.h"
 #include "link/readpipeline.h"
@@ -30,7 +31,6 @@
 #include "platform/qt/portfactory.h"
 #include "platform/qt/qtclock.h"
 #include "sim/simport.h"
-#include "app/memdocument.h"
 #include "store/datacheck.h"
 #include "store/memfile.h"
 #include "store/receivermodel.h"
@@ -289,8 +289,8 @@ std::string outputProblem(const std::string& path) {
     const fs::path probe = folder / (".zyr250-write-test-" + std::to_string(::getpid()));
     {
         std::ofstream f(probe, std::ios::binary);
-        if (!f) return "Cannot write " + path + ": the folder " + folder.string() +
-                       " is not writable.";
+        if (!f)
+            return "Cannot write " + path + ": the folder " + folder.string() + " is not writable.";
     }
     fs::remove(probe, ec);
     return {};
@@ -423,6 +423,8 @@ int cmdDeleteBank(const Args& args) {
     return exitCode(s.run(runDeleteBank));
 }
 
-const char* linkUsage() { return kLinkUsage; }
+const char* linkUsage() {
+    return kLinkUsage;
+}
 
 } // namespace zyr::cli

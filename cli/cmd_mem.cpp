@@ -39,7 +39,7 @@ int usage(const std::string& why) {
 // Positional arguments and the options --bank and --model.
 struct MemArgs {
     std::vector<std::string> positional;
-    std::optional<int> bank;  // 1..10
+    std::optional<int> bank; // 1..10
     ReceiverModel model = ReceiverModel::UBC3300;
 };
 
@@ -150,14 +150,15 @@ int memDump(const MemArgs& a) {
             if (store.isEmptyRow(b, r)) continue;
             const auto cells = showRow(store.row(b, r), ctx);
             out += std::to_string(channelNumber(b, r));
-            for (std::size_t c = 1; c < cells.size(); ++c) out += '\t' + latin1ToUtf8(cells[c]);
+            for (std::size_t c = 1; c < cells.size(); ++c)
+                out += '\t' + latin1ToUtf8(cells[c]);
             out += '\n';
         }
     std::fwrite(out.data(), 1, out.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-}  // namespace
+} // namespace
 
 int cmdMem(const Args& args) {
     if (args.empty()) return usage("missing subcommand");
@@ -177,6 +178,8 @@ int cmdMem(const Args& args) {
     return memDump(a);
 }
 
-const char* memUsage() { return kMemUsage; }
+const char* memUsage() {
+    return kMemUsage;
+}
 
-}  // namespace zyr::cli
+} // namespace zyr::cli

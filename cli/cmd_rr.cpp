@@ -65,11 +65,11 @@ struct RrArgs {
 };
 
 const std::set<std::string> kValueOptions = {
-    "--country", "--state",  "--county",       "--system",        "--agency",
-    "--bank",    "--in",     "--out",          "--talkgroups",    "--sites",
-    "--subcats", "--endpoint", "--user",       "--timeout",       "--start",
-    "--bank-name", "--display-tags", "--remove-spaces", "--upper", "--cc-primary",
-    "--cc-alternate", "--tag-filter", "--password"};
+    "--country",      "--state",        "--county",        "--system",     "--agency",
+    "--bank",         "--in",           "--out",           "--talkgroups", "--sites",
+    "--subcats",      "--endpoint",     "--user",          "--timeout",    "--start",
+    "--bank-name",    "--display-tags", "--remove-spaces", "--upper",      "--cc-primary",
+    "--cc-alternate", "--tag-filter",   "--password"};
 
 std::optional<std::int32_t> idOf(const std::string& s) {
     if (s.empty() || s.size() > 9) return std::nullopt;
@@ -85,10 +85,13 @@ std::optional<std::set<std::int32_t>> idSet(const std::string& s, bool& bad) {
     std::size_t pos = 0;
     while (pos <= s.size()) {
         const auto comma = s.find(',', pos);
-        const std::string part = s.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+        const std::string part =
+            s.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
         const auto id = idOf(part);
-        if (!id) bad = true;
-        else out.insert(*id);
+        if (!id)
+            bad = true;
+        else
+            out.insert(*id);
         if (comma == std::string::npos) break;
         pos = comma + 1;
     }
@@ -96,7 +99,9 @@ std::optional<std::set<std::int32_t>> idSet(const std::string& s, bool& bad) {
 }
 
 // Runs a task on the event loop until it ends.
-template <typename T> Task<void> into(Task<T> t, std::optional<T>& out) { out = co_await t; }
+template <typename T> Task<void> into(Task<T> t, std::optional<T>& out) {
+    out = co_await t;
+}
 template <typename T> T runTask(Task<T> t) {
     std::optional<T> result;
     bool done = false;
@@ -192,8 +197,9 @@ int cmdRr(const Args& args) {
 
     // What to do, checked before anything goes on the network.
     std::string scope;
-    for (const char* k : a.action == "list" ? std::vector<const char*>{"--country", "--state", "--county"}
-                                            : std::vector<const char*>{"--system", "--county", "--agency"}) {
+    for (const char* k : a.action == "list"
+                             ? std::vector<const char*>{"--country", "--state", "--county"}
+                             : std::vector<const char*>{"--system", "--county", "--agency"}) {
         if (has(k)) {
             if (!scope.empty()) return usage("give only one of " + scope + " and " + k);
             scope = k;
@@ -262,9 +268,8 @@ int cmdRr(const Args& args) {
         client.settings().timeoutMs = *t * 1000;
     }
     client.setCredentials(user, *password);
-    client.setMessageSink([](const rr::UserMessage& m) {
-        std::fprintf(stderr, "%s\n", m.text.c_str());
-    });
+    client.setMessageSink(
+        [](const rr::UserMessage& m) { std::fprintf(stderr, "%s\n", m.text.c_str()); });
     rr::RrService service(client);
 
     std::fprintf(stderr, "Login %s\n", user.c_str());
@@ -277,7 +282,8 @@ int cmdRr(const Args& args) {
         std::fprintf(stderr, "No Response From Web Service.\n");
         return 1;
     }
-    std::fprintf(stderr, "Subscription expires on: %s\n", service.data().user.subExpireDate.c_str());
+    std::fprintf(stderr, "Subscription expires on: %s\n",
+                 service.data().user.subExpireDate.c_str());
     const auto& d = service.data();
     auto out = [](const std::string& s) { return rr::latin1ToUtf8(s); };
 

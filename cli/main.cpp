@@ -70,7 +70,7 @@ int printHelp(const Command* c) {
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 bool zyr::cli::wantsHelp(const Args& args) {
     for (const auto& a : args) {

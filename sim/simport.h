@@ -28,7 +28,7 @@ struct SimFaults {
     int splitParts = 3;
     int lateReplies = 0;   // the next N replies come `SimTiming::lateMinMs..lateMaxMs` late
     int garbageBursts = 0; // the next N replies are preceded by a burst of line noise
-    bool silent = false; // the receiver stops answering (and acting) altogether
+    bool silent = false;   // the receiver stops answering (and acting) altogether
 };
 
 /// How a real receiver at its worst answers: every reply (key commands included) after the
@@ -36,12 +36,12 @@ struct SimFaults {
 /// refused or preceded by line noise. Rates are shares of all replies (0.02 = 2 %); the
 /// choices come from a seeded generator, so a run is the same every time.
 struct SimTiming {
-    int jitterMs = 0;     // each reply 0..jitterMs later than the latency
-    double lateRate = 0;  // replies that come lateMinMs..lateMaxMs late
+    int jitterMs = 0;    // each reply 0..jitterMs later than the latency
+    double lateRate = 0; // replies that come lateMinMs..lateMaxMs late
     int lateMinMs = 320;
     int lateMaxMs = 400;
-    double dropRate = 0;    // replies never sent
-    double splitRate = 0;   // replies split into two writes with a pause between
+    double dropRate = 0;  // replies never sent
+    double splitRate = 0; // replies split into two writes with a pause between
     int splitGapMs = 15;
     double errorRate = 0;   // commands refused with "ERR" (and not carried out)
     double garbageRate = 0; // replies preceded by a burst of line noise

@@ -15,8 +15,8 @@ namespace zyr {
 struct ComSettings {
     int port = 1;
     int baud = 19200;
-    int usbc = 0;       // "Enable extra delay (option for USB)"
-    std::string device; // empty = use the port number
+    int usbc = 0;             // "Enable extra delay (option for USB)"
+    std::string device;       // empty = use the port number
     bool paceByReply = false; // "pace=reply": commands paced by the replies, not a fixed delay
     bool operator==(const ComSettings&) const = default;
 };

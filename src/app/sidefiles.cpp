@@ -47,8 +47,8 @@ bool writeTrunkTypes(const std::filesystem::path& path, const std::array<std::st
     // quotes, so that it reads back as it was; a trunk type code never needs them.
     std::vector<std::string> lines;
     for (const auto& t : types) {
-        const bool cut = t.find(',') != std::string::npos || t != trim(t) ||
-                         (!t.empty() && t.front() == '"');
+        const bool cut =
+            t.find(',') != std::string::npos || t != trim(t) || (!t.empty() && t.front() == '"');
         lines.push_back(cut && t.find('"', 1) == std::string::npos ? "\"" + t + "\"" : t);
     }
     return writeTextLines(path, lines);

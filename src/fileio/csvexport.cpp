@@ -5,8 +5,8 @@
 #include <cstring>
 #include <fstream>
 
-#include "platform/atomicfile.h"
 #include "fileio/csvreader.h"
+#include "platform/atomicfile.h"
 #include "store/frequency.h"
 #include "store/searchsteps.h"
 #include "store/textutil.h"
@@ -22,8 +22,10 @@ const char* kEol = "\r\n";
 std::string plainText(std::string_view t) {
     std::string s(t);
     for (char& c : s) {
-        if (c == ',' || c == ';' || c == '\r' || c == '\n') c = ' ';
-        else if (c == '"') c = '\'';
+        if (c == ',' || c == ';' || c == '\r' || c == '\n')
+            c = ' ';
+        else if (c == '"')
+            c = '\'';
     }
     return s;
 }
@@ -64,7 +66,7 @@ bool used(const BankStore& s, int bank, int row) {
     return frequencyValue(s.cell(bank, row, FFrequency)) > 0;
 }
 
-}  // namespace
+} // namespace
 
 std::string exportChannelsCsv(const BankStore& store, const std::vector<int>& banks) {
     std::string out = "Bank,Channel,Frequency,Tag,Trunk,Delay Time,Record,Beep Alert,PL/DPL,"
@@ -105,7 +107,8 @@ std::string exportSearchCsv(const BankStore& store) {
         std::string mode;
         if (s[2].size() == 1 && s[2][0] >= '0' && s[2][0] <= '5') mode = modes[s[2][0] - '0'];
         std::string step = trim(s[3]) == "0" ? "-" : searchStepName(trim(s[3]));
-        out += plainText(s[0]) + ',' + plainText(s[1]) + ',' + plainText(s[4]) + ',' + mode + ',' + step;
+        out += plainText(s[0]) + ',' + plainText(s[1]) + ',' + plainText(s[4]) + ',' + mode + ',' +
+               step;
         out += kEol;
     }
     return out;
@@ -118,8 +121,9 @@ std::string exportTrunkIdsCsv(const BankStore& store, const std::vector<int>& ba
         if (b < 0 || b >= kChannelBanks) continue;
         for (int i = 1; i <= 100; ++i) {
             const int list = (i - 1) / 10 + 1, pos = (i - 1) % 10 + 1;
-            const int row = (list - 1) * 10 + pos % 10;  // entry 10 of a list is its row 0
-            const auto& rec = store.trunkIdTable[static_cast<std::size_t>(b)][static_cast<std::size_t>(row)];
+            const int row = (list - 1) * 10 + pos % 10; // entry 10 of a list is its row 0
+            const auto& rec =
+                store.trunkIdTable[static_cast<std::size_t>(b)][static_cast<std::size_t>(row)];
             out += std::to_string(list) + '_' + std::to_string(pos) + ',' + plainText(rec[0]) +
                    ',' + plainText(rec[1]);
             out += kEol;
@@ -149,8 +153,8 @@ std::string exportChirpCsv(const BankStore& store, const std::vector<int>& banks
                 dcs = dcsTable()[static_cast<std::size_t>(code - 39)];
             }
             std::string step = "5.00";
-            static const char* const steps[] = {"5.00", "7.50", "10.00", "12.50", "25.00",
-                                                "50.00", "100.00", "5.00", "6.25", "20.00"};
+            static const char* const steps[] = {"5.00",  "7.50",   "10.00", "12.50", "25.00",
+                                                "50.00", "100.00", "5.00",  "6.25",  "20.00"};
             if (rec[FStep].size() == 1 && rec[FStep][0] >= '0' && rec[FStep][0] <= '9')
                 step = steps[rec[FStep][0] - '0'];
             std::string mode = modeText(rec[FMode]);
@@ -182,4 +186,4 @@ bool writeExportFile(const std::filesystem::path& path, const std::string& text,
     return w.ok;
 }
 
-}  // namespace zyr::fileio
+} // namespace zyr::fileio

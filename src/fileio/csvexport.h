@@ -29,4 +29,4 @@ std::filesystem::path csvExportPath(const std::filesystem::path& path);
 bool writeExportFile(const std::filesystem::path& path, const std::string& text,
                      std::string& message);
 
-}  // namespace zyr::fileio
+} // namespace zyr::fileio

@@ -11,14 +11,19 @@ namespace zyr::fileio {
 
 namespace {
 
-std::string upper(std::string_view t) { return toUpperLatin1(trim(t)); }
+std::string upper(std::string_view t) {
+    return toUpperLatin1(trim(t));
+}
 
 bool isNumberText(std::string_view t) {
     bool digit = false, point = false;
     for (const char c : t) {
-        if (c >= '0' && c <= '9') digit = true;
-        else if (c == '.' && !point) point = true;
-        else return false;
+        if (c >= '0' && c <= '9')
+            digit = true;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            return false;
     }
     return digit;
 }
@@ -27,7 +32,8 @@ bool isNumberText(std::string_view t) {
 std::string leadingNumber(std::string_view t) {
     std::string s = trim(t);
     std::size_t n = 0;
-    while (n < s.size() && ((s[n] >= '0' && s[n] <= '9') || s[n] == '.')) ++n;
+    while (n < s.size() && ((s[n] >= '0' && s[n] <= '9') || s[n] == '.'))
+        ++n;
     return s.substr(0, n);
 }
 
@@ -38,22 +44,27 @@ void rowSkip(ImportPlan& plan, int row, std::string reason) {
 std::string cleanTag(std::string_view t, bool keepBlanks = false) {
     // Our own export keeps the blanks of centred tags.
     std::string s = keepBlanks ? std::string(t) : trim(t);
-    std::replace(s.begin(), s.end(), '"', '\'');  // a MEM field cannot hold a double quote
+    std::replace(s.begin(), s.end(), '"', '\''); // a MEM field cannot hold a double quote
     for (char& c : s)
         if (static_cast<unsigned char>(c) < 32) c = ' ';
     if (s.size() > 16) s.resize(16);
     return s;
 }
 
-}  // namespace
+} // namespace
 
 bool modeCodeOf(std::string_view text, std::string& code) {
     const std::string t = upper(text);
-    if (t == "FM" || t == "FMW") code = "0";
-    else if (t == "WFM" || t == "BFM" || t == "WIDE FM" || t == "FM WIDE") code = "1";
-    else if (t == "AM") code = "2";
-    else if (t == "NFM" || t == "FMN" || t == "NARROW FM" || t == "FM NARROW") code = "3";
-    else return false;
+    if (t == "FM" || t == "FMW")
+        code = "0";
+    else if (t == "WFM" || t == "BFM" || t == "WIDE FM" || t == "FM WIDE")
+        code = "1";
+    else if (t == "AM")
+        code = "2";
+    else if (t == "NFM" || t == "FMN" || t == "NARROW FM" || t == "FM NARROW")
+        code = "3";
+    else
+        return false;
     return true;
 }
 
@@ -65,10 +76,10 @@ bool stepCodeOf(std::string_view text, bool x96, std::string& code) {
     }
     const std::string n = leadingNumber(t);
     if (n.empty()) return false;
-    const std::int64_t v = decimalValue(n, 3);  // kHz * 1000
+    const std::int64_t v = decimalValue(n, 3); // kHz * 1000
     static const std::pair<std::int64_t, const char*> steps[] = {
-        {5000, "0"}, {7500, "1"}, {10000, "2"}, {12500, "3"}, {25000, "4"},
-        {50000, "5"}, {100000, "6"}, {20000, "9"}};
+        {5000, "0"},  {7500, "1"},  {10000, "2"},  {12500, "3"},
+        {25000, "4"}, {50000, "5"}, {100000, "6"}, {20000, "9"}};
     for (const auto& [val, c] : steps)
         if (v == val) {
             code = c;
@@ -96,10 +107,11 @@ bool toneCodeOf(std::string_view text, std::string& code) {
 
 bool dcsCodeOf(std::string_view text, std::string& code) {
     std::string t = upper(text);
-    if (!t.empty() && t[0] == 'D') t.erase(0, 1);  // "D023N"
+    if (!t.empty() && t[0] == 'D') t.erase(0, 1); // "D023N"
     std::string n = leadingNumber(t);
     if (n.empty() || n.find('.') != std::string::npos) return false;
-    while (n.size() < 3) n.insert(n.begin(), '0');
+    while (n.size() < 3)
+        n.insert(n.begin(), '0');
     const auto& dcs = dcsTable();
     for (std::size_t i = 0; i < dcs.size(); ++i)
         if (dcs[i] == n) {
@@ -130,20 +142,29 @@ bool subtoneCodeOf(std::string_view text, std::string& code) {
 
 bool onOffOf(std::string_view text, bool& on) {
     const std::string t = upper(text);
-    static const char* const yes[] = {"ON", "1", "Y", "YES", "TRUE", "LOCKED", "L", "S", "SKIP", "LOCKOUT"};
-    static const char* const no[] = {"OFF", "0", "N", "NO", "FALSE", "UNLOCKED", "", "P", "SCAN", "NONE"};
+    static const char* const yes[] = {"ON",     "1", "Y", "YES",  "TRUE",
+                                      "LOCKED", "L", "S", "SKIP", "LOCKOUT"};
+    static const char* const no[] = {"OFF",      "0", "N", "NO",   "FALSE",
+                                     "UNLOCKED", "",  "P", "SCAN", "NONE"};
     for (const char* y : yes)
-        if (t == y) { on = true; return true; }
+        if (t == y) {
+            on = true;
+            return true;
+        }
     for (const char* n : no)
-        if (t == n) { on = false; return true; }
+        if (t == n) {
+            on = false;
+            return true;
+        }
     return false;
 }
 
 bool delayCodeOf(std::string_view text, std::string& code) {
     const std::string t = upper(text);
     static const std::pair<const char*, const char*> table[] = {
-        {"NONE", "0"}, {"0", "0"}, {"OFF", "0"}, {"1", "1"}, {"2", "2"}, {"ON", "2"}, {"4", "3"},
-        {"INF.", "4"}, {"INF", "4"}, {"-2", "5"}, {"-5", "6"}, {"-10", "7"}, {"3", "2"}, {"5", "3"}};
+        {"NONE", "0"}, {"0", "0"},   {"OFF", "0"},  {"1", "1"},   {"2", "2"},
+        {"ON", "2"},   {"4", "3"},   {"INF.", "4"}, {"INF", "4"}, {"-2", "5"},
+        {"-5", "6"},   {"-10", "7"}, {"3", "2"},    {"5", "3"}};
     for (const auto& [k, c] : table)
         if (t == k) {
             code = c;
@@ -167,7 +188,8 @@ ImportPlan planCsvImport(const CsvMapper& grid, const CsvImportOptions& opt) {
     const int last = grid.lastDataRow();
     const bool ids = !freqCol && idCol;
     if (!freqCol && !idCol) {
-        plan.skipped.push_back({0, "no column is labelled \"Frequency (MHz)\" or \"Trunk ID\": nothing imported"});
+        plan.skipped.push_back(
+            {0, "no column is labelled \"Frequency (MHz)\" or \"Trunk ID\": nothing imported"});
         return plan;
     }
     if (ids && (opt.bank < 0 || opt.bank >= kChannelBanks)) {
@@ -183,11 +205,12 @@ ImportPlan planCsvImport(const CsvMapper& grid, const CsvImportOptions& opt) {
     for (int r = 1; r <= last; ++r) {
         if (r == grid.headerRow()) continue;
         bool any = false;
-        for (int c = 1; c < grid.columnCount(); ++c) any = any || !trim(grid.cell(r, c)).empty();
+        for (int c = 1; c < grid.columnCount(); ++c)
+            any = any || !trim(grid.cell(r, c)).empty();
         if (!any) continue;
         if (slot > kRowsPerBank) {
-            rowSkip(plan, r, "no room left in the bank (100 " +
-                                           std::string(ids ? "IDs" : "channels") + ")");
+            rowSkip(plan, r,
+                    "no room left in the bank (100 " + std::string(ids ? "IDs" : "channels") + ")");
             continue;
         }
         if (ids) {
@@ -198,7 +221,7 @@ ImportPlan planCsvImport(const CsvMapper& grid, const CsvImportOptions& opt) {
             }
             TrunkIdWrite w;
             w.bank = opt.bank;
-            w.row = (slot - 1) / 10 * 10 + slot % 10;  // entry p of list L, receiver numbering
+            w.row = (slot - 1) / 10 * 10 + slot % 10; // entry p of list L, receiver numbering
             w.fields[0] = id;
             w.fields[1] = tagCol ? cleanTag(grid.cell(r, tagCol)) : "";
             w.fieldCount = 2;
@@ -212,7 +235,8 @@ ImportPlan planCsvImport(const CsvMapper& grid, const CsvImportOptions& opt) {
             w.bank = opt.bank;
             w.row = slot++;
             w.fields = {{FFrequency, "0"}};
-            for (int f = FTag; f <= FStep; ++f) w.fields.emplace_back(f, "");
+            for (int f = FTag; f <= FStep; ++f)
+                w.fields.emplace_back(f, "");
             plan.rows.push_back(std::move(w));
             continue;
         }
@@ -250,8 +274,10 @@ ImportPlan planCsvImport(const CsvMapper& grid, const CsvImportOptions& opt) {
                 rec[FTag] = cleanTag(v, grid.layout() == KnownLayout::ZyrChannels);
                 break;
             case ColumnLabel::Mode:
-                if (modeCodeOf(v, code)) rec[FMode] = code;
-                else if (!trim(v).empty()) unsupportedMode = true;
+                if (modeCodeOf(v, code))
+                    rec[FMode] = code;
+                else if (!trim(v).empty())
+                    unsupportedMode = true;
                 break;
             case ColumnLabel::Step:
                 if (stepCodeOf(v, opt.x96, code)) rec[FStep] = code;
@@ -259,7 +285,8 @@ ImportPlan planCsvImport(const CsvMapper& grid, const CsvImportOptions& opt) {
             case ColumnLabel::Ctcss:
                 // CHIRP and RT Systems keep a tone in every row; only the tone mode says
                 // whether the receiver should squelch on it.
-                if ((toneCol == 0 || toneMode == "TSQL" || toneMode == "T SQL") && toneCodeOf(v, code))
+                if ((toneCol == 0 || toneMode == "TSQL" || toneMode == "T SQL") &&
+                    toneCodeOf(v, code))
                     rec[FPlDpl] = code;
                 break;
             case ColumnLabel::Dcs:
@@ -290,7 +317,8 @@ ImportPlan planCsvImport(const CsvMapper& grid, const CsvImportOptions& opt) {
             case ColumnLabel::TrunkOnOff:
                 if (onOffOf(v, on)) rec[FTrunk] = on ? "1" : "0";
                 break;
-            default: break;  // Priority, Trunk Frequency, Trunk ID: no channel field
+            default:
+                break; // Priority, Trunk Frequency, Trunk ID: no channel field
             }
         }
         if (unsupportedMode) {
@@ -303,10 +331,11 @@ ImportPlan planCsvImport(const CsvMapper& grid, const CsvImportOptions& opt) {
         RowWrite w;
         w.bank = opt.bank;
         w.row = slot++;
-        for (int fld = FFrequency; fld <= FStep; ++fld) w.fields.emplace_back(fld, rec[static_cast<std::size_t>(fld)]);
+        for (int fld = FFrequency; fld <= FStep; ++fld)
+            w.fields.emplace_back(fld, rec[static_cast<std::size_t>(fld)]);
         plan.rows.push_back(std::move(w));
     }
     return plan;
 }
 
-}  // namespace zyr::fileio
+} // namespace zyr::fileio

@@ -11,9 +11,9 @@
 namespace zyr::fileio {
 
 struct CsvImportOptions {
-    int bank = 0;        // 0..10 (trunk IDs: 0..9)
-    int startRow = 1;    // first channel row (1..100) or trunk ID entry (1..100)
-    bool x96 = true;     // the model has the 6.25 kHz step
+    int bank = 0;     // 0..10 (trunk IDs: 0..9)
+    int startRow = 1; // first channel row (1..100) or trunk ID entry (1..100)
+    bool x96 = true;  // the model has the 6.25 kHz step
 };
 
 /// Channels from rows 1..last of the grid (the recognised header row excluded), in order,
@@ -26,12 +26,12 @@ ImportPlan planCsvImport(const CsvMapper& grid, const CsvImportOptions& opt);
 
 // Value readers shared with the other imports; each returns false when the text means
 // nothing it knows (the caller then keeps the default and may note it).
-bool modeCodeOf(std::string_view text, std::string& code);    // FM/AM/WFM/NFM/FMN/...
-bool stepCodeOf(std::string_view text, bool x96, std::string& code);  // "12.5", "5 kHz", ...
-bool toneCodeOf(std::string_view text, std::string& code);    // "114.8", "114.8 PL"
-bool dcsCodeOf(std::string_view text, std::string& code);     // "023", "D023N", "023 DPL"
-bool subtoneCodeOf(std::string_view text, std::string& code); // either, or "CSQ"/"None"
-bool onOffOf(std::string_view text, bool& on);                // On/Off, Y/N, 1/0, locked, S
-bool delayCodeOf(std::string_view text, std::string& code);   // "None", "2", "Inf.", "-5"
+bool modeCodeOf(std::string_view text, std::string& code);           // FM/AM/WFM/NFM/FMN/...
+bool stepCodeOf(std::string_view text, bool x96, std::string& code); // "12.5", "5 kHz", ...
+bool toneCodeOf(std::string_view text, std::string& code);           // "114.8", "114.8 PL"
+bool dcsCodeOf(std::string_view text, std::string& code);            // "023", "D023N", "023 DPL"
+bool subtoneCodeOf(std::string_view text, std::string& code);        // either, or "CSQ"/"None"
+bool onOffOf(std::string_view text, bool& on);                       // On/Off, Y/N, 1/0, locked, S
+bool delayCodeOf(std::string_view text, std::string& code);          // "None", "2", "Inf.", "-5"
 
-}  // namespace zyr::fileio
+} // namespace zyr::fileio

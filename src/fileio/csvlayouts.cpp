@@ -8,12 +8,24 @@
 namespace zyr::fileio {
 
 const std::vector<std::string>& columnLabelTexts() {
-    static const std::vector<std::string> t = {
-        "Unknown",         "Frequency (MHz)",  "Trunk ID",           "Tag/Name",
-        "Trunk On/Off",    "Trunk Frequency",  "LockOut",            "Delay On/Off",
-        "Delay Time (Sec.)", "Mode",           "Step",               "CTCSS",
-        "DCS",             "Attenuator On/Off", "Beep On/Off",       "Priority",
-        "Record On/Off",   "Subtone"};
+    static const std::vector<std::string> t = {"Unknown",
+                                               "Frequency (MHz)",
+                                               "Trunk ID",
+                                               "Tag/Name",
+                                               "Trunk On/Off",
+                                               "Trunk Frequency",
+                                               "LockOut",
+                                               "Delay On/Off",
+                                               "Delay Time (Sec.)",
+                                               "Mode",
+                                               "Step",
+                                               "CTCSS",
+                                               "DCS",
+                                               "Attenuator On/Off",
+                                               "Beep On/Off",
+                                               "Priority",
+                                               "Record On/Off",
+                                               "Subtone"};
     return t;
 }
 
@@ -30,20 +42,34 @@ bool columnLabelFromText(std::string_view text, ColumnLabel& out) {
         }
     }
     static const std::pair<const char*, ColumnLabel> shortNames[] = {
-        {"", ColumnLabel::Unknown},          {"-", ColumnLabel::Unknown},
-        {"unknown", ColumnLabel::Unknown},   {"skip-column", ColumnLabel::Unknown},
-        {"freq", ColumnLabel::Frequency},    {"frequency", ColumnLabel::Frequency},
-        {"id", ColumnLabel::TrunkId},        {"tgid", ColumnLabel::TrunkId},
-        {"trunkid", ColumnLabel::TrunkId},   {"tag", ColumnLabel::TagName},
-        {"name", ColumnLabel::TagName},      {"trunk", ColumnLabel::TrunkOnOff},
-        {"trunkfreq", ColumnLabel::TrunkFrequency}, {"lockout", ColumnLabel::LockOut},
-        {"skip", ColumnLabel::LockOut},      {"delay", ColumnLabel::DelayOnOff},
-        {"delaytime", ColumnLabel::DelayTime}, {"mode", ColumnLabel::Mode},
-        {"step", ColumnLabel::Step},         {"ctcss", ColumnLabel::Ctcss},
-        {"dcs", ColumnLabel::Dcs},           {"att", ColumnLabel::Attenuator},
-        {"attenuator", ColumnLabel::Attenuator}, {"beep", ColumnLabel::Beep},
-        {"priority", ColumnLabel::Priority}, {"record", ColumnLabel::Record},
-        {"subtone", ColumnLabel::Subtone},   {"tone", ColumnLabel::Subtone},
+        {"", ColumnLabel::Unknown},
+        {"-", ColumnLabel::Unknown},
+        {"unknown", ColumnLabel::Unknown},
+        {"skip-column", ColumnLabel::Unknown},
+        {"freq", ColumnLabel::Frequency},
+        {"frequency", ColumnLabel::Frequency},
+        {"id", ColumnLabel::TrunkId},
+        {"tgid", ColumnLabel::TrunkId},
+        {"trunkid", ColumnLabel::TrunkId},
+        {"tag", ColumnLabel::TagName},
+        {"name", ColumnLabel::TagName},
+        {"trunk", ColumnLabel::TrunkOnOff},
+        {"trunkfreq", ColumnLabel::TrunkFrequency},
+        {"lockout", ColumnLabel::LockOut},
+        {"skip", ColumnLabel::LockOut},
+        {"delay", ColumnLabel::DelayOnOff},
+        {"delaytime", ColumnLabel::DelayTime},
+        {"mode", ColumnLabel::Mode},
+        {"step", ColumnLabel::Step},
+        {"ctcss", ColumnLabel::Ctcss},
+        {"dcs", ColumnLabel::Dcs},
+        {"att", ColumnLabel::Attenuator},
+        {"attenuator", ColumnLabel::Attenuator},
+        {"beep", ColumnLabel::Beep},
+        {"priority", ColumnLabel::Priority},
+        {"record", ColumnLabel::Record},
+        {"subtone", ColumnLabel::Subtone},
+        {"tone", ColumnLabel::Subtone},
     };
     for (const auto& [name, label] : shortNames) {
         if (t == name) {
@@ -56,15 +82,24 @@ bool columnLabelFromText(std::string_view text, ColumnLabel& out) {
 
 const char* layoutName(KnownLayout l) {
     switch (l) {
-    case KnownLayout::ZyrChannels: return "ZYR250 channel export";
-    case KnownLayout::ZyrSearch: return "ZYR250 search range export";
-    case KnownLayout::ZyrTrunkIds: return "ZYR250 trunk ID export";
-    case KnownLayout::Chirp: return "CHIRP generic CSV";
-    case KnownLayout::RtSystems: return "RT Systems export";
-    case KnownLayout::RrFrequencies: return "RadioReference frequency list";
-    case KnownLayout::RrTalkgroups: return "RadioReference talkgroup list";
-    case KnownLayout::Bc125at: return "BC125AT channel list";
-    case KnownLayout::None: break;
+    case KnownLayout::ZyrChannels:
+        return "ZYR250 channel export";
+    case KnownLayout::ZyrSearch:
+        return "ZYR250 search range export";
+    case KnownLayout::ZyrTrunkIds:
+        return "ZYR250 trunk ID export";
+    case KnownLayout::Chirp:
+        return "CHIRP generic CSV";
+    case KnownLayout::RtSystems:
+        return "RT Systems export";
+    case KnownLayout::RrFrequencies:
+        return "RadioReference frequency list";
+    case KnownLayout::RrTalkgroups:
+        return "RadioReference talkgroup list";
+    case KnownLayout::Bc125at:
+        return "BC125AT channel list";
+    case KnownLayout::None:
+        break;
     }
     return "unknown layout";
 }
@@ -73,8 +108,8 @@ namespace {
 
 using Names = std::vector<std::pair<const char*, ColumnLabel>>;
 
-LayoutMatch byNames(KnownLayout layout, const std::vector<std::string>& header,
-                    const Names& names, const char* toneMode = nullptr) {
+LayoutMatch byNames(KnownLayout layout, const std::vector<std::string>& header, const Names& names,
+                    const char* toneMode = nullptr) {
     LayoutMatch m;
     m.layout = layout;
     m.labels.assign(header.size(), ColumnLabel::Unknown);
@@ -90,13 +125,16 @@ LayoutMatch byNames(KnownLayout layout, const std::vector<std::string>& header,
     return m;
 }
 
-}  // namespace
+} // namespace
 
 LayoutMatch recogniseLayout(const std::vector<std::string>& rawHeader) {
     std::vector<std::string> h;
     h.reserve(rawHeader.size());
-    for (const std::string& f : rawHeader) h.push_back(trim(f));
-    const auto has = [&](const char* name) { return std::find(h.begin(), h.end(), name) != h.end(); };
+    for (const std::string& f : rawHeader)
+        h.push_back(trim(f));
+    const auto has = [&](const char* name) {
+        return std::find(h.begin(), h.end(), name) != h.end();
+    };
     const auto startsWith = [&](std::initializer_list<const char*> names) {
         std::size_t i = 0;
         for (const char* n : names) {
@@ -168,4 +206,4 @@ LayoutMatch recogniseLayout(const std::vector<std::string>& rawHeader) {
     return {};
 }
 
-}  // namespace zyr::fileio
+} // namespace zyr::fileio

@@ -45,26 +45,26 @@ bool columnLabelFromText(std::string_view text, ColumnLabel& out);
 /// Layouts recognised by their header line.
 enum class KnownLayout {
     None,
-    ZyrChannels,     // this program's channel export
-    ZyrSearch,       // this program's search range export
-    ZyrTrunkIds,     // this program's trunk ID export
-    Chirp,           // CHIRP generic CSV (17, 18 or 21 columns)
-    RtSystems,       // RT Systems export (empty first header cell, "Receive Frequency")
-    RrFrequencies,   // RadioReference conventional frequency download
-    RrTalkgroups,    // RadioReference / Trunk-Recorder talkgroup list
-    Bc125at,         // Uniden BC125AT channel list of third-party tools
+    ZyrChannels,   // this program's channel export
+    ZyrSearch,     // this program's search range export
+    ZyrTrunkIds,   // this program's trunk ID export
+    Chirp,         // CHIRP generic CSV (17, 18 or 21 columns)
+    RtSystems,     // RT Systems export (empty first header cell, "Receive Frequency")
+    RrFrequencies, // RadioReference conventional frequency download
+    RrTalkgroups,  // RadioReference / Trunk-Recorder talkgroup list
+    Bc125at,       // Uniden BC125AT channel list of third-party tools
 };
 const char* layoutName(KnownLayout l);
 
 /// A recognised header: the layout and one label per field.
 struct LayoutMatch {
     KnownLayout layout = KnownLayout::None;
-    std::vector<ColumnLabel> labels;  // per header field
-    int toneModeField = -1;           // CHIRP "Tone" / RT Systems "Tone Mode"; -1 none
+    std::vector<ColumnLabel> labels; // per header field
+    int toneModeField = -1;          // CHIRP "Tone" / RT Systems "Tone Mode"; -1 none
 };
 
 /// Looks at one record's fields (trimmed, exact names) and says whether it is the header
 /// line of a known layout.
 LayoutMatch recogniseLayout(const std::vector<std::string>& header);
 
-}  // namespace zyr::fileio
+} // namespace zyr::fileio

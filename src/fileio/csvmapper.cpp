@@ -12,7 +12,9 @@ namespace {
 
 const std::string kEmpty;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // A number with a point and a value above 25 and below 1300 (units of 10^-5 MHz).
 bool partIsFrequency(std::string_view part) {
@@ -29,10 +31,14 @@ bool lessCell(const std::string& a, const std::string& b) {
         bool digit = false, point = false;
         for (std::size_t i = 0; i < t.size(); ++i) {
             const char c = t[i];
-            if (isDigit(c)) digit = true;
-            else if (c == '.' && !point) point = true;
-            else if ((c == '-' || c == '+') && i == 0) continue;
-            else return false;
+            if (isDigit(c))
+                digit = true;
+            else if (c == '.' && !point)
+                point = true;
+            else if ((c == '-' || c == '+') && i == 0)
+                continue;
+            else
+                return false;
         }
         return digit;
     };
@@ -42,7 +48,7 @@ bool lessCell(const std::string& a, const std::string& b) {
     return a < b;
 }
 
-}  // namespace
+} // namespace
 
 bool looksLikeFrequency(std::string_view text) {
     const std::string t = trim(text);
@@ -59,7 +65,8 @@ bool lineAccepted(std::string_view raw, const LineRules& rules) {
         if (c != ',' && c != '.' && !isDigit(c)) c = ' ';
     if (rules.comma && raw.find(',') == std::string_view::npos) return false;
     if (rules.dash && raw.find('-') == std::string_view::npos) return false;
-    if (rules.text && (rules.textValue.empty() || raw.find(rules.textValue) == std::string_view::npos))
+    if (rules.text &&
+        (rules.textValue.empty() || raw.find(rules.textValue) == std::string_view::npos))
         return false;
     if (rules.digits) {
         int run = 0, best = 0;
@@ -88,10 +95,13 @@ CellRect CellRect::normalised() const {
     return {std::min(row1, row2), std::min(col1, col2), std::max(row1, row2), std::max(col1, col2)};
 }
 
-CsvMapper::CsvMapper() { reset(); }
+CsvMapper::CsvMapper() {
+    reset();
+}
 
 void CsvMapper::resize(int rows, int cols) {
-    m_cells.assign(static_cast<std::size_t>(rows), std::vector<std::string>(static_cast<std::size_t>(cols)));
+    m_cells.assign(static_cast<std::size_t>(rows),
+                   std::vector<std::string>(static_cast<std::size_t>(cols)));
     m_cols = cols;
     m_labels.assign(static_cast<std::size_t>(cols), ColumnLabel::Unknown);
     m_sortDescending.assign(static_cast<std::size_t>(cols), false);
@@ -102,17 +112,20 @@ void CsvMapper::resize(int rows, int cols) {
 
 void CsvMapper::ensure(int rows, int cols) {
     if (cols > m_cols) {
-        for (auto& r : m_cells) r.resize(static_cast<std::size_t>(cols));
+        for (auto& r : m_cells)
+            r.resize(static_cast<std::size_t>(cols));
         m_labels.resize(static_cast<std::size_t>(cols), ColumnLabel::Unknown);
         m_sortDescending.resize(static_cast<std::size_t>(cols), false);
         m_cols = cols;
     }
     if (rows > rowCount())
-        m_cells.resize(static_cast<std::size_t>(rows), std::vector<std::string>(static_cast<std::size_t>(m_cols)));
+        m_cells.resize(static_cast<std::size_t>(rows),
+                       std::vector<std::string>(static_cast<std::size_t>(m_cols)));
 }
 
 void CsvMapper::renumber() {
-    for (int r = 1; r < rowCount(); ++r) m_cells[static_cast<std::size_t>(r)][0] = std::to_string(r);
+    for (int r = 1; r < rowCount(); ++r)
+        m_cells[static_cast<std::size_t>(r)][0] = std::to_string(r);
     if (!m_cells.empty()) m_cells[0][0] = "0";
 }
 
@@ -134,7 +147,7 @@ MapperOpenResult CsvMapper::openBytes(std::string_view bytes, const LineRules& r
     }
     if (csv.truncated) res.message = "File too large, quiting import.";
     res.skipped = std::move(csv.skipped);
-    int row = 2;  // row 1 stays empty, as the grid has always done
+    int row = 2; // row 1 stays empty, as the grid has always done
     for (CsvRecord& rec : csv.records) {
         if (!lineAccepted(rec.raw, rules)) {
             ++res.rejected;
@@ -148,17 +161,22 @@ MapperOpenResult CsvMapper::openBytes(std::string_view bytes, const LineRules& r
             // Line breaks inside quoted fields: the grid shows one line per cell.
             std::replace(f.begin(), f.end(), '\n', ' ');
             if (j > 0) {
-                if (f == "fm") f = "FM";
-                else if (f == "am") f = "AM";
-                else if (f == "wfm") f = "WFM";
-                else if (f == "OFF") f = "Off";
-                else if (f == "ON") f = "On";
+                if (f == "fm")
+                    f = "FM";
+                else if (f == "am")
+                    f = "AM";
+                else if (f == "wfm")
+                    f = "WFM";
+                else if (f == "OFF")
+                    f = "Off";
+                else if (f == "ON")
+                    f = "On";
             }
             cells[j + 1] = std::move(f);
         }
         if (res.accepted == 0) {
-            const LayoutMatch m = recogniseLayout(
-                std::vector<std::string>(cells.begin() + 1, cells.begin() + need));
+            const LayoutMatch m =
+                recogniseLayout(std::vector<std::string>(cells.begin() + 1, cells.begin() + need));
             if (m.layout != KnownLayout::None) {
                 res.layout = m.layout;
                 m_layout = m.layout;
@@ -223,7 +241,9 @@ void CsvMapper::setCell(int row, int col, std::string text) {
     m_cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = std::move(text);
 }
 
-void CsvMapper::addColumn() { ensure(rowCount(), m_cols + 1); }
+void CsvMapper::addColumn() {
+    ensure(rowCount(), m_cols + 1);
+}
 
 int CsvMapper::lastDataRow() const {
     for (int r = rowCount() - 1; r >= 1; --r)
@@ -266,7 +286,10 @@ void CsvMapper::autoLabel() {
             const Rule* hit = nullptr;
             for (const Rule& rule : rules) {
                 for (const char* w : rule.words)
-                    if (t.find(w) != std::string::npos) { hit = &rule; break; }
+                    if (t.find(w) != std::string::npos) {
+                        hit = &rule;
+                        break;
+                    }
                 if (hit) break;
             }
             if (hit) {
@@ -332,7 +355,7 @@ void CsvMapper::deleteCells(const CellRect& rect) {
 CellRect CsvMapper::paste(std::string_view text, int row, int col) {
     std::string t(text);
     t.erase(std::remove(t.begin(), t.end(), '\n'), t.end());
-    if (!t.empty() && t.back() == '\r') t.pop_back();  // a final line end is no row
+    if (!t.empty() && t.back() == '\r') t.pop_back(); // a final line end is no row
     std::vector<std::vector<std::string>> block(1);
     block.back().emplace_back();
     for (const char ch : t) {
@@ -347,11 +370,13 @@ CellRect CsvMapper::paste(std::string_view text, int row, int col) {
     row = std::max(row, 1);
     col = std::max(col, 1);
     std::size_t width = 0;
-    for (const auto& b : block) width = std::max(width, b.size());
+    for (const auto& b : block)
+        width = std::max(width, b.size());
     ensure(row + static_cast<int>(block.size()), col + static_cast<int>(width));
     for (std::size_t i = 0; i < block.size(); ++i)
         for (std::size_t j = 0; j < block[i].size(); ++j)
-            m_cells[static_cast<std::size_t>(row) + i][static_cast<std::size_t>(col) + j] = block[i][j];
+            m_cells[static_cast<std::size_t>(row) + i][static_cast<std::size_t>(col) + j] =
+                block[i][j];
     renumber();
     return {row, col, row + static_cast<int>(block.size()) - 1, col + static_cast<int>(width) - 1};
 }
@@ -373,8 +398,10 @@ void CsvMapper::removeRows(int row1, int row2) {
     m_cells.erase(m_cells.begin() + a, m_cells.begin() + b + 1);
     m_cells.resize(m_cells.size() + static_cast<std::size_t>(b - a + 1),
                    std::vector<std::string>(static_cast<std::size_t>(m_cols)));
-    if (m_headerRow >= a && m_headerRow <= b) m_headerRow = 0;
-    else if (m_headerRow > b) m_headerRow -= b - a + 1;
+    if (m_headerRow >= a && m_headerRow <= b)
+        m_headerRow = 0;
+    else if (m_headerRow > b)
+        m_headerRow -= b - a + 1;
     renumber();
 }
 
@@ -384,7 +411,8 @@ void CsvMapper::removeEmptyLines() {
     int newHeader = 0;
     for (int r = 1; r < rowCount(); ++r) {
         const auto& row = m_cells[static_cast<std::size_t>(r)];
-        if (std::any_of(row.begin() + 1, row.end(), [](const std::string& s) { return !s.empty(); })) {
+        if (std::any_of(row.begin() + 1, row.end(),
+                        [](const std::string& s) { return !s.empty(); })) {
             if (r == m_headerRow) newHeader = static_cast<int>(kept.size());
             kept.push_back(row);
         }
@@ -404,7 +432,8 @@ void CsvMapper::replaceText(const CellRect& rect, std::string_view from, std::st
             std::string& s = m_cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
             std::string out;
             std::size_t pos = 0;
-            for (std::size_t hit; (hit = s.find(from, pos)) != std::string::npos; pos = hit + from.size()) {
+            for (std::size_t hit; (hit = s.find(from, pos)) != std::string::npos;
+                 pos = hit + from.size()) {
                 out.append(s, pos, hit - pos);
                 out.append(to);
             }
@@ -431,4 +460,4 @@ void CsvMapper::toUpper(const CellRect& rect) {
         }
 }
 
-}  // namespace zyr::fileio
+} // namespace zyr::fileio

@@ -19,12 +19,12 @@ namespace zyr::fileio {
 
 /// The line rules of the "Line rules" tab.
 struct LineRules {
-    bool comma = true;       // "Line must have at least one comma"
-    bool frequency = false;  // "Line must include a frequency"
-    bool digits = false;     // "Line must include a number of at least" N "digits."
-    int minDigits = 2;       // 2, 3 or 4
-    bool dash = false;       // "Line must include a dash"
-    bool text = false;       // "Line must include following string:"
+    bool comma = true;      // "Line must have at least one comma"
+    bool frequency = false; // "Line must include a frequency"
+    bool digits = false;    // "Line must include a number of at least" N "digits."
+    int minDigits = 2;      // 2, 3 or 4
+    bool dash = false;      // "Line must include a dash"
+    bool text = false;      // "Line must include following string:"
     std::string textValue;
 };
 
@@ -40,10 +40,10 @@ struct CellRect {
 /// What Open read.
 struct MapperOpenResult {
     bool ok = true;
-    std::string message;       // "File too large, quiting import." or a file error
+    std::string message; // "File too large, quiting import." or a file error
     int accepted = 0;
-    int rejected = 0;          // records that failed a line rule
-    SkipList skipped;          // what the reader left out and why
+    int rejected = 0; // records that failed a line rule
+    SkipList skipped; // what the reader left out and why
     KnownLayout layout = KnownLayout::None;
 };
 
@@ -123,4 +123,4 @@ private:
 /// 1300 MHz (blanks around it allowed).
 bool looksLikeFrequency(std::string_view text);
 
-}  // namespace zyr::fileio
+} // namespace zyr::fileio

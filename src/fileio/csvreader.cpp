@@ -62,11 +62,20 @@ char sniffDelimiter(std::string_view text) {
     int lines = 0;
     for (std::size_t i = 0; i < text.size() && lines < 20; ++i) {
         switch (text[i]) {
-        case ',': ++commas; break;
-        case '\t': ++tabs; break;
-        case ';': ++semis; break;
-        case '\n': ++lines; break;
-        default: break;
+        case ',':
+            ++commas;
+            break;
+        case '\t':
+            ++tabs;
+            break;
+        case ';':
+            ++semis;
+            break;
+        case '\n':
+            ++lines;
+            break;
+        default:
+            break;
         }
     }
     if (commas > 0) return ',';
@@ -86,7 +95,8 @@ public:
                 // Count what is left so the message says how much was not read.
                 int more = 0;
                 for (std::size_t i = m_pos; i < m_t.size(); ++i)
-                    if (m_t[i] == '\n' || (m_t[i] == '\r' && (i + 1 >= m_t.size() || m_t[i + 1] != '\n')))
+                    if (m_t[i] == '\n' ||
+                        (m_t[i] == '\r' && (i + 1 >= m_t.size() || m_t[i + 1] != '\n')))
                         ++more;
                 m_out.truncated = true;
                 m_out.skipped.push_back(
@@ -107,17 +117,22 @@ private:
         CsvRecord rec;
         rec.line = startLine;
         std::string field;
-        bool quoted = false;      // inside a quoted section
+        bool quoted = false; // inside a quoted section
         bool tooLong = false;
         bool tooMany = false;
         std::size_t chars = 0;
         auto endField = [&] {
-            if (rec.fields.size() < m_lim.maxFields) rec.fields.push_back(std::move(field));
-            else tooMany = true;
+            if (rec.fields.size() < m_lim.maxFields)
+                rec.fields.push_back(std::move(field));
+            else
+                tooMany = true;
             field.clear();
         };
         auto push = [&](char c) {
-            if (++chars > m_lim.maxRecordChars) { tooLong = true; return; }
+            if (++chars > m_lim.maxRecordChars) {
+                tooLong = true;
+                return;
+            }
             const auto u = static_cast<unsigned char>(c);
             if (u >= 32 || c == '\t') field.push_back(c);
             rec.raw.push_back(u >= 32 || c == '\t' ? c : ' ');
@@ -143,7 +158,7 @@ private:
                     if (++chars > m_lim.maxRecordChars) {
                         tooLong = true;
                     } else {
-                        field.push_back('\n');  // the field keeps its line break
+                        field.push_back('\n'); // the field keeps its line break
                         rec.raw.push_back(' ');
                     }
                     ++m_pos;
@@ -155,7 +170,7 @@ private:
             }
             if (c == '\r' || c == '\n') break;
             if (c == '"' && field.find_first_not_of(" \t") == std::string::npos) {
-                field.clear();  // blanks before an opening quote are not part of the value
+                field.clear(); // blanks before an opening quote are not part of the value
                 quoted = true;
                 if (!tooLong) rec.raw.push_back('"');
                 ++m_pos;
@@ -187,9 +202,10 @@ private:
             return;
         }
         if (tooMany)
-            m_out.skipped.push_back({startLine, "only the first " + std::to_string(m_lim.maxFields) +
+            m_out.skipped.push_back({startLine, "only the first " +
+                                                    std::to_string(m_lim.maxFields) +
                                                     " fields of the line were read"});
-        if (rec.raw.find_first_not_of(" \t") == std::string::npos) return;  // empty line
+        if (rec.raw.find_first_not_of(" \t") == std::string::npos) return; // empty line
         m_out.records.push_back(std::move(rec));
     }
 
@@ -201,7 +217,10 @@ private:
         bool tooLong = false;
         while (m_pos < m_t.size() && m_t[m_pos] != '\r' && m_t[m_pos] != '\n') {
             const char c = m_t[m_pos++];
-            if (++chars > m_lim.maxRecordChars) { tooLong = true; continue; }
+            if (++chars > m_lim.maxRecordChars) {
+                tooLong = true;
+                continue;
+            }
             if (tooLong) continue;
             rec.raw.push_back(c);
             if (c == m_d) {
@@ -235,7 +254,7 @@ private:
     int m_line = 1;
 };
 
-}  // namespace
+} // namespace
 
 CsvReadResult readCsv(std::string_view bytes, const CsvLimits& limits, char delimiter) {
     CsvReadResult out;
@@ -268,4 +287,4 @@ CsvReadResult readCsvFile(const std::filesystem::path& path, const CsvLimits& li
     return readCsv(bytes, limits, delimiter);
 }
 
-}  // namespace zyr::fileio
+} // namespace zyr::fileio

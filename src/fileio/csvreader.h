@@ -16,9 +16,9 @@ namespace zyr::fileio {
 
 /// What an import left out, and why ("line 12: line too long (2000000 characters)").
 struct SkipNote {
-    int line = 0;          // 1-based line in the source; 0 = the whole source
+    int line = 0; // 1-based line in the source; 0 = the whole source
     std::string reason;
-    const char* unit = "line";  // what `line` counts ("line", "row", "channel", ...)
+    const char* unit = "line"; // what `line` counts ("line", "row", "channel", ...)
 };
 using SkipList = std::vector<SkipNote>;
 
@@ -26,24 +26,24 @@ using SkipList = std::vector<SkipNote>;
 std::string formatSkips(const SkipList& skips);
 
 struct CsvLimits {
-    std::size_t maxBytes = 32u << 20;        // whole file
-    std::size_t maxRecords = 14500;          // records kept; the rest is reported
-    std::size_t maxRecordChars = 4u << 20;   // one record (a line of a megabyte is fine)
-    std::size_t maxFields = 1000;            // fields of one record; the rest are dropped
+    std::size_t maxBytes = 32u << 20;      // whole file
+    std::size_t maxRecords = 14500;        // records kept; the rest is reported
+    std::size_t maxRecordChars = 4u << 20; // one record (a line of a megabyte is fine)
+    std::size_t maxFields = 1000;          // fields of one record; the rest are dropped
 };
 
 struct CsvRecord {
-    std::vector<std::string> fields;  // quotes removed, control characters dropped
-    std::string raw;                  // the record as written, line breaks as blanks
-    int line = 0;                     // first source line of the record
+    std::vector<std::string> fields; // quotes removed, control characters dropped
+    std::string raw;                 // the record as written, line breaks as blanks
+    int line = 0;                    // first source line of the record
 };
 
 struct CsvReadResult {
-    bool ok = true;                   // false: nothing read (file missing, too large)
-    std::string message;              // why nothing was read
+    bool ok = true;      // false: nothing read (file missing, too large)
+    std::string message; // why nothing was read
     std::vector<CsvRecord> records;
     SkipList skipped;
-    bool truncated = false;           // more records than maxRecords
+    bool truncated = false; // more records than maxRecords
     SourceEncoding encoding = SourceEncoding::Latin1;
     char delimiter = ',';
 };
@@ -64,4 +64,4 @@ bool readFileCapped(const std::filesystem::path& path, std::size_t maxBytes, std
 /// quote or a line break.
 std::string csvField(std::string_view text, char delimiter = ',');
 
-}  // namespace zyr::fileio
+} // namespace zyr::fileio

@@ -20,11 +20,14 @@ bool allHex(std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return hexValue(c) >= 0; });
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 unsigned long hexNumber(std::string_view s) {
     unsigned long v = 0;
-    for (const char c : s) v = v * 16 + static_cast<unsigned>(hexValue(c));
+    for (const char c : s)
+        v = v * 16 + static_cast<unsigned>(hexValue(c));
     return v;
 }
 
@@ -34,27 +37,36 @@ struct Model {
     const char* name;
 };
 constexpr Model kModels[] = {
-    {"32500001", "IC-R6"},  {"29700001", "IC-2820H"}, {"36200001", "ID-5100"},
-    {"33220001", "ID-31"},  {"30660000", "IC-9x"},    {"28880000", "IC-9x"},
+    {"32500001", "IC-R6"}, {"29700001", "IC-2820H"}, {"36200001", "ID-5100"},
+    {"33220001", "ID-31"}, {"30660000", "IC-9x"},    {"28880000", "IC-9x"},
 };
 
 // Third and fourth decimals for the IC-R2's kHz digit, which carries the quarter-kHz steps
 // of 6.25 and 12.5 kHz channels (1 = x1.25, 2 = x2.5, ...).
 const char* quarterDecimals(char kHzDigit) {
     switch (kHzDigit) {
-    case '0': return "00";
-    case '1': return "12";
-    case '2': return "25";
-    case '3': return "37";
-    case '5': return "50";
-    case '6': return "62";
-    case '7': return "75";
-    case '8': return "87";
-    default: return nullptr;
+    case '0':
+        return "00";
+    case '1':
+        return "12";
+    case '2':
+        return "25";
+    case '3':
+        return "37";
+    case '5':
+        return "50";
+    case '6':
+        return "62";
+    case '7':
+        return "75";
+    case '8':
+        return "87";
+    default:
+        return nullptr;
     }
 }
 
-}  // namespace
+} // namespace
 
 std::string icfModelName(std::string_view modelCode) {
     for (const Model& m : kModels)
@@ -81,13 +93,16 @@ IcfChannel decodeIcfChannel(std::string_view line) {
             f += line.substr(12, 2);
         }
         for (const char c : f)
-            if (c != '.' && !isDigit(c)) return ch;  // not a decimal frequency: damaged
+            if (c != '.' && !isDigit(c)) return ch; // not a decimal frequency: damaged
         ch.frequency = f;
     }
     const char m = at(23);
-    if (m >= '0' && m <= '3') ch.mode = "0";
-    else if (m >= '4' && m <= '7') ch.mode = "1";
-    else if ((m >= '8' && m <= '9') || m == 'A' || m == 'B' || m == 'a' || m == 'b') ch.mode = "2";
+    if (m >= '0' && m <= '3')
+        ch.mode = "0";
+    else if (m >= '4' && m <= '7')
+        ch.mode = "1";
+    else if ((m >= '8' && m <= '9') || m == 'A' || m == 'B' || m == 'a' || m == 'b')
+        ch.mode = "2";
     static const char* const steps[10] = {"0", "0", "2", "3", "0", "2", "4", "2", "5", "6"};
     const char s = at(26);
     if (isDigit(s)) ch.step = steps[s - '0'];
@@ -102,7 +117,7 @@ IcfChannel decodeIcfChannel(std::string_view line) {
 
 IcfFile readIcf(std::string_view bytes) {
     IcfFile f;
-    std::vector<std::pair<int, std::string>> lines;  // (source line, text)
+    std::vector<std::pair<int, std::string>> lines; // (source line, text)
     {
         int n = 0;
         std::size_t start = 0;
@@ -112,7 +127,8 @@ IcfFile readIcf(std::string_view bytes) {
             ++n;
             std::string t = trim(bytes.substr(start, end - start));
             if (!t.empty()) lines.emplace_back(n, std::move(t));
-            if (end < bytes.size() && bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n')
+            if (end < bytes.size() && bytes[end] == '\r' && end + 1 < bytes.size() &&
+                bytes[end + 1] == '\n')
                 ++end;
             start = end + 1;
         }
@@ -126,12 +142,16 @@ IcfFile readIcf(std::string_view bytes) {
     std::size_t i = 1;
     for (; i < lines.size() && lines[i].second[0] == '#'; ++i) {
         f.headerLines.push_back(lines[i].second);
-        if (lines[i].second.rfind("#CD=", 0) == 0) expectedDigest = toUpperLatin1(lines[i].second.substr(4));
+        if (lines[i].second.rfind("#CD=", 0) == 0)
+            expectedDigest = toUpperLatin1(lines[i].second.substr(4));
     }
     // The digest covers a model encoding and every data line as binary.
     std::string binary;
     {
-        const auto modelByte = [&](int k) { return static_cast<int>(hexNumber(std::string_view(f.model).substr(static_cast<std::size_t>(2 * k), 2))); };
+        const auto modelByte = [&](int k) {
+            return static_cast<int>(
+                hexNumber(std::string_view(f.model).substr(static_cast<std::size_t>(2 * k), 2)));
+        };
         const int b0 = modelByte(0), b1 = modelByte(1);
         binary.push_back(static_cast<char>((b0 >> 4) * 0x11));
         binary.push_back(static_cast<char>((b0 & 15) * 0x11));
@@ -149,7 +169,8 @@ IcfFile readIcf(std::string_view bytes) {
         f.dataLines.push_back(text);
         const std::size_t aw = text.size() % 8 == 6 ? 4 : 8;
         const auto problem = [&](const std::string& why) {
-            f.problems.push_back({src, "Problem in datafile line: " + std::to_string(slot) + " (" + why + ")"});
+            f.problems.push_back(
+                {src, "Problem in datafile line: " + std::to_string(slot) + " (" + why + ")"});
         };
         if (text[0] == '#') {
             problem("a header line among the data");
@@ -167,7 +188,8 @@ IcfFile readIcf(std::string_view bytes) {
         const unsigned long len = hexNumber(std::string_view(text).substr(aw, 2));
         const std::size_t have = text.size() - aw - 2;
         if (have < 2 * len) {
-            problem("truncated: " + std::to_string(have / 2) + " of " + std::to_string(len) + " bytes");
+            problem("truncated: " + std::to_string(have / 2) + " of " + std::to_string(len) +
+                    " bytes");
             continue;
         }
         if (have > 2 * len) problem("longer than its length field");
@@ -178,11 +200,13 @@ IcfFile readIcf(std::string_view bytes) {
             binary.push_back(static_cast<char>(addr >> 8));
             binary.push_back(static_cast<char>(addr & 0xFF));
         } else {
-            for (int k = 3; k >= 0; --k) binary.push_back(static_cast<char>((addr >> (8 * k)) & 0xFF));
+            for (int k = 3; k >= 0; --k)
+                binary.push_back(static_cast<char>((addr >> (8 * k)) & 0xFF));
         }
         binary.push_back(static_cast<char>(len));
         for (std::size_t k = 0; k < 2 * len; k += 2)
-            binary.push_back(static_cast<char>(hexNumber(std::string_view(text).substr(aw + 2 + k, 2))));
+            binary.push_back(
+                static_cast<char>(hexNumber(std::string_view(text).substr(aw + 2 + k, 2))));
     }
     if (!expectedDigest.empty() && md5Hex(binary) != expectedDigest) {
         f.message = "Not a valid file! (the check digest does not match the data)";
@@ -190,7 +214,8 @@ IcfFile readIcf(std::string_view bytes) {
     }
     const std::string other = icfModelName(f.model);
     if (!other.empty()) {
-        f.message = "This ICF file is for an " + other + "; only the IC-R2 channel layout can be imported.";
+        f.message =
+            "This ICF file is for an " + other + "; only the IC-R2 channel layout can be imported.";
         return f;
     }
     if (f.dataLines.size() < static_cast<std::size_t>(kIcfBanks * kIcfChannelsPerBank)) {
@@ -202,7 +227,8 @@ IcfFile readIcf(std::string_view bytes) {
     for (int k = 0; k < kIcfBanks; ++k)
         for (int c = 0; c < kIcfChannelsPerBank; ++c) {
             IcfChannel& ch = f.channels[static_cast<std::size_t>(k)][static_cast<std::size_t>(c)];
-            const std::string& line = f.dataLines[static_cast<std::size_t>(kIcfChannelsPerBank * k + c)];
+            const std::string& line =
+                f.dataLines[static_cast<std::size_t>(kIcfChannelsPerBank * k + c)];
             ch = decodeIcfChannel(line);
             if (!ch.valid && line.size() >= 38)
                 f.problems.push_back({0, "Bank " + std::string(1, static_cast<char>('A' + k)) +
@@ -235,10 +261,13 @@ ImportPlan planIcfImport(const IcfFile& icf, int srcBank, int dstBank) {
         return plan;
     }
     for (int c = 0; c < kIcfChannelsPerBank; ++c) {
-        const IcfChannel& ch = icf.channels[static_cast<std::size_t>(srcBank)][static_cast<std::size_t>(c)];
+        const IcfChannel& ch =
+            icf.channels[static_cast<std::size_t>(srcBank)][static_cast<std::size_t>(c)];
         if (!ch.valid) {
-            plan.skipped.push_back({c + 1, "Bank " + std::string(1, static_cast<char>('A' + srcBank)) +
-                                               ": damaged line, channel left as it was", "channel"});
+            plan.skipped.push_back({c + 1,
+                                    "Bank " + std::string(1, static_cast<char>('A' + srcBank)) +
+                                        ": damaged line, channel left as it was",
+                                    "channel"});
             continue;
         }
         RowWrite w;
@@ -262,4 +291,4 @@ ImportPlan planIcfImportAll(const IcfFile& icf) {
     return all;
 }
 
-}  // namespace zyr::fileio
+} // namespace zyr::fileio

@@ -27,21 +27,21 @@ constexpr int kIcfChannelsPerBank = 50;
 
 /// One decoded IC-R2 channel.
 struct IcfChannel {
-    bool valid = false;      // false: its line was damaged (see the file's problems)
-    std::string frequency;   // "0145.5000" or "" (empty channel)
-    std::string mode;        // "0".."2" or "" (no mode)
-    std::string step;        // `Step` code or "" (left unchanged)
-    std::string name;        // always six characters
+    bool valid = false;    // false: its line was damaged (see the file's problems)
+    std::string frequency; // "0145.5000" or "" (empty channel)
+    std::string mode;      // "0".."2" or "" (no mode)
+    std::string step;      // `Step` code or "" (left unchanged)
+    std::string name;      // always six characters
 };
 
 struct IcfFile {
     bool ok = false;
-    std::string message;                 // why nothing can be imported
-    std::string model;                   // the model line (8 hex digits)
+    std::string message; // why nothing can be imported
+    std::string model;   // the model line (8 hex digits)
     std::vector<std::string> headerLines;
-    std::vector<std::string> dataLines;  // as in the file, without line ends
-    SkipList problems;                   // damaged lines and what was done about them
-    bool r2Layout = false;               // the channels below are decoded
+    std::vector<std::string> dataLines; // as in the file, without line ends
+    SkipList problems;                  // damaged lines and what was done about them
+    bool r2Layout = false;              // the channels below are decoded
     std::array<std::array<IcfChannel, kIcfChannelsPerBank>, kIcfBanks> channels{};
 };
 
@@ -62,4 +62,4 @@ ImportPlan planIcfImport(const IcfFile& icf, int srcBank, int dstBank);
 /// Banks A..H into banks 1..8.
 ImportPlan planIcfImportAll(const IcfFile& icf);
 
-}  // namespace zyr::fileio
+} // namespace zyr::fileio

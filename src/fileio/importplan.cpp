@@ -6,8 +6,10 @@ namespace zyr::fileio {
 
 std::set<int> ImportPlan::banks() const {
     std::set<int> b;
-    for (const RowWrite& w : rows) b.insert(w.bank);
-    for (const TrunkIdWrite& w : trunkIds) b.insert(w.bank);
+    for (const RowWrite& w : rows)
+        b.insert(w.bank);
+    for (const TrunkIdWrite& w : trunkIds)
+        b.insert(w.bank);
     return b;
 }
 
@@ -36,7 +38,8 @@ bool bankHasChannels(const BankStore& store, int bank) {
 void copyBanks(const BankStore& from, BankStore& to, const std::set<int>& banks) {
     for (const int b : banks) {
         if (b < 0 || b > kDummyBank) continue;
-        for (int r = 0; r < kRowCount; ++r) to.row(b, r) = from.row(b, r);
+        for (int r = 0; r < kRowCount; ++r)
+            to.row(b, r) = from.row(b, r);
         to.bankTags[static_cast<std::size_t>(b)] = from.bankTags[static_cast<std::size_t>(b)];
         if (b >= kChannelBanks) continue;
         const auto i = static_cast<std::size_t>(b);
@@ -48,4 +51,4 @@ void copyBanks(const BankStore& from, BankStore& to, const std::set<int>& banks)
     }
 }
 
-}  // namespace zyr::fileio
+} // namespace zyr::fileio

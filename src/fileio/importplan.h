@@ -16,17 +16,17 @@ namespace zyr::fileio {
 
 /// Fields written into one channel row; fields not named stay as they were.
 struct RowWrite {
-    int bank = 0;  // 0..10
-    int row = 1;   // 1..100
-    std::vector<std::pair<int, std::string>> fields;  // (Field index 1..13, text)
+    int bank = 0;                                    // 0..10
+    int row = 1;                                     // 1..100
+    std::vector<std::pair<int, std::string>> fields; // (Field index 1..13, text)
 };
 
 /// Fields 0..4 of one trunk ID table row; empty optional texts stay as they were.
 struct TrunkIdWrite {
-    int bank = 0;  // 0..9
-    int row = 0;   // 0..99
+    int bank = 0; // 0..9
+    int row = 0;  // 0..99
     std::array<std::string, 5> fields{};
-    int fieldCount = 5;  // fields 0..fieldCount-1 are written
+    int fieldCount = 5; // fields 0..fieldCount-1 are written
 };
 
 struct ImportPlan {
@@ -50,4 +50,4 @@ bool bankHasChannels(const BankStore& store, int bank);
 /// ID list names, trunk info, type and bank settings, and tag) from `from` into `to`.
 void copyBanks(const BankStore& from, BankStore& to, const std::set<int>& banks);
 
-}  // namespace zyr::fileio
+} // namespace zyr::fileio

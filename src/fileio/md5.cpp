@@ -27,39 +27,56 @@ constexpr int kS[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 
                         4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
                         6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
 
-std::uint32_t rotl(std::uint32_t x, int c) { return (x << c) | (x >> (32 - c)); }
+std::uint32_t rotl(std::uint32_t x, int c) {
+    return (x << c) | (x >> (32 - c));
+}
 
-}  // namespace
+} // namespace
 
 std::string md5Hex(std::string_view bytes) {
     std::string msg(bytes);
     const std::uint64_t bits = static_cast<std::uint64_t>(bytes.size()) * 8;
     msg.push_back(static_cast<char>(0x80));
-    while (msg.size() % 64 != 56) msg.push_back('\0');
-    for (int i = 0; i < 8; ++i) msg.push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
+    while (msg.size() % 64 != 56)
+        msg.push_back('\0');
+    for (int i = 0; i < 8; ++i)
+        msg.push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
     std::uint32_t h[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
     for (std::size_t off = 0; off < msg.size(); off += 64) {
         std::uint32_t m[16];
         for (int i = 0; i < 16; ++i) {
             m[i] = 0;
             for (int k = 3; k >= 0; --k)
-                m[i] = (m[i] << 8) | static_cast<unsigned char>(msg[off + static_cast<std::size_t>(4 * i + k)]);
+                m[i] = (m[i] << 8) |
+                       static_cast<unsigned char>(msg[off + static_cast<std::size_t>(4 * i + k)]);
         }
         std::uint32_t a = h[0], b = h[1], c = h[2], d = h[3];
         for (int i = 0; i < 64; ++i) {
             std::uint32_t f;
             int g;
-            if (i < 16) { f = (b & c) | (~b & d); g = i; }
-            else if (i < 32) { f = (d & b) | (~d & c); g = (5 * i + 1) % 16; }
-            else if (i < 48) { f = b ^ c ^ d; g = (3 * i + 5) % 16; }
-            else { f = c ^ (b | ~d); g = (7 * i) % 16; }
+            if (i < 16) {
+                f = (b & c) | (~b & d);
+                g = i;
+            } else if (i < 32) {
+                f = (d & b) | (~d & c);
+                g = (5 * i + 1) % 16;
+            } else if (i < 48) {
+                f = b ^ c ^ d;
+                g = (3 * i + 5) % 16;
+            } else {
+                f = c ^ (b | ~d);
+                g = (7 * i) % 16;
+            }
             const std::uint32_t tmp = d;
             d = c;
             c = b;
             b = b + rotl(a + f + kK[static_cast<std::size_t>(i)] + m[g], kS[i]);
             a = tmp;
         }
-        h[0] += a; h[1] += b; h[2] += c; h[3] += d;
+        h[0] += a;
+        h[1] += b;
+        h[2] += c;
+        h[3] += d;
     }
     static const char* hex = "0123456789ABCDEF";
     std::string out;
@@ -72,4 +89,4 @@ std::string md5Hex(std::string_view bytes) {
     return out;
 }
 
-}  // namespace zyr::fileio
+} // namespace zyr::fileio

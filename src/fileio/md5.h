@@ -9,4 +9,4 @@ namespace zyr::fileio {
 /// MD5 of the bytes as 32 upper-case hexadecimal digits.
 std::string md5Hex(std::string_view bytes);
 
-}  // namespace zyr::fileio
+} // namespace zyr::fileio

@@ -9,9 +9,12 @@ MemSource readMemSource(const std::filesystem::path& path) {
     auto store = std::make_unique<BankStore>();
     const MemIoResult r = loadMem(*store, path);
     if (!r.ok || r.partial) {
-        if (r.fileNotFound || r.message.rfind("Cannot open", 0) == 0) src.message = r.message;
-        else if (r.version == 0) src.message = "File is not compatible.";
-        else src.message = "Not a valid file! (" + r.message + ")";
+        if (r.fileNotFound || r.message.rfind("Cannot open", 0) == 0)
+            src.message = r.message;
+        else if (r.version == 0)
+            src.message = "File is not compatible.";
+        else
+            src.message = "Not a valid file! (" + r.message + ")";
         return src;
     }
     src.ok = true;
@@ -29,7 +32,8 @@ ImportPlan planMemChannels(const BankStore& src, int srcBank, int dstBank) {
         RowWrite w;
         w.bank = dstBank;
         w.row = r;
-        for (int f = FFrequency; f <= FStep; ++f) w.fields.emplace_back(f, src.cell(srcBank, r, f));
+        for (int f = FFrequency; f <= FStep; ++f)
+            w.fields.emplace_back(f, src.cell(srcBank, r, f));
         plan.rows.push_back(std::move(w));
     }
     return plan;
@@ -69,4 +73,4 @@ ImportPlan planMemTrunkIdsAll(const BankStore& src) {
     return all;
 }
 
-}  // namespace zyr::fileio
+} // namespace zyr::fileio

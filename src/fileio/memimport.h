@@ -13,8 +13,8 @@ namespace zyr::fileio {
 
 struct MemSource {
     bool ok = false;
-    std::string message;               // "File is not compatible." / "Not a valid file! ..."
-    std::unique_ptr<BankStore> store;  // the file's data when ok
+    std::string message;              // "File is not compatible." / "Not a valid file! ..."
+    std::unique_ptr<BankStore> store; // the file's data when ok
 };
 
 MemSource readMemSource(const std::filesystem::path& path);
@@ -27,4 +27,4 @@ ImportPlan planMemChannelsAll(const BankStore& src);
 ImportPlan planMemTrunkIds(const BankStore& src, int srcBank, int dstBank);
 ImportPlan planMemTrunkIdsAll(const BankStore& src);
 
-}  // namespace zyr::fileio
+} // namespace zyr::fileio

@@ -13,13 +13,34 @@ void appendCodePoint(DecodedText& out, std::uint32_t cp) {
     }
     // A few common typographic characters have a plain form; the rest become "?".
     switch (cp) {
-    case 0x2018: case 0x2019: case 0x201A: case 0x2032: out.text.push_back('\''); return;
-    case 0x201C: case 0x201D: case 0x201E: case 0x2033: out.text.push_back('"'); return;
-    case 0x2013: case 0x2014: case 0x2212: out.text.push_back('-'); return;
-    case 0x2026: out.text.append("..."); return;
-    case 0x20AC: out.text.append("EUR"); return;
-    case 0x2122: out.text.append("TM"); return;
-    default: break;
+    case 0x2018:
+    case 0x2019:
+    case 0x201A:
+    case 0x2032:
+        out.text.push_back('\'');
+        return;
+    case 0x201C:
+    case 0x201D:
+    case 0x201E:
+    case 0x2033:
+        out.text.push_back('"');
+        return;
+    case 0x2013:
+    case 0x2014:
+    case 0x2212:
+        out.text.push_back('-');
+        return;
+    case 0x2026:
+        out.text.append("...");
+        return;
+    case 0x20AC:
+        out.text.append("EUR");
+        return;
+    case 0x2122:
+        out.text.append("TM");
+        return;
+    default:
+        break;
     }
     out.text.push_back('?');
     ++out.replaced;
@@ -27,20 +48,30 @@ void appendCodePoint(DecodedText& out, std::uint32_t cp) {
 
 // Windows-1252 bytes 0x80..0x9F as code points (0 = undefined).
 constexpr std::uint16_t kCp1252[32] = {
-    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013,
-    0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 // Length of the valid UTF-8 sequence at s[i] and its code point; 0 when invalid.
 std::size_t utf8Seq(std::string_view s, std::size_t i, std::uint32_t& cp) {
     const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
     const unsigned char c = b(i);
     std::size_t n;
-    if (c < 0x80) { cp = c; return 1; }
-    if (c >= 0xC2 && c <= 0xDF) { n = 2; cp = c & 0x1F; }
-    else if (c >= 0xE0 && c <= 0xEF) { n = 3; cp = c & 0x0F; }
-    else if (c >= 0xF0 && c <= 0xF4) { n = 4; cp = c & 0x07; }
-    else return 0;
+    if (c < 0x80) {
+        cp = c;
+        return 1;
+    }
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+        cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        cp = c & 0x07;
+    } else
+        return 0;
     if (i + n > s.size()) return 0;
     for (std::size_t k = 1; k < n; ++k) {
         if ((b(i + k) & 0xC0) != 0x80) return 0;
@@ -85,7 +116,7 @@ void decodeUtf16(std::string_view s, bool le, DecodedText& out) {
     }
 }
 
-}  // namespace
+} // namespace
 
 DecodedText decodeToLatin1(std::string_view bytes) {
     DecodedText out;
@@ -111,7 +142,7 @@ DecodedText decodeToLatin1(std::string_view bytes) {
         for (std::size_t i = 0; i < bytes.size();) {
             std::uint32_t cp = 0;
             std::size_t n = utf8Seq(bytes, i, cp);
-            if (n == 0) {  // a stray byte after a BOM: keep going, mark it
+            if (n == 0) { // a stray byte after a BOM: keep going, mark it
                 n = 1;
                 ++out.replaced;
                 out.text.push_back('?');
@@ -141,12 +172,16 @@ DecodedText decodeToLatin1(std::string_view bytes) {
 
 const char* encodingName(SourceEncoding e) {
     switch (e) {
-    case SourceEncoding::Utf8: return "UTF-8";
-    case SourceEncoding::Utf16LE: return "UTF-16LE";
-    case SourceEncoding::Utf16BE: return "UTF-16BE";
-    case SourceEncoding::Latin1: break;
+    case SourceEncoding::Utf8:
+        return "UTF-8";
+    case SourceEncoding::Utf16LE:
+        return "UTF-16LE";
+    case SourceEncoding::Utf16BE:
+        return "UTF-16BE";
+    case SourceEncoding::Latin1:
+        break;
     }
     return "ISO-8859-1";
 }
 
-}  // namespace zyr::fileio
+} // namespace zyr::fileio

@@ -12,10 +12,10 @@ namespace zyr::fileio {
 enum class SourceEncoding { Latin1, Utf8, Utf16LE, Utf16BE };
 
 struct DecodedText {
-    std::string text;                 // ISO-8859-1
+    std::string text; // ISO-8859-1
     SourceEncoding encoding = SourceEncoding::Latin1;
     bool hadBom = false;
-    std::size_t replaced = 0;         // characters with no Latin-1 form, written as "?"
+    std::size_t replaced = 0; // characters with no Latin-1 form, written as "?"
 };
 
 /// Decodes bytes: a byte-order mark decides (UTF-8, UTF-16 LE/BE); without one, text that is
@@ -27,4 +27,4 @@ DecodedText decodeToLatin1(std::string_view bytes);
 /// Name of an encoding for messages ("UTF-8", "UTF-16LE", ...).
 const char* encodingName(SourceEncoding e);
 
-}  // namespace zyr::fileio
+} // namespace zyr::fileio

@@ -11,26 +11,37 @@ namespace zyr::fileio {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 bool isSeparator(char c) {
     switch (c) {
-    case ';': case '>': case '-': case ',': case '\t': case ' ': case '\r': case '\n':
+    case ';':
+    case '>':
+    case '-':
+    case ',':
+    case '\t':
+    case ' ':
+    case '\r':
+    case '\n':
         return true;
     default:
         return false;
     }
 }
 
-}  // namespace
+} // namespace
 
 std::string frequencyCandidate(std::string_view token) {
     const std::size_t dot = token.find('.');
     if (dot == std::string_view::npos || dot == 0 || dot + 1 >= token.size()) return {};
     if (!isDigit(token[dot - 1]) || !isDigit(token[dot + 1])) return {};
     std::size_t before = 0, after = 0;
-    for (std::size_t i = 0; i < dot; ++i) before += !isDigit(token[i]);
-    for (std::size_t i = dot + 1; i < token.size(); ++i) after += !isDigit(token[i]);
+    for (std::size_t i = 0; i < dot; ++i)
+        before += !isDigit(token[i]);
+    for (std::size_t i = dot + 1; i < token.size(); ++i)
+        after += !isDigit(token[i]);
     if (before + after >= token.size()) return {};
     std::string_view t = token.substr(before, token.size() - before - after);
     t = t.substr(0, 15);
@@ -38,9 +49,12 @@ std::string frequencyCandidate(std::string_view token) {
     // the start (no arithmetic, so a 15-digit token cannot overflow).
     bool point = false, nonZero = false;
     for (const char c : t) {
-        if (c == '.' && !point) point = true;
-        else if (isDigit(c)) nonZero = nonZero || c != '0';
-        else break;
+        if (c == '.' && !point)
+            point = true;
+        else if (isDigit(c))
+            nonZero = nonZero || c != '0';
+        else
+            break;
     }
     if (!nonZero) return {};
     return std::string(t);
@@ -100,21 +114,22 @@ ImportPlan planFrequencyExport(const std::vector<std::string>& items, int bank, 
     const std::size_t n = std::min(items.size(), kExportLimit);
     for (std::size_t i = 0; i < n; ++i) {
         if (ch > kRowsPerBank) {
-            plan.skipped.push_back({static_cast<int>(i + 1),
-                                    items[i] + ": past channel 100", "item"});
+            plan.skipped.push_back(
+                {static_cast<int>(i + 1), items[i] + ": past channel 100", "item"});
             continue;
         }
         const std::int64_t v = frequencyValue(items[i]);
         if (v < 25 * 100000LL || v > 1300 * 100000LL) {
-            plan.skipped.push_back({static_cast<int>(i + 1),
-                                    items[i] + ": outside 25..1300 MHz", "item"});
+            plan.skipped.push_back(
+                {static_cast<int>(i + 1), items[i] + ": outside 25..1300 MHz", "item"});
             continue;
         }
         plan.rows.push_back({bank, ch++, {{FFrequency, commitFrequency(items[i], false)}}});
     }
     for (std::size_t i = n; i < items.size(); ++i)
-        plan.skipped.push_back({static_cast<int>(i + 1), items[i] + ": only 100 items are exported at a time", "item"});
+        plan.skipped.push_back({static_cast<int>(i + 1),
+                                items[i] + ": only 100 items are exported at a time", "item"});
     return plan;
 }
 
-}  // namespace zyr::fileio
+} // namespace zyr::fileio

@@ -50,4 +50,4 @@ private:
 /// channel 100; no other field changes. Items outside 25..1300 MHz are skipped and named.
 ImportPlan planFrequencyExport(const std::vector<std::string>& items, int bank, int startRow);
 
-}  // namespace zyr::fileio
+} // namespace zyr::fileio

@@ -9,7 +9,7 @@ namespace zyr {
 
 namespace {
 struct Cancelled {};
-}  // namespace
+} // namespace
 
 ModelFlags detectedFlags(ReceiverModel m) {
     // The UBC3300 keeps the x96 flag as the model option and the model check set it, so the
@@ -24,7 +24,7 @@ struct AutoDetect::Run {
         std::suspend_never initial_suspend() noexcept { return {}; }
         std::suspend_never final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
-        void unhandled_exception() noexcept {}  // cancelled: nothing to report
+        void unhandled_exception() noexcept {} // cancelled: nothing to report
     };
 };
 
@@ -47,7 +47,9 @@ struct AutoDetect::Sleep {
 AutoDetect::AutoDetect(Clock& clock, PortFactory factory)
     : m_clock(clock), m_factory(std::move(factory)) {}
 
-AutoDetect::~AutoDetect() { cancel(); }
+AutoDetect::~AutoDetect() {
+    cancel();
+}
 
 void AutoDetect::wakeUp() {
     auto h = std::exchange(m_waiter, {});
@@ -69,7 +71,7 @@ void AutoDetect::cancel() {
     m_done = nullptr;
     if (m_timer) m_clock.cancel(m_timer);
     m_timer = 0;
-    wakeUp();  // the search unwinds, closing its port
+    wakeUp(); // the search unwinds, closing its port
     m_running = false;
 }
 
@@ -115,4 +117,4 @@ AutoDetect::Run AutoDetect::run(std::vector<std::string> devices) {
     if (auto done = std::exchange(m_done, nullptr)) done(result);
 }
 
-}  // namespace zyr
+} // namespace zyr

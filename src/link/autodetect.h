@@ -29,10 +29,10 @@ inline constexpr int kDetectBauds[] = {4800, 9600, 19200, 38400, 57600};
 
 struct AutoDetectResult {
     bool found = false;
-    std::string device;  // where the receiver answered
+    std::string device; // where the receiver answered
     int baud = 19200;
     ReceiverModel model = ReceiverModel::BC250D;
-    std::string lastReply;  // the last "SI" reply read (shown when nothing was found)
+    std::string lastReply; // the last "SI" reply read (shown when nothing was found)
 };
 
 /// The texts AutoDetect shows.
@@ -46,7 +46,7 @@ inline constexpr const char* kNotFound =
     "ZYR250 has not detected your scanner, please check scanner is switched ON and connected. "
     "Also make sure scanner is in remote mode.";
 inline constexpr const char* kBestSpeed = "For best performance, use 19200 baudrate setting.";
-}  // namespace detecttext
+} // namespace detecttext
 
 /// Model flags after a detection: family / x96 / UBC3300.
 ModelFlags detectedFlags(ReceiverModel m);
@@ -86,8 +86,8 @@ private:
     bool m_cancelled = false;
     Done m_done;
     std::string m_current;
-    std::coroutine_handle<> m_waiter;  // the sleeping search
+    std::coroutine_handle<> m_waiter; // the sleeping search
     TimerId m_timer = 0;
 };
 
-}  // namespace zyr
+} // namespace zyr

@@ -501,11 +501,9 @@ std::string expectedStart(std::string_view cmd) {
     if (begins(cmd, "PM") && n == 5) return "C" + std::string(cmd.substr(2));
     if (n == 2) {
         // bare queries: RM DL ST CS LO AT AR TB SB CB IS MD SG SQ
-        if (cmd == "CS" || cmd == "DL" || cmd == "LO" || cmd == "AT" || cmd == "AR" ||
-            cmd == "MD")
+        if (cmd == "CS" || cmd == "DL" || cmd == "LO" || cmd == "AT" || cmd == "AR" || cmd == "MD")
             return std::string(cmd);
-        if (cmd == "RM" || cmd == "ST" || cmd == "TB" || cmd == "SB" || cmd == "CB" ||
-            cmd == "IS")
+        if (cmd == "RM" || cmd == "ST" || cmd == "TB" || cmd == "SB" || cmd == "CB" || cmd == "IS")
             return std::string(cmd) + " ";
         if (cmd == "SG") return "S";
         if (cmd == "SQ") return {};
@@ -532,9 +530,8 @@ std::string expectedStart(std::string_view cmd) {
 std::string_view replyLineText(std::string_view line) {
     // Line noise before a reply (bytes outside printable ASCII) is not part of it.
     std::size_t from = 0;
-    while (from < line.size() &&
-           (static_cast<unsigned char>(line[from]) < 0x20 ||
-            static_cast<unsigned char>(line[from]) > 0x7e))
+    while (from < line.size() && (static_cast<unsigned char>(line[from]) < 0x20 ||
+                                  static_cast<unsigned char>(line[from]) > 0x7e))
         ++from;
     line.remove_prefix(from);
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
@@ -582,7 +579,8 @@ std::string describeCommand(std::string_view cmd) {
                bankNo(cmd.back());
     if (begins(cmd, "FB ") && n >= 6)
         return "fleet map block " + std::string(1, cmd[5]) + " of bank " + bankNo(cmd[3]);
-    if (begins(cmd, "TC") && n >= 5) return "control channel of bank " + bankNo(cmd[4] == ' ' ? cmd[3] : cmd[4]);
+    if (begins(cmd, "TC") && n >= 5)
+        return "control channel of bank " + bankNo(cmd[4] == ' ' ? cmd[3] : cmd[4]);
     if (begins(cmd, "FP ")) return "FIPS code " + std::string(cmd.substr(3, 2));
     return "\"" + std::string(cmd) + "\"";
 }

@@ -45,7 +45,9 @@ LinkLease& LinkLease::operator=(LinkLease&& o) noexcept {
     return *this;
 }
 
-LinkLease::~LinkLease() { release(); }
+LinkLease::~LinkLease() {
+    release();
+}
 
 void LinkLease::release() {
     if (auto* s = std::exchange(m_session, nullptr)) s->giveBack(m_user);
@@ -64,7 +66,9 @@ LinkSession::~LinkSession() {
     if (g_session == this) g_session = nullptr;
 }
 
-LinkSession* LinkSession::instance() { return g_session; }
+LinkSession* LinkSession::instance() {
+    return g_session;
+}
 
 std::unique_ptr<SerialPort> LinkSession::makePort(std::string_view device) {
     if (m_maker)

@@ -13,7 +13,8 @@ inline constexpr const char* kCommTimeout =
 inline constexpr const char* kRetryCount = "Error: retrycount: ";
 // Our own texts for what the link could not transfer and for a port that went away.
 inline constexpr const char* kNotTransferred = "Not transferred: ";
-inline constexpr const char* kPortLost = "The port went away during the transfer and could not be opened again.";
+inline constexpr const char* kPortLost =
+    "The port went away during the transfer and could not be opened again.";
 inline constexpr const char* kOtherReceiver =
     "The port came back, but the receiver that answers is not the one the transfer started with.";
 inline constexpr const char* kReopeningPort = "Port lost, opening it again...";

@@ -212,9 +212,9 @@ Task<void> sendFrequencies(TransferContext& c, std::vector<int> channels) {
     t.openLog("txlog.txt");
     const std::size_t n = channels.size();
     for (std::size_t i = 0; i < n; ++i) {
-        t.setContext("channel " + std::to_string(channels[i]) +
-                     (i + 1 < n ? " and the " + std::to_string(n - i - 1) + " after it"
-                                : std::string()));
+        t.setContext(
+            "channel " + std::to_string(channels[i]) +
+            (i + 1 < n ? " and the " + std::to_string(n - i - 1) + " after it" : std::string()));
         co_await sendChannelWithRetries(c, channels[i]);
         if (n > 1) t.showProgress(static_cast<int>(i * 100 / (n - 1)));
     }

@@ -253,8 +253,8 @@ Task<std::optional<ReceiverModel>> probeModel(Transport& t, bool ubc3300Support,
 Task<bool> modelCheck(TransferContext& c, const char* noScannerText) {
     Transport& t = c.link;
     t.setBusy(true);
-    const auto model = co_await probeModel(t, c.settings.ubc3300Support,
-                                           linktext::kPortBusyLine2, &c.modelReply);
+    const auto model =
+        co_await probeModel(t, c.settings.ubc3300Support, linktext::kPortBusyLine2, &c.modelReply);
     t.setBusy(false);
     if (!model) {
         c.error(noScannerText);

@@ -9,9 +9,7 @@
 
 namespace zyr {
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 // ---- LinkSettings ----------------------------------------------------------------------
 
@@ -493,8 +491,7 @@ void Transport::setContext(std::string what) {
 
 void Transport::noteNotTransferred(const std::string& what) {
     log("not transferred: " + what);
-    if (std::find(m_notTransferred.begin(), m_notTransferred.end(), what) ==
-        m_notTransferred.end())
+    if (std::find(m_notTransferred.begin(), m_notTransferred.end(), what) == m_notTransferred.end())
         m_notTransferred.push_back(what);
 }
 
@@ -504,7 +501,9 @@ void Transport::setIdentity(std::string siReply) {
 
 Task<void> Transport::reconnect() {
     showStatus(linktext::kReopeningPort);
-    const std::string what = m_context.empty() ? std::string() : "\n" + std::string(linktext::kNotTransferred) + m_context;
+    const std::string what = m_context.empty()
+                                 ? std::string()
+                                 : "\n" + std::string(linktext::kNotTransferred) + m_context;
     int delay = kReopenFirstMs, spent = 0;
     bool opened = false;
     while (!opened && spent < kReopenGiveUpMs) {

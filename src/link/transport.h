@@ -6,16 +6,16 @@
 // on the clock, never a blocking sleep or a nested event loop.
 
 #include <coroutine>
-#include <deque>
-#include <optional>
-#include <vector>
 #include <cstdint>
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "link/task.h"
 #include "platform/clock.h"
@@ -25,13 +25,13 @@ namespace zyr {
 
 /// Port, speed, USB flag and the link delays (`delay1`..`delay3`).
 struct LinkSettings {
-    int port = 1;            // 1..19, COM port number
-    std::string device = {}; // device path or "sim:MODEL"; when set it wins over `port`
-    int baud = 19200;        // 4800, 9600, 19200, 38400, 57600
-    bool usbc = false;       // "Enable extra delay (option for USB)"
-    int delay1 = 100;        // ms, 19200 baud and above; 25..1000
-    int delay2 = 200;        // ms, 9600 baud; 100..1000
-    int delay3 = 400;        // ms, 4800 baud; 200..1000
+    int port = 1;             // 1..19, COM port number
+    std::string device = {};  // device path or "sim:MODEL"; when set it wins over `port`
+    int baud = 19200;         // 4800, 9600, 19200, 38400, 57600
+    bool usbc = false;        // "Enable extra delay (option for USB)"
+    int delay1 = 100;         // ms, 19200 baud and above; 25..1000
+    int delay2 = 200;         // ms, 9600 baud; 100..1000
+    int delay3 = 400;         // ms, 4800 baud; 200..1000
     bool paceByReply = false; // "pace=reply": next command as soon as the reply is complete
 
     /// Delays clamped to their ranges, then the USB forcing (200/200/400), baud one of the
@@ -95,11 +95,11 @@ public:
     static constexpr int kLineTimeoutMs = 2000;
     static constexpr int kMaxRetries = 10;
     static constexpr int kMaxPauseMs = 5000;
-    static constexpr int kDiscard = 15; // `ExpectedReply` that throws late replies away
-    static constexpr int kExchangeAttempts = 3; // a synchronous exchange: first try + 2 retries
-    static constexpr int kPollMs = 20;          // listening for a reply past its fixed wait
-    static constexpr int kReopenFirstMs = 250;  // back-off when the port has gone away ...
-    static constexpr int kReopenMaxMs = 2000;   // ... doubling up to this ...
+    static constexpr int kDiscard = 15;           // `ExpectedReply` that throws late replies away
+    static constexpr int kExchangeAttempts = 3;   // a synchronous exchange: first try + 2 retries
+    static constexpr int kPollMs = 20;            // listening for a reply past its fixed wait
+    static constexpr int kReopenFirstMs = 250;    // back-off when the port has gone away ...
+    static constexpr int kReopenMaxMs = 2000;     // ... doubling up to this ...
     static constexpr int kReopenGiveUpMs = 20000; // ... for at most this long
 
     Transport(SerialPort& port, Clock& clock, LinkSettings settings = {});
@@ -202,8 +202,7 @@ public:
                                          bool* refused = nullptr);
     /// Waits (up to the watchdog time after a command went out, `alreadyMs` of it spent)
     /// until `buffer` plus what arrives holds the reply to `cmd`; reads with events off.
-    Task<std::optional<std::string>> awaitReply(std::string cmd, std::string buffer,
-                                                int alreadyMs);
+    Task<std::optional<std::string>> awaitReply(std::string cmd, std::string buffer, int alreadyMs);
     /// After the port went away: reopens it with a back-off (not a busy loop) and checks
     /// that the same receiver answers before anything more is written. Throws
     /// TransferStopped (with the failure shown) when it does not come back or another
@@ -256,8 +255,8 @@ public:
         Transport* t;
         std::string cmd;
         int code;
-        int timeoutMs; // 0 = watchdog exchange with `cmd`
-        std::string prefix = {}; // nextLineStarting: the start a line must have
+        int timeoutMs;            // 0 = watchdog exchange with `cmd`
+        std::string prefix = {};  // nextLineStarting: the start a line must have
         std::string replyTo = {}; // nextReplyTo: the command whose reply is taken
         bool await_ready() const;
         bool await_suspend(std::coroutine_handle<> h);
@@ -301,11 +300,11 @@ private:
     bool m_events = false;
     LinkMessage m_failure;
 
-    std::string m_rx;           // reply characters gathered so far
+    std::string m_rx;                // reply characters gathered so far
     std::deque<std::string> m_lines; // complete lines not yet handed out
-    std::string m_matchCmd;     // the request whose reply is awaited (empty = any line)
-    std::string m_matchPrefix;  // nextLineStarting: the start the line must have
-    bool m_watchdogWait = false; // the waiting line request runs on the watchdog
+    std::string m_matchCmd;          // the request whose reply is awaited (empty = any line)
+    std::string m_matchPrefix;       // nextLineStarting: the start the line must have
+    bool m_watchdogWait = false;     // the waiting line request runs on the watchdog
     Pacing m_pacing = Pacing::Fixed;
     bool m_paceFallback = false;
     std::string m_context;

@@ -76,7 +76,7 @@ void syncFolder([[maybe_unused]] const fs::path& dir) {
 #endif
 }
 
-}  // namespace
+} // namespace
 
 AtomicWriteResult writeFileAtomic(const fs::path& requested, std::string_view bytes) {
     fs::path target = requested;
@@ -175,4 +175,4 @@ bool readFileCapped(const fs::path& path, std::size_t limit, std::string& data, 
     return !in.bad();
 }
 
-}  // namespace zyr
+} // namespace zyr

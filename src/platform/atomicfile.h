@@ -11,7 +11,7 @@ namespace zyr {
 
 struct AtomicWriteResult {
     bool ok = true;
-    std::string reason;  // on failure: why, in plain words ("the file is read-only", ...)
+    std::string reason; // on failure: why, in plain words ("the file is read-only", ...)
 
     explicit operator bool() const { return ok; }
     /// "Could not save PATH: reason" for the path the caller asked for.
@@ -31,4 +31,4 @@ AtomicWriteResult writeFileAtomic(const std::filesystem::path& target, std::stri
 bool readFileCapped(const std::filesystem::path& path, std::size_t limit, std::string& data,
                     bool& tooLarge);
 
-}  // namespace zyr
+} // namespace zyr

@@ -21,4 +21,4 @@ public:
     virtual void cancel(TimerId id) = 0;
 };
 
-}  // namespace zyr
+} // namespace zyr

@@ -29,4 +29,4 @@ std::filesystem::path programFolder() {
     return p;
 }
 
-}  // namespace zyr
+} // namespace zyr

@@ -9,4 +9,4 @@ namespace zyr {
 /// The program folder (created when missing).
 std::filesystem::path programFolder();
 
-}  // namespace zyr
+} // namespace zyr

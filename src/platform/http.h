@@ -20,7 +20,7 @@ struct HttpRequest {
     std::string url;
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
-    int timeoutMs = 30000;                          // whole request, connect to last byte
+    int timeoutMs = 30000;                            // whole request, connect to last byte
     std::size_t maxResponseBytes = 16u * 1024 * 1024; // larger answers are refused
 };
 
@@ -36,10 +36,10 @@ enum class HttpError {
 
 struct HttpResponse {
     HttpError error = HttpError::None;
-    int status = 0;          // HTTP status code; 0 when no answer arrived
-    std::string reason;      // HTTP reason phrase
-    std::string body;        // raw bytes
-    std::string errorText;   // readable text of a transport error (empty when None)
+    int status = 0;        // HTTP status code; 0 when no answer arrived
+    std::string reason;    // HTTP reason phrase
+    std::string body;      // raw bytes
+    std::string errorText; // readable text of a transport error (empty when None)
 
     bool ok() const { return error == HttpError::None && status >= 200 && status < 300; }
 };

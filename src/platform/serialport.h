@@ -11,10 +11,10 @@ namespace zyr {
 
 enum class PortError {
     None,
-    Unavailable,  // no such device, or it cannot be opened
-    AlreadyOpen,  // another window or program holds the port
-    NotOpen,      // an operation on a closed port
-    Io,           // any other error while reading or writing
+    Unavailable, // no such device, or it cannot be opened
+    AlreadyOpen, // another window or program holds the port
+    NotOpen,     // an operation on a closed port
+    Io,          // any other error while reading or writing
 };
 
 class SerialPort {
@@ -35,4 +35,4 @@ public:
     virtual std::string errorText() const { return {}; }
 };
 
-}  // namespace zyr
+} // namespace zyr

@@ -47,4 +47,4 @@ bool VirtualClock::runUntil(const std::function<bool()>& done, std::int64_t limi
     return done();
 }
 
-}  // namespace zyr
+} // namespace zyr

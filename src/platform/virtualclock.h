@@ -36,4 +36,4 @@ private:
     std::map<std::pair<std::int64_t, TimerId>, std::function<void()>> m_timers;
 };
 
-}  // namespace zyr
+} // namespace zyr

@@ -10,7 +10,9 @@ namespace zyr::rr {
 
 namespace {
 
-std::string upper(const std::string& s) { return toUpperLatin1(s); }
+std::string upper(const std::string& s) {
+    return toUpperLatin1(s);
+}
 
 bool isEdacsOrLtr(const SystemSummary& s) {
     const std::string t = upper(s.typeText);
@@ -31,7 +33,9 @@ void replaceAll(std::string& s, const std::string& from, const std::string& to) 
 }
 
 // The store's frequency text of a delivered MHz text.
-std::string storeFrequency(const std::string& mhz) { return formatFrequency9(trim(mhz)); }
+std::string storeFrequency(const std::string& mhz) {
+    return formatFrequency9(trim(mhz));
+}
 
 bool rowIsFree(const BankImage& img, int r) {
     return frequencyValue(img.rows[static_cast<std::size_t>(r)][FFrequency]) == 0;
@@ -93,8 +97,10 @@ std::string bankTagFor(const ImportOptions& opt, const std::string& current) {
             if (c == ',') c = ';';
         return leftStr(t, 16);
     }
-    case BankNameChoice::Custom: return leftStr(opt.customText, 16);
-    case BankNameChoice::DontChange: break;
+    case BankNameChoice::Custom:
+        return leftStr(opt.customText, 16);
+    case BankNameChoice::DontChange:
+        break;
     }
     return current;
 }
@@ -122,8 +128,10 @@ std::string trunkIdText(std::int32_t tgDec, bool ltr) {
     if (tgDec == 0) return {};
     std::string id = std::to_string(tgDec);
     if (ltr) {
-        if (id.size() == 4) id = "00" + id;
-        else if (id.size() == 5) id = "0" + id;
+        if (id.size() == 4)
+            id = "00" + id;
+        else if (id.size() == 5)
+            id = "0" + id;
     }
     return id;
 }
@@ -169,7 +177,8 @@ ImportOutcome buildTrunkImport(const BankImage& before, const ImportOptions& opt
                 ++p;
                 if (p < 50) writeSiteFrequency(o, edacsLtr ? f.lcn : p, f.freqText);
             }
-        } else if (p < 50 && ((f.use == "d" && opt.ccPrimary) || (f.use == "a" && opt.ccAlternate))) {
+        } else if (p < 50 &&
+                   ((f.use == "d" && opt.ccPrimary) || (f.use == "a" && opt.ccAlternate))) {
             do {
                 ++p;
             } while (p <= 100 && !rowIsFree(o.image, p));

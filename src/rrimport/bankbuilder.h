@@ -16,7 +16,7 @@ namespace zyr::rr {
 
 /// Everything of one bank that an import may change.
 struct BankImage {
-    int bank = 0; // 0..9
+    int bank = 0;                                       // 0..9
     std::array<ChannelRecord, kRowsPerBank + 1> rows{}; // rows 1..100 (0 unused)
     std::string bankTag;
     std::string trunkType;
@@ -33,17 +33,17 @@ enum class BankNameChoice { DontChange, UseName, Custom };
 
 /// The import window's choices.
 struct ImportOptions {
-    int bank = 0;                 // 0..9
-    std::string startChannel;     // "Starting at channel:" as typed
+    int bank = 0;             // 0..9
+    std::string startChannel; // "Starting at channel:" as typed
     BankNameChoice bankName = BankNameChoice::DontChange;
-    std::string nameText;         // "Use Agency/County Name:" text
-    std::string customText;       // "Custom:" text
-    bool removeSpaces = true;     // Check3
-    bool useDisplayTags = true;   // Check5
-    bool upperCase = false;       // Check7
-    bool tagFilter = false;       // setting "useroptc1"
-    bool ccPrimary = true;        // Check8(0)
-    bool ccAlternate = true;      // Check8(1)
+    std::string nameText;       // "Use Agency/County Name:" text
+    std::string customText;     // "Custom:" text
+    bool removeSpaces = true;   // Check3
+    bool useDisplayTags = true; // Check5
+    bool upperCase = false;     // Check7
+    bool tagFilter = false;     // setting "useroptc1"
+    bool ccPrimary = true;      // Check8(0)
+    bool ccAlternate = true;    // Check8(1)
 };
 
 struct SiteFrequencyInput {
@@ -63,10 +63,10 @@ struct ConventionalInput {
 };
 
 struct ImportOutcome {
-    BankImage image;                 // the bank after the import
+    BankImage image; // the bank after the import
     std::vector<std::string> warnings;
-    std::vector<int> channelRows;    // rows written, in order
-    std::vector<int> idRows;         // ID table rows written, in order
+    std::vector<int> channelRows; // rows written, in order
+    std::vector<int> idRows;      // ID table rows written, in order
 };
 
 /// Trunk import: site frequencies, bank tag, trunk type, band plan, talkgroups, flags.
@@ -100,7 +100,9 @@ namespace zyr::rr {
 inline SiteFrequencyInput siteInput(const SiteFrequency& f) {
     return {f.freqText, f.lcn, f.use};
 }
-inline TalkgroupInput talkgroupInput(const Talkgroup& t) { return {t.tgDec, t.tgDescr, t.tgAlpha}; }
+inline TalkgroupInput talkgroupInput(const Talkgroup& t) {
+    return {t.tgDec, t.tgDescr, t.tgAlpha};
+}
 inline ConventionalInput conventionalInput(const FrequencyEntry& f) {
     return {f.outText, f.descr, f.alpha, f.tone};
 }

@@ -23,7 +23,8 @@ std::string text(const pugi::xml_node& parent, const char* name) {
 
 std::int32_t i32(const pugi::xml_node& parent, const char* name) {
     std::string_view v = field(parent, name).child_value();
-    while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
+    while (!v.empty() && (v.front() == ' ' || v.front() == '\t'))
+        v.remove_prefix(1);
     if (!v.empty() && v.front() == '+') v.remove_prefix(1);
     std::int64_t n = 0;
     std::from_chars(v.data(), v.data() + v.size(), n);

@@ -133,8 +133,7 @@ struct SiteFrequency {
 struct SiteEntry {
     std::int16_t siteId = 0;
     std::int32_t sid = 0, siteNumber = 0;
-    std::string siteDescr, siteNeighbors, siteLocation, siteCtid, siteCt, siteModulation,
-        siteNotes;
+    std::string siteDescr, siteNeighbors, siteLocation, siteCtid, siteCt, siteModulation, siteNotes;
     double lat = 0, lon = 0, range = 0;
     std::vector<std::string> licenses;
     std::vector<SiteFrequency> freqs;

@@ -134,8 +134,7 @@ Task<bool> RrService::getTrsTalkgroups(std::int32_t sid) {
     m_cancelled = false;
     for (auto& c : m_data.talkgroupCategories)
         c.talkgroups.clear();
-    CallResult r =
-        co_await run(op::getTrsTalkgroups, talkgroupParams(sid));
+    CallResult r = co_await run(op::getTrsTalkgroups, talkgroupParams(sid));
     if (!r.ok || !r.result) co_return r.ok;
     std::vector<Talkgroup> all = readTalkgroups(r.result);
     std::map<std::int32_t, std::size_t> byCid;
@@ -192,19 +191,32 @@ std::string categoryName(const RrData& d, std::int32_t tgCid, int* pos) {
 std::string systemTypeName(int sType) {
     switch (sType) {
     case 0:
-    case 1: return "Motorola";
-    case 2: return "Edacs";
-    case 3: return "LTR";
-    case 4: return "MPT-1327";
-    case 5: return "TETRA";
-    case 6: return "Midland CMS";
-    case 7: return "OpenSky";
-    case 8: return "Project 25";
-    case 9: return "iDEN";
-    case 10: return "SmarTrunk";
-    case 90: return "Other";
-    case 91: return "Unknown";
-    default: return {};
+    case 1:
+        return "Motorola";
+    case 2:
+        return "Edacs";
+    case 3:
+        return "LTR";
+    case 4:
+        return "MPT-1327";
+    case 5:
+        return "TETRA";
+    case 6:
+        return "Midland CMS";
+    case 7:
+        return "OpenSky";
+    case 8:
+        return "Project 25";
+    case 9:
+        return "iDEN";
+    case 10:
+        return "SmarTrunk";
+    case 90:
+        return "Other";
+    case 91:
+        return "Unknown";
+    default:
+        return {};
     }
 }
 

@@ -82,8 +82,8 @@ std::string systemTypeName(int sType);
 /// What the import needs to know of a trunk system.
 struct SystemSummary {
     std::string typeText, flavorText, voiceText;
-    std::string bandClass; // "VHF", "UHF" or empty
-    std::vector<BandplanEntry> bandplan; // at most three
+    std::string bandClass;                      // "VHF", "UHF" or empty
+    std::vector<BandplanEntry> bandplan;        // at most three
     std::array<std::string, 8> fleetmapCodes{}; // size codes "0".."14" or empty
     int siteCount = 0, talkgroupCount = 0;
 };

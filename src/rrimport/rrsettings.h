@@ -15,16 +15,16 @@ namespace zyr::rr {
 struct RrWindowSettings {
     std::string user;
     int country = 1;
-    bool tagFilter = false;    // "useroptc1"
-    bool removeSpaces = true;  // "useroptc2"
-    bool displayTags = true;   // "useroptc4"
-    bool upperCase = false;    // "useroptc5"
-    bool ccPrimary = true;     // "ccpri"
-    bool ccAlternate = true;   // "ccalt"
-    bool debug = false;        // "debug"
+    bool tagFilter = false;                                  // "useroptc1"
+    bool removeSpaces = true;                                // "useroptc2"
+    bool displayTags = true;                                 // "useroptc4"
+    bool upperCase = false;                                  // "useroptc5"
+    bool ccPrimary = true;                                   // "ccpri"
+    bool ccAlternate = true;                                 // "ccalt"
+    bool debug = false;                                      // "debug"
     int left = 100, top = 100, height = 8000, width = 11595; // twips
-    std::string endpoint;      // "endpoint"; the service's HTTPS address by default
-    std::string appKey;        // "appkey"; the program's key by default
+    std::string endpoint; // "endpoint"; the service's HTTPS address by default
+    std::string appKey;   // "appkey"; the program's key by default
 };
 
 RrWindowSettings loadRrSettings(const UserSettings& s);

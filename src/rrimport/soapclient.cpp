@@ -229,14 +229,13 @@ Task<CallResult> SoapClient::call(int index, SoapParams params) {
         co_return out;
     }
     ParsedResponse p = parseResponse(r.body);
-    m_log.log("SET_HTTP RESPONSE:" + std::string(r.body.size() > 65536 ? r.body.substr(0, 65536)
-                                                                         : r.body));
+    m_log.log("SET_HTTP RESPONSE:" +
+              std::string(r.body.size() > 65536 ? r.body.substr(0, 65536) : r.body));
     if (p.kind == ParsedResponse::Kind::Fault) {
         m_log.log("SET_HTTP ERROR");
         message("FaultCode:   " + latin1ToUtf8(p.fault.code) + "\r\nFaultActor:  " +
-                latin1ToUtf8(p.fault.actor) + "\r\nFaultString: " +
-                latin1ToUtf8(p.fault.string) + "\r\nFaultDetail: " +
-                latin1ToUtf8(p.fault.detail));
+                latin1ToUtf8(p.fault.actor) + "\r\nFaultString: " + latin1ToUtf8(p.fault.string) +
+                "\r\nFaultDetail: " + latin1ToUtf8(p.fault.detail));
         logFault(p.fault, r.body);
         message("Oeps, an error occurred: " + std::to_string(r.status) + " - " +
                 latin1ToUtf8(p.fault.string));

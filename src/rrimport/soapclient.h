@@ -48,10 +48,10 @@ struct UserMessage {
 
 /// The outcome of one call.
 struct CallResult {
-    bool ok = false;          // a response of the expected element arrived
-    bool cancelled = false;   // cancel() ended it
+    bool ok = false;        // a response of the expected element arrived
+    bool cancelled = false; // cancel() ended it
     std::shared_ptr<pugi::xml_document> doc;
-    pugi::xml_node result;    // first part; null = no data
+    pugi::xml_node result; // first part; null = no data
 };
 
 class SoapClient {

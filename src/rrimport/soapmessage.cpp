@@ -12,12 +12,24 @@ namespace {
 void escapeInto(std::string& out, std::string_view s) {
     for (char c : s) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
-        default: out += c; break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        default:
+            out += c;
+            break;
         }
     }
 }
@@ -142,8 +154,7 @@ std::string buildEnvelope(const ServiceDescription& d, const CurrentCall& call,
     out += kSoapEncodingNs;
     out += "\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\""
            " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:tns=\"";
-    escapeInto(out, d.schemaTargetNamespace.empty() ? d.targetNamespace
-                                                    : d.schemaTargetNamespace);
+    escapeInto(out, d.schemaTargetNamespace.empty() ? d.targetNamespace : d.schemaTargetNamespace);
     out += "\" SOAP-ENV:encodingStyle=\"";
     out += kSoapEncodingNs;
     out += "\"><SOAP-ENV:Body><ns1:";
@@ -197,8 +208,7 @@ std::string maskPassword(std::string_view envelope) {
 ParsedResponse parseResponse(std::string_view bytes, std::size_t maxBytes) {
     ParsedResponse r;
     if (bytes.size() > maxBytes) {
-        r.error = "The service's answer is too large (" + std::to_string(bytes.size()) +
-                  " bytes).";
+        r.error = "The service's answer is too large (" + std::to_string(bytes.size()) + " bytes).";
         return r;
     }
     if (bytes.empty()) {
@@ -229,8 +239,7 @@ ParsedResponse parseResponse(std::string_view bytes, std::size_t maxBytes) {
         }
     }
     const pugi::xml_node env = r.doc->document_element();
-    if (localName(env) != "Envelope" ||
-        namespaceOf(env, prefixOf(env)) != kSoapEnvelopeNs) {
+    if (localName(env) != "Envelope" || namespaceOf(env, prefixOf(env)) != kSoapEnvelopeNs) {
         r.error = "The service's answer is not a SOAP 1.1 envelope.";
         r.doc.reset();
         return r;
@@ -346,7 +355,8 @@ std::string latin1ToUtf8(std::string_view s) {
 
 double leadingNumber(std::string_view s) {
     std::size_t i = 0;
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
+        ++i;
     const std::size_t start = i;
     if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
     bool digits = false;

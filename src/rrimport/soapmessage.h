@@ -56,11 +56,11 @@ struct SoapFault {
 struct ParsedResponse {
     enum class Kind { Ok, Fault, Bad };
     Kind kind = Kind::Bad;
-    std::string error;       // Bad: a readable reason
-    SoapFault fault;         // Fault
-    std::string element;     // local name of the body's first element
+    std::string error;   // Bad: a readable reason
+    SoapFault fault;     // Fault
+    std::string element; // local name of the body's first element
     std::shared_ptr<pugi::xml_document> doc;
-    pugi::xml_node result;   // the first part; null when missing or xsi:nil
+    pugi::xml_node result; // the first part; null when missing or xsi:nil
 };
 
 /// Checks and parses a response body.

@@ -8,16 +8,14 @@ namespace zyr::rr {
 namespace {
 
 const std::array<const char*, kOperationCount> kOperations = {
-    "getTrsTalkgroups",   "getTrsTalkgroupCats",    "getTrsDetails",
-    "getTrsBySysid",      "getTrsSites",            "getStatesByList",
-    "getCountiesByList",  "getTag",                 "getMode",
-    "getTrsType",         "getTrsFlavor",           "getTrsVoice",
-    "getCountryList",     "getCountryInfo",         "getStateInfo",
-    "getCountyInfo",      "getAgencyInfo",          "getSubcatFreqs",
-    "searchCountyFreq",   "searchStateFreq",        "searchMetroFreq",
-    "getCountyFreqsByTag", "getAgencyFreqsByTag",   "getMetroArea",
-    "getZipcodeInfo",     "fccGetCallsign",         "fccGetRadioServiceCode",
-    "fccGetProxCallsigns", "getUserData",
+    "getTrsTalkgroups", "getTrsTalkgroupCats", "getTrsDetails",          "getTrsBySysid",
+    "getTrsSites",      "getStatesByList",     "getCountiesByList",      "getTag",
+    "getMode",          "getTrsType",          "getTrsFlavor",           "getTrsVoice",
+    "getCountryList",   "getCountryInfo",      "getStateInfo",           "getCountyInfo",
+    "getAgencyInfo",    "getSubcatFreqs",      "searchCountyFreq",       "searchStateFreq",
+    "searchMetroFreq",  "getCountyFreqsByTag", "getAgencyFreqsByTag",    "getMetroArea",
+    "getZipcodeInfo",   "fccGetCallsign",      "fccGetRadioServiceCode", "fccGetProxCallsigns",
+    "getUserData",
 };
 
 // Number used in the messages for a missing part of the document.
@@ -37,8 +35,7 @@ std::string_view localName(const pugi::xml_node& n) {
 struct Errors {
     std::vector<std::string>* out;
     void missing(const std::string& what) {
-        if (out)
-            out->push_back("ParseWSDL: " + std::to_string(kMissing) + " - missing " + what);
+        if (out) out->push_back("ParseWSDL: " + std::to_string(kMissing) + " - missing " + what);
     }
 };
 
@@ -75,9 +72,8 @@ void parseTypes(const pugi::xml_node& types, ServiceDescription& d, Errors& err)
         } else if (name == "xsd:complexType") {
             ComplexTypeEntry t;
             t.name = attr(c, "name");
-            const pugi::xml_node first = c.find_child([](const pugi::xml_node& x) {
-                return x.type() == pugi::node_element;
-            });
+            const pugi::xml_node first = c.find_child(
+                [](const pugi::xml_node& x) { return x.type() == pugi::node_element; });
             if (first && localName(first) == "all") {
                 // Name and type by position: the first and second attribute of each element.
                 for (const auto& x : selectAll(first, ".//xsd:element")) {
@@ -183,11 +179,11 @@ ServiceDescription parseWsdl(std::string_view text, std::vector<std::string>* er
     ServiceDescription d;
     pugi::xml_document doc;
     // No DOCTYPE processing: entities declared in the document are never expanded.
-    const auto res = doc.load_buffer(text.data(), text.size(), pugi::parse_default,
-                                     pugi::encoding_auto);
+    const auto res =
+        doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_auto);
     if (!res) return d;
-    const pugi::xml_node defs = doc.child("definitions") ? doc.child("definitions")
-                                                         : doc.child("wsdl:definitions");
+    const pugi::xml_node defs =
+        doc.child("definitions") ? doc.child("definitions") : doc.child("wsdl:definitions");
     if (!defs || !defs.first_child()) return d;
     Errors err{errors};
     d.targetNamespace = attr(defs, "targetNamespace");

@@ -4,11 +4,14 @@
 
 namespace zyr {
 
-BankStore::BankStore() : m_cells(kBankCount) { clearForStart(); }
+BankStore::BankStore() : m_cells(kBankCount) {
+    clearForStart();
+}
 
 std::array<std::string, 12> BankStore::startBankTags() {
     std::array<std::string, 12> t;
-    for (int i = 0; i < 10; ++i) t[i] = "Bank: " + std::to_string(i + 1);
+    for (int i = 0; i < 10; ++i)
+        t[i] = "Bank: " + std::to_string(i + 1);
     t[10] = "Dummy";
     t[11] = "Search";
     return t;
@@ -16,7 +19,8 @@ std::array<std::string, 12> BankStore::startBankTags() {
 
 std::array<std::string, 12> BankStore::clearedBankTags() {
     std::array<std::string, 12> t;
-    for (int i = 0; i < 10; ++i) t[i] = "Bank " + std::to_string(i + 1);
+    for (int i = 0; i < 10; ++i)
+        t[i] = "Bank " + std::to_string(i + 1);
     t[10] = "Dummy";
     t[11] = "Search";
     return t;
@@ -29,29 +33,36 @@ void BankStore::setDefaultIdListNames() {
 }
 
 void BankStore::setDefaultPriorityChannels() {
-    for (int b = 0; b < kChannelBanks; ++b) priorityChannels[b] = b * 100 + 1;
+    for (int b = 0; b < kChannelBanks; ++b)
+        priorityChannels[b] = b * 100 + 1;
 }
 
 void BankStore::clearForStart() {
     for (auto& bank : m_cells)
         for (auto& r : bank)
-            for (auto& f : r) f.clear();
+            for (auto& f : r)
+                f.clear();
     bankTags = startBankTags();
     for (auto& b : trunkIdTable)
         for (auto& r : b)
-            for (auto& f : r) f.clear();
+            for (auto& f : r)
+                f.clear();
     setDefaultIdListNames();
     for (auto& b : trunkSystemInfo)
-        for (auto& f : b) f.clear();
+        for (auto& f : b)
+            f.clear();
     trunkType.fill("0");
     for (auto& b : trunkBankSettings)
         for (auto& k : b)
-            for (auto& f : k) f.clear();
+            for (auto& f : k)
+                f.clear();
     for (auto& s : searchBankData)
-        for (auto& f : s) f.clear();
+        for (auto& f : s)
+            f.clear();
     activeScanBanks.fill(0);
     activeSearchBanks.fill(0);
-    for (auto& f : fipsCodes) f.clear();
+    for (auto& f : fipsCodes)
+        f.clear();
     setDefaultPriorityChannels();
     dirty = false;
     fileName = "Untitled";
@@ -65,24 +76,31 @@ void BankStore::resetForNew(bool clearTags) {
             auto& row = m_cells[b][r];
             row[FNumber].clear();
             row[FFrequency] = "0";
-            for (int f = FTag; f < kFieldCount; ++f) row[f] = " ";
+            for (int f = FTag; f < kFieldCount; ++f)
+                row[f] = " ";
         }
     for (auto& b : trunkIdTable)
         for (auto& r : b)
-            for (auto& f : r) f.clear();
+            for (auto& f : r)
+                f.clear();
     for (auto& b : idListNames)
-        for (auto& f : b) f.clear();
+        for (auto& f : b)
+            f.clear();
     for (auto& b : trunkSystemInfo)
-        for (auto& f : b) f.clear();
+        for (auto& f : b)
+            f.clear();
     trunkType.fill("0");
     for (auto& b : trunkBankSettings)
         for (auto& k : b)
-            for (auto& f : k) f.clear();
+            for (auto& f : k)
+                f.clear();
     for (auto& s : searchBankData)
-        for (auto& f : s) f.clear();
+        for (auto& f : s)
+            f.clear();
     activeScanBanks.fill(0);
     activeSearchBanks.fill(0);
-    for (auto& f : fipsCodes) f.clear();
+    for (auto& f : fipsCodes)
+        f.clear();
     setDefaultPriorityChannels();
     fileName = "Untitled";
     dirty = false;
@@ -94,7 +112,8 @@ void BankStore::clearChannelBanksForLoad() {
     for (int b = 0; b <= kSearchBank; ++b)
         for (int r = 0; r <= 100; ++r) {
             auto& row = m_cells[b][r];
-            for (auto& f : row) f.clear();
+            for (auto& f : row)
+                f.clear();
             row[FFrequency] = "0";
         }
 }
@@ -107,14 +126,16 @@ void BankStore::takeSnapshot(int bank) {
     if (bank < 0 || bank > kDummyBank) return;
     undo.bank = bank;
     for (int r = 1; r <= kRowsPerBank; ++r)
-        for (int f = FNumber; f <= FStep; ++f) undo.rows[r][f] = m_cells[bank][r][f];
+        for (int f = FNumber; f <= FStep; ++f)
+            undo.rows[r][f] = m_cells[bank][r][f];
 }
 
 bool BankStore::restoreSnapshot() {
     if (undo.bank < 0) return false;
     for (int r = 1; r <= kRowsPerBank; ++r)
-        for (int f = FNumber; f <= FStep; ++f) m_cells[undo.bank][r][f] = undo.rows[r][f];
+        for (int f = FNumber; f <= FStep; ++f)
+            m_cells[undo.bank][r][f] = undo.rows[r][f];
     return true;
 }
 
-}  // namespace zyr
+} // namespace zyr

@@ -29,29 +29,35 @@ enum Field : int {
 };
 
 constexpr int kFieldCount = 14;
-constexpr int kBankCount = 13;     // 0..9 channel banks, 10 Dummy, 11 search ranges, 12 bandplan
-constexpr int kRowCount = 112;     // rows 0..111; channel rows are 1..100
-constexpr int kChannelBanks = 10;  // banks the receiver has
+constexpr int kBankCount = 13;    // 0..9 channel banks, 10 Dummy, 11 search ranges, 12 bandplan
+constexpr int kRowCount = 112;    // rows 0..111; channel rows are 1..100
+constexpr int kChannelBanks = 10; // banks the receiver has
 constexpr int kDummyBank = 10;
 constexpr int kSearchBank = 11;
 constexpr int kBandplanBank = 12;
 constexpr int kRowsPerBank = 100;
-constexpr int kTrunkIdRows = 111;  // 0..99 ten lists, 100..109 Dummy list, 110 swap row
+constexpr int kTrunkIdRows = 111; // 0..99 ten lists, 100..109 Dummy list, 110 swap row
 constexpr int kTrunkIdFields = 5;
 
 /// One channel row: fields 0..13 as texts (see `Field`).
 using ChannelRecord = std::array<std::string, kFieldCount>;
 
 /// `ChannelNumber` of bank index b (0..10) and row r (1..100).
-constexpr int channelNumber(int bank, int row) { return bank * 100 + row; }
+constexpr int channelNumber(int bank, int row) {
+    return bank * 100 + row;
+}
 /// Bank index of a channel number 1..1100.
-constexpr int bankOfChannel(int ch) { return (ch - 1) / 100; }
+constexpr int bankOfChannel(int ch) {
+    return (ch - 1) / 100;
+}
 /// Row of a channel number 1..1100.
-constexpr int rowOfChannel(int ch) { return ch - 100 * bankOfChannel(ch); }
+constexpr int rowOfChannel(int ch) {
+    return ch - 100 * bankOfChannel(ch);
+}
 
 /// Fields 1..12 of rows 1..100 of one bank (index 0 unused), kept by commands for Undo.
 struct UndoSnapshot {
-    int bank = -1;  // bank the snapshot was taken of; -1 = none
+    int bank = -1; // bank the snapshot was taken of; -1 = none
     std::array<ChannelRecord, kRowsPerBank + 1> rows{};
 };
 
@@ -81,12 +87,12 @@ public:
     bool isEmptyRow(int bank, int r) const;
 
     // ---- side records --------------------------------------------------------------
-    std::array<std::string, 12> bankTags;  // 0..9 banks, 10 Dummy, 11 search
+    std::array<std::string, 12> bankTags; // 0..9 banks, 10 Dummy, 11 search
     std::array<std::array<std::array<std::string, kTrunkIdFields>, kTrunkIdRows>, kChannelBanks>
         trunkIdTable{};
     std::array<std::array<std::string, 10>, kChannelBanks> idListNames{};
     std::array<std::array<std::string, 10>, kChannelBanks> trunkSystemInfo{};
-    std::array<std::string, kChannelBanks> trunkType{};  // one character each, "0" default
+    std::array<std::string, kChannelBanks> trunkType{}; // one character each, "0" default
     std::array<std::array<std::array<std::string, 8>, 3>, kChannelBanks> trunkBankSettings{};
     std::array<std::array<std::string, 10>, 10> searchBankData{};
     std::array<int, 10> activeScanBanks{};
@@ -95,9 +101,9 @@ public:
     std::array<int, kChannelBanks> priorityChannels{};
 
     // ---- other state ---------------------------------------------------------------
-    bool dirty = false;              // `DirtyFlag`
+    bool dirty = false; // `DirtyFlag`
     std::string fileName = "Untitled";
-    int currentBank = 0;             // 0..10 for channel banks
+    int currentBank = 0; // 0..10 for channel banks
     UndoSnapshot undo;
 
     /// Start defaults of the bank tags: "Bank: 1".."Bank: 10", "Dummy", "Search".
@@ -117,4 +123,4 @@ private:
     std::vector<std::array<ChannelRecord, kRowCount>> m_cells;
 };
 
-}  // namespace zyr
+} // namespace zyr

@@ -15,7 +15,7 @@ namespace zyr {
 /// What a display or commit depends on: the model (layout, 6.25 kHz step) and "zero".
 struct DisplayContext {
     ReceiverModel model = ReceiverModel::UBC3300;
-    bool zero = false;  // setting "zero": hide leading zeros of frequencies
+    bool zero = false; // setting "zero": hide leading zeros of frequencies
 };
 
 /// Data fields of grid columns 1..N (index 0 = number column, field 0).
@@ -42,4 +42,4 @@ void commitRow(const std::vector<std::string>& cells, ChannelRecord& rec,
 /// turned into codes and the comment cut to 40 characters.
 void normaliseCommittedRow(ChannelRecord& rec, const DisplayContext& ctx);
 
-}  // namespace zyr
+} // namespace zyr

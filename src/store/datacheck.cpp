@@ -143,8 +143,9 @@ private:
 
 const char* fieldName(int field) {
     static const char* const kNames[kFieldCount] = {
-        "Number",     "Frequency", "Tag",     "Trunk",    "Record", "Delay Time", "Record output",
-        "Beep Alert", "PL/DPL",    "Lock Out", "Attenuator", "Mode", "Step",       "Comments"};
+        "Number",     "Frequency",     "Tag",        "Trunk",   "Record",
+        "Delay Time", "Record output", "Beep Alert", "PL/DPL",  "Lock Out",
+        "Attenuator", "Mode",          "Step",       "Comments"};
     return field >= 0 && field < kFieldCount ? kNames[field] : "?";
 }
 
@@ -157,7 +158,8 @@ std::string describeChange(const DataCheckChange& c) {
     return where + ", " + fieldName(c.field) + ": \"" + c.before + "\" became \"" + c.after + "\"";
 }
 
-void dataCheck(BankStore& store, const DataCheckOptions& opt, std::vector<DataCheckChange>* changes) {
+void dataCheck(BankStore& store, const DataCheckOptions& opt,
+               std::vector<DataCheckChange>* changes) {
     const ReceiverLimits& limits = limitsOf(opt.model);
     const bool layout785 = limits.layout785;
     const bool ubc = limits.acceptance == AcceptanceRules::Ubc3300;

@@ -19,9 +19,9 @@ struct DataCheckOptions {
 
 /// One cell the data check changed.
 struct DataCheckChange {
-    int bank = 0;   // 0..10
-    int row = 0;    // 1..100
-    int field = 0;  // ChannelField
+    int bank = 0;  // 0..10
+    int row = 0;   // 1..100
+    int field = 0; // ChannelField
     std::string before;
     std::string after;
 };
@@ -34,4 +34,4 @@ std::string describeChange(const DataCheckChange& c);
 void dataCheck(BankStore& store, const DataCheckOptions& opt,
                std::vector<DataCheckChange>* changes = nullptr);
 
-}  // namespace zyr
+} // namespace zyr

@@ -14,4 +14,4 @@ struct DefaultChannelData {
     bool operator==(const DefaultChannelData&) const = default;
 };
 
-}  // namespace zyr
+} // namespace zyr

@@ -15,13 +15,15 @@ constexpr const char* kCrLf = "\r\n";
 constexpr std::size_t kTagLength = 16;
 constexpr int kLastChannel = 1100;
 
-bool isChannelBank(int bank) { return bank >= 0 && bank <= kDummyBank; }
+bool isChannelBank(int bank) {
+    return bank >= 0 && bank <= kDummyBank;
+}
 
 void beginCurrent(BankStore& s) {
     if (isChannelBank(s.currentBank)) s.takeSnapshot(s.currentBank);
 }
 
-}  // namespace
+} // namespace
 
 // ---- Find ------------------------------------------------------------------------------
 
@@ -87,7 +89,7 @@ int replaceTagText(BankStore& store, std::string_view findWhat, std::string_view
 
 int centreBlanks(int length) {
     if (length <= 0 || length >= 16) return 0;
-    const int gap = 16 - length;  // blanks = gap / 2, a half going to the even neighbour
+    const int gap = 16 - length; // blanks = gap / 2, a half going to the even neighbour
     int q = gap / 2;
     if (gap % 2 == 1 && q % 2 == 1) ++q;
     return q;
@@ -126,7 +128,8 @@ BankEmptyStatus bankEmptyStatus(const BankStore& store) {
     s.message = std::string("Bank Empty Status:") + kCrLf + kCrLf;
     for (int b = 0; b <= kDummyBank; ++b) {
         int used = 0;
-        for (int r = 1; r <= kRowsPerBank; ++r) used += store.isEmptyRow(b, r) ? 0 : 1;
+        for (int r = 1; r <= kRowsPerBank; ++r)
+            used += store.isEmptyRow(b, r) ? 0 : 1;
         s.usedChannels[b] = used;
         const std::string name = b == kDummyBank ? "Dummy" : std::to_string(b + 1);
         if (used == 0) {
@@ -134,7 +137,7 @@ BankEmptyStatus bankEmptyStatus(const BankStore& store) {
             continue;
         }
         if (b < 9)
-            s.map[2 * b] = static_cast<char>('1' + b);  // position 2k - 1 of bank k
+            s.map[2 * b] = static_cast<char>('1' + b); // position 2k - 1 of bank k
         else if (b == 9)
             s.map.replace(18, 2, "10");
         else
@@ -155,9 +158,11 @@ ChannelRange easyFillInitialRange(int bank, int selectionTop, int selectionBotto
 std::vector<std::string> easyFillFrequencySteps(ReceiverModel model) {
     std::vector<std::string> s{"5.0"};
     if (hasStep625(model)) s.push_back("6.25");
-    for (const char* t : {"7.5", "10.0", "12.5", "15.0"}) s.push_back(t);
+    for (const char* t : {"7.5", "10.0", "12.5", "15.0"})
+        s.push_back(t);
     if (hasStep20(model)) s.push_back("20.0");
-    for (const char* t : {"25.0", "30.0", "50.0", "100.0"}) s.push_back(t);
+    for (const char* t : {"25.0", "30.0", "50.0", "100.0"})
+        s.push_back(t);
     return s;
 }
 
@@ -180,7 +185,7 @@ std::int64_t easyFillStepThirds(std::string_view stepKHz) {
     // kHz with two decimals is exactly the step in 10 Hz units.
     std::int64_t units = decimalValue(stepKHz, 2);
     units = std::clamp<std::int64_t>(units, 500, 1000000);
-    if (units == 833) return 2500;  // 8.33 kHz: 8.333... kHz
+    if (units == 833) return 2500; // 8.33 kHz: 8.333... kHz
     return units * 3;
 }
 
@@ -221,4 +226,4 @@ ChannelRange applyEasyFill(BankStore& store, const EasyFillSettings& s) {
     return range;
 }
 
-}  // namespace zyr
+} // namespace zyr

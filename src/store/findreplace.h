@@ -20,22 +20,22 @@ namespace zyr {
 
 struct FindQuery {
     std::string text;
-    bool tagField = false;  // option "Comments" (setting "findoptie0" = 1) searches the tag
-    bool allBanks = false;  // option "All Banks" (setting "findoptie1" = 1)
+    bool tagField = false; // option "Comments" (setting "findoptie0" = 1) searches the tag
+    bool allBanks = false; // option "All Banks" (setting "findoptie1" = 1)
 };
 
 /// Where the search goes on. Fresh (or `restart()`ed) = before the first channel; it also
 /// restarts by itself when the text or the scope differs from the previous press.
 struct FindPosition {
-    int passed = 0;  // channels of the walk already looked at
+    int passed = 0; // channels of the walk already looked at
     std::string text;
     bool allBanks = false;
     void restart() { passed = 0; }
 };
 
 struct FindHit {
-    int channel = 0;  // `ChannelNumber` (bank index * 100 + row)
-    int bank = 0;     // bank number 1..10 (11 for the Dummy bank)
+    int channel = 0; // `ChannelNumber` (bank index * 100 + row)
+    int bank = 0;    // bank number 1..10 (11 for the Dummy bank)
 };
 
 /// One press of "Find >>": walks on after the last hit (rows 1..100 of `currentBank`, or
@@ -74,7 +74,7 @@ struct BankEmptyStatus {
     std::string map;
     /// "Bank Empty Status:" CR LF CR LF, then "Bank n: Empty" CR LF per empty bank.
     std::string message;
-    std::array<int, 11> usedChannels{};  // banks 1..10 and the Dummy bank
+    std::array<int, 11> usedChannels{}; // banks 1..10 and the Dummy bank
 };
 BankEmptyStatus bankEmptyStatus(const BankStore& store);
 
@@ -89,7 +89,9 @@ struct ChannelRange {
 /// The range the dialog starts with: the selection, or the whole bank for a single row.
 ChannelRange easyFillInitialRange(int bank, int selectionTop, int selectionBottom);
 /// "Default": the whole current bank. "All Channels" is 1..1000.
-inline ChannelRange easyFillDefaultRange(int bank) { return {bank * 100 + 1, bank * 100 + 100}; }
+inline ChannelRange easyFillDefaultRange(int bank) {
+    return {bank * 100 + 1, bank * 100 + 100};
+}
 inline constexpr ChannelRange kEasyFillAllChannels{1, 1000};
 
 /// The dialog's "Step:" list of the frequency (kHz) for the model.
@@ -102,8 +104,8 @@ std::vector<std::string> easyFillPlDplList();
 struct EasyFillSettings {
     ChannelRange range;
     bool frequency = false;
-    std::string start = "0400.0000";  // MHz
-    std::string step = "12.5";        // kHz; 8.33 counts as 25/3
+    std::string start = "0400.0000"; // MHz
+    std::string step = "12.5";       // kHz; 8.33 counts as 25/3
     std::optional<std::string> tag;
     bool fillSeries = false;
     std::optional<int> trunk;
@@ -112,10 +114,10 @@ struct EasyFillSettings {
     std::optional<int> beep;
     std::optional<int> lockout;
     std::optional<int> attenuator;
-    std::optional<int> plDpl;  // list position
+    std::optional<int> plDpl; // list position
     bool autoIncreaseTone = false;
     std::optional<int> mode;
-    std::optional<std::string> stepCode;  // the step code
+    std::optional<std::string> stepCode; // the step code
 };
 
 /// The range after Apply's rule 1: From and To exchanged when To is below From, From at
@@ -130,4 +132,4 @@ std::string easyFillFrequency(std::string_view startMHz, std::int64_t stepThirds
 /// Apply: writes the ticked fields into the store for the effective range and returns it.
 ChannelRange applyEasyFill(BankStore& store, const EasyFillSettings& settings);
 
-}  // namespace zyr
+} // namespace zyr

@@ -5,15 +5,22 @@
 
 namespace zyr {
 
-std::int64_t frequencyValue(std::string_view text) { return decimalValue(text, 5); }
+std::int64_t frequencyValue(std::string_view text) {
+    return decimalValue(text, 5);
+}
 
-std::int64_t frequencyTimes10000(std::string_view text) { return decimalValue(text, 4); }
+std::int64_t frequencyTimes10000(std::string_view text) {
+    return decimalValue(text, 4);
+}
 
-std::int64_t frequencyIntegerPart(std::string_view text) { return decimalValue(text, 0); }
+std::int64_t frequencyIntegerPart(std::string_view text) {
+    return decimalValue(text, 0);
+}
 
 static std::string stripLeadingBlanksAndZeros(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '0')) ++i;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '0'))
+        ++i;
     return std::string(text.substr(i));
 }
 
@@ -25,7 +32,8 @@ std::string formatFrequency9(std::string_view text) {
         dot = s.size() - 1;
     }
     if (dot < 4) s.insert(0, 4 - dot, '0');
-    while (s.size() < 9) s += '0';
+    while (s.size() < 9)
+        s += '0';
     return s.substr(0, 9);
 }
 
@@ -37,7 +45,8 @@ std::string formatFrequencyShort(std::string_view text, int decimals) {
         s += '.';
         dot = s.size() - 1;
     }
-    while (static_cast<int>(s.size() - dot - 1) < decimals) s += '0';
+    while (static_cast<int>(s.size() - dot - 1) < decimals)
+        s += '0';
     return s;
 }
 
@@ -56,7 +65,8 @@ std::string clampCoverage(std::string_view text, std::string_view gapHigh) {
     // Every model shares one coverage; where the upper gap goes is the caller's.
     int gapHighMHz = 0;
     for (char ch : gapHigh)
-        if (ch >= '0' && ch <= '9' && gapHighMHz < 100000) gapHighMHz = gapHighMHz * 10 + (ch - '0');
+        if (ch >= '0' && ch <= '9' && gapHighMHz < 100000)
+            gapHighMHz = gapHighMHz * 10 + (ch - '0');
     const int to = coverageClampMHz(limitsOf(ReceiverModel::BC250D).coverage,
                                     frequencyIntegerPart(text), gapHighMHz);
     return to < 0 ? std::string(text) : std::to_string(to);
@@ -76,10 +86,11 @@ std::string formatUnits(std::int64_t units10Hz, int intDigits, int decimals) {
     std::string frac = std::to_string(units10Hz % 100000);
     frac.insert(0, 5 - frac.size(), '0');
     if (decimals < 5) frac.resize(decimals);
-    while (static_cast<int>(frac.size()) < decimals) frac += '0';
+    while (static_cast<int>(frac.size()) < decimals)
+        frac += '0';
     std::string out = (neg ? "-" : "") + ip;
     if (decimals > 0) out += "." + frac;
     return out;
 }
 
-}  // namespace zyr
+} // namespace zyr

@@ -15,7 +15,9 @@ std::int64_t frequencyValue(std::string_view text);
 /// The text's value times 10000 as an integer (units of 100 Hz): the `f` of the raster rules.
 std::int64_t frequencyTimes10000(std::string_view text);
 /// The text's value times 100000 as an integer (units of 10 Hz).
-inline std::int64_t frequencyTimes100000(std::string_view text) { return frequencyValue(text); }
+inline std::int64_t frequencyTimes100000(std::string_view text) {
+    return frequencyValue(text);
+}
 /// Integer part (whole MHz) of a frequency text.
 std::int64_t frequencyIntegerPart(std::string_view text);
 
@@ -47,4 +49,4 @@ bool is625Channel(std::string_view text);
 /// `decimals` decimals (cut, not rounded).
 std::string formatUnits(std::int64_t units10Hz, int intDigits, int decimals);
 
-}  // namespace zyr
+} // namespace zyr

@@ -39,7 +39,7 @@ std::vector<std::string_view> split(std::string_view s, char sep) {
     }
 }
 
-}  // namespace
+} // namespace
 
 GridText makeGrid(int dataColumns) {
     return GridText(kLastRow + 1, std::vector<std::string>(dataColumns + 1));
@@ -79,7 +79,8 @@ std::string clipboardText(const GridText& grid, CellRect sel) {
 void clearCells(GridText& grid, CellRect sel) {
     const CellRect s = normalised(grid, sel);
     for (int r = s.top; r <= s.bottom; ++r)
-        for (int c = s.left; c <= s.right; ++c) grid[r][c].clear();
+        for (int c = s.left; c <= s.right; ++c)
+            grid[r][c].clear();
 }
 
 PasteText parsePaste(std::string_view clip) {
@@ -106,8 +107,8 @@ PasteText parsePaste(std::string_view clip) {
 
 CellRect paste(GridText& grid, int cursorRow, int cursorColumn, std::string_view clip) {
     const PasteText p = parsePaste(clip);
-    const CellRect sel = normalised(grid, {cursorRow, cursorColumn, cursorRow + p.extraRows,
-                                           cursorColumn + p.extraColumns});
+    const CellRect sel = normalised(
+        grid, {cursorRow, cursorColumn, cursorRow + p.extraRows, cursorColumn + p.extraColumns});
     const auto lines = split(p.text, '\r');
     for (int i = 0; i < static_cast<int>(lines.size()) && sel.top + i <= sel.bottom; ++i) {
         const auto cells = split(lines[i], '\t');
@@ -166,18 +167,20 @@ int pasteFrequencies(GridText& grid, int cursorRow, int frequencyColumn, std::st
 void fillDown(GridText& grid, CellRect sel) {
     const CellRect s = normalised(grid, sel);
     for (int c = s.left; c <= s.right; ++c)
-        for (int r = s.top + 1; r <= s.bottom; ++r) grid[r][c] = grid[s.top][c];
+        for (int r = s.top + 1; r <= s.bottom; ++r)
+            grid[r][c] = grid[s.top][c];
 }
 
 std::optional<SeriesBase> seriesBase(std::string_view text, int maxDigits) {
     std::size_t n = 0;
-    while (n < text.size() && static_cast<int>(n) < maxDigits &&
-           text[text.size() - 1 - n] >= '0' && text[text.size() - 1 - n] <= '9')
+    while (n < text.size() && static_cast<int>(n) < maxDigits && text[text.size() - 1 - n] >= '0' &&
+           text[text.size() - 1 - n] <= '9')
         ++n;
     if (n == 0) return std::nullopt;
     SeriesBase b;
     b.prefix = std::string(text.substr(0, text.size() - n));
-    for (char c : text.substr(text.size() - n)) b.number = b.number * 10 + (c - '0');
+    for (char c : text.substr(text.size() - n))
+        b.number = b.number * 10 + (c - '0');
     return b;
 }
 
@@ -195,8 +198,9 @@ ShiftResult shiftChannel(GridText& grid, int cursorRow, ShiftCommand cmd, bool s
     const int other = cmd == ShiftCommand::Down ? cursorRow - 1 : cursorRow + 1;
     if (cursorRow < 1 || cursorRow > kLastRow || other < 1 || other > kLastRow)
         return {true, cursorRow};
-    for (int c = 1; c <= lastColumn(grid); ++c) std::swap(grid[cursorRow][c], grid[other][c]);
+    for (int c = 1; c <= lastColumn(grid); ++c)
+        std::swap(grid[cursorRow][c], grid[other][c]);
     return {false, other};
 }
 
-}  // namespace zyr
+} // namespace zyr

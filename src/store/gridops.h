@@ -86,9 +86,9 @@ bool fillSeries(GridText& grid, int column, int top, int bottom);
 /// two are exchanged. At row 1 (or 100) the window beeps instead.
 enum class ShiftCommand { Up, Down };
 struct ShiftResult {
-    bool beep = false;  // nothing moved: at the bank edge
-    int cursorRow = 1;  // where the cursor goes with its row
+    bool beep = false; // nothing moved: at the bank edge
+    int cursorRow = 1; // where the cursor goes with its row
 };
 ShiftResult shiftChannel(GridText& grid, int cursorRow, ShiftCommand cmd, bool shiftdir);
 
-}  // namespace zyr
+} // namespace zyr

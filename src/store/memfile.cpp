@@ -32,9 +32,11 @@ void appendQuoted(std::string& o, const std::string& v) {
     o += '"';
 }
 
-void appendLineEnd(std::string& o) { o += "\r\n"; }
+void appendLineEnd(std::string& o) {
+    o += "\r\n";
+}
 
-}  // namespace
+} // namespace
 
 std::string memFileText(const BankStore& s, const MemSaveOptions& opt) {
     std::string o;
@@ -47,7 +49,8 @@ std::string memFileText(const BankStore& s, const MemSaveOptions& opt) {
         for (int r = 1; r <= kRowsPerBank; ++r) {
             o += std::to_string(r + 100 * b);
             const ChannelRecord& rec = s.row(b, r);
-            for (int f = FFrequency; f <= FComments; ++f) appendQuoted(o, rec[f]);
+            for (int f = FFrequency; f <= FComments; ++f)
+                appendQuoted(o, rec[f]);
             appendLineEnd(o);
         }
     // 3: a single blank
@@ -62,26 +65,30 @@ std::string memFileText(const BankStore& s, const MemSaveOptions& opt) {
     // 5: search ranges (bank 11 rows 0..9 fields 1..5)
     for (int i = 0; i < 10; ++i) {
         o += "SR" + std::to_string(i) + ' ';
-        for (int f = 1; f <= 5; ++f) appendQuoted(o, s.cell(kSearchBank, i, f));
+        for (int f = 1; f <= 5; ++f)
+            appendQuoted(o, s.cell(kSearchBank, i, f));
         appendLineEnd(o);
     }
     // 6: trunk ID rows 0..99 of each bank
     for (int b = 0; b < kChannelBanks; ++b)
         for (int r = 0; r < 100; ++r) {
             o += "TD" + std::to_string(r + 100 * b) + ' ';
-            for (const auto& v : s.trunkIdTable[b][r]) appendQuoted(o, v);
+            for (const auto& v : s.trunkIdTable[b][r])
+                appendQuoted(o, v);
             appendLineEnd(o);
         }
     // 7: ID list names
     for (int b = 0; b < kChannelBanks; ++b) {
         o += "TID" + std::to_string(b) + ' ';
-        for (const auto& v : s.idListNames[b]) appendQuoted(o, v);
+        for (const auto& v : s.idListNames[b])
+            appendQuoted(o, v);
         appendLineEnd(o);
     }
     // 8: trunk system info
     for (int b = 0; b < kChannelBanks; ++b) {
         o += "TSI" + std::to_string(b) + ' ';
-        for (const auto& v : s.trunkSystemInfo[b]) appendQuoted(o, v);
+        for (const auto& v : s.trunkSystemInfo[b])
+            appendQuoted(o, v);
         appendLineEnd(o);
     }
     // 9: trunk types
@@ -94,25 +101,30 @@ std::string memFileText(const BankStore& s, const MemSaveOptions& opt) {
     for (int b = 0; b < kChannelBanks; ++b)
         for (int k = 0; k < 3; ++k) {
             o += "#$TBS" + std::to_string(b);
-            for (const auto& v : s.trunkBankSettings[b][k]) appendQuoted(o, v);
+            for (const auto& v : s.trunkBankSettings[b][k])
+                appendQuoted(o, v);
             appendLineEnd(o);
         }
     // 11: search bank data; fields 5..9 are written empty
     for (int sb = 0; sb < 10; ++sb) {
         o += "#$SD" + std::to_string(sb);
-        for (int f = 0; f < 10; ++f) appendQuoted(o, f < 5 ? s.searchBankData[sb][f] : "");
+        for (int f = 0; f < 10; ++f)
+            appendQuoted(o, f < 5 ? s.searchBankData[sb][f] : "");
         appendLineEnd(o);
     }
     // 12, 13: active banks
     o += "#$LKM";
-    for (int v : s.activeScanBanks) appendQuoted(o, std::to_string(v));
+    for (int v : s.activeScanBanks)
+        appendQuoted(o, std::to_string(v));
     appendLineEnd(o);
     o += "#$LKS";
-    for (int v : s.activeSearchBanks) appendQuoted(o, std::to_string(v));
+    for (int v : s.activeSearchBanks)
+        appendQuoted(o, std::to_string(v));
     appendLineEnd(o);
     // 14: FIPS codes
     o += "FIPS";
-    for (const auto& v : s.fipsCodes) appendQuoted(o, v);
+    for (const auto& v : s.fipsCodes)
+        appendQuoted(o, v);
     appendLineEnd(o);
     // 15: priority channels
     for (int b = 0; b < kChannelBanks; ++b) {
@@ -146,7 +158,7 @@ MemIoResult writeFileSafely(const fs::path& target, const std::string& bytes) {
     return r;
 }
 
-}  // namespace
+} // namespace
 
 MemIoResult saveMem(BankStore& store, const fs::path& path, const MemSaveOptions& opt) {
     const fs::path target = memSavePath(path);
@@ -164,8 +176,8 @@ std::string backupFileName(const std::tm& when) {
     return name;
 }
 
-MemIoResult writeBackup(const BankStore& store, const fs::path& backupFolder,
-                        const std::tm& when, const MemSaveOptions& opt) {
+MemIoResult writeBackup(const BankStore& store, const fs::path& backupFolder, const std::tm& when,
+                        const MemSaveOptions& opt) {
     const fs::path dir = backupFolder / "backup";
     std::error_code ec;
     fs::create_directories(dir, ec);
@@ -183,7 +195,7 @@ namespace {
 struct ReadError {
     int number;
     std::string reason;
-    int line = 0;  // physical line number (1-based); 0: after the last line
+    int line = 0; // physical line number (1-based); 0: after the last line
 };
 
 // One line of the file with its physical number and whether a line end followed it.
@@ -233,7 +245,8 @@ private:
     bool read(Line& l) {
         if (m_pos >= m_d.size()) return false;
         const std::size_t start = m_pos;
-        while (m_pos < m_d.size() && m_d[m_pos] != '\r' && m_d[m_pos] != '\n') ++m_pos;
+        while (m_pos < m_d.size() && m_d[m_pos] != '\r' && m_d[m_pos] != '\n')
+            ++m_pos;
         l.text = m_d.substr(start, m_pos - start);
         l.number = ++m_line;
         l.terminated = m_pos < m_d.size();
@@ -262,7 +275,8 @@ std::vector<std::string> splitFields(std::string_view t, bool terminated) {
     std::vector<std::string> fields;
     std::size_t i = 0;
     for (;;) {
-        while (i < t.size() && t[i] == ' ') ++i;
+        while (i < t.size() && t[i] == ' ')
+            ++i;
         std::string value;
         if (i < t.size() && t[i] == '"') {
             ++i;
@@ -276,10 +290,12 @@ std::vector<std::string> splitFields(std::string_view t, bool terminated) {
                     break;
                 }
             }
-            while (i < t.size() && t[i] != ',') ++i;
+            while (i < t.size() && t[i] != ',')
+                ++i;
         } else {
             const std::size_t start = i;
-            while (i < t.size() && t[i] != ',') ++i;
+            while (i < t.size() && t[i] != ',')
+                ++i;
             value.assign(t.substr(start, i - start));
         }
         fields.push_back(std::move(value));
@@ -305,8 +321,9 @@ struct LoopPos {
 int readInteger(std::string_view text, const Line& line, const std::string& what) {
     const std::int64_t v = valInteger(text);
     if (v < -32768 || v > 32767)
-        throw ReadError{6, "the number \"" + std::string(text) + "\" in " + what +
-                               " is out of range", line.number};
+        throw ReadError{6,
+                        "the number \"" + std::string(text) + "\" in " + what + " is out of range",
+                        line.number};
     return static_cast<int>(v);
 }
 
@@ -320,35 +337,39 @@ void readFieldLine(LineReader& in, LoopPos& p, const std::string& what, std::str
     const Line line = in.next(what);
     const std::vector<std::string> f = splitFields(line.text, line.terminated);
     const std::string head = trim(f[0]);
-    const bool headOk = prefix.empty() ? !head.empty() && valInteger(head) == number &&
-                                             head.find_first_not_of("0123456789 ") ==
-                                                 std::string::npos
-                                       : head == std::string(prefix) + (number >= 0
-                                                                            ? std::to_string(number)
-                                                                            : std::string());
+    const bool headOk =
+        prefix.empty()
+            ? !head.empty() && valInteger(head) == number &&
+                  head.find_first_not_of("0123456789 ") == std::string::npos
+            : head == std::string(prefix) + (number >= 0 ? std::to_string(number) : std::string());
     if (!headOk)
-        throw ReadError{13, "expected " + what + ", found a line beginning \"" +
-                                std::string(line.text.substr(0, 24)) + "\"",
+        throw ReadError{13,
+                        "expected " + what + ", found a line beginning \"" +
+                            std::string(line.text.substr(0, 24)) + "\"",
                         line.number};
     const int have = static_cast<int>(f.size());
     if (have < count) {
         p.field = have;
         if (!in.moreLines()) {
             // Cut off: what the line holds is kept, as the field-by-field reader would.
-            for (p.field = 0; p.field < have; ++p.field) store(p.field, f[p.field], line);
+            for (p.field = 0; p.field < have; ++p.field)
+                store(p.field, f[p.field], line);
             throw ReadError{62, "the file ends in the middle of " + what, line.number};
         }
-        throw ReadError{13, what + " has " + std::to_string(have) + " fields, " +
-                                std::to_string(count) + " expected",
+        throw ReadError{13,
+                        what + " has " + std::to_string(have) + " fields, " +
+                            std::to_string(count) + " expected",
                         line.number};
     }
     if (have > count) {
         p.field = count;
-        throw ReadError{13, what + " has " + std::to_string(have) + " fields, " +
-                                std::to_string(count) + " expected",
+        throw ReadError{13,
+                        what + " has " + std::to_string(have) + " fields, " +
+                            std::to_string(count) + " expected",
                         line.number};
     }
-    for (p.field = 0; p.field < count; ++p.field) store(p.field, f[p.field], line);
+    for (p.field = 0; p.field < count; ++p.field)
+        store(p.field, f[p.field], line);
 }
 
 // Reads the whole file, at most kMemFileLimit bytes; on failure fills `res`.
@@ -392,7 +413,8 @@ void readBankTags(LineReader& in, BankStore& s, LoopPos& p) {
 }
 
 void skipSearchRanges(LineReader& in, LoopPos& p) {
-    for (p.bank = 0; p.bank < 10; ++p.bank) in.next("search range line SR" + std::to_string(p.bank));
+    for (p.bank = 0; p.bank < 10; ++p.bank)
+        in.next("search range line SR" + std::to_string(p.bank));
 }
 
 // The "TD" lines: prefix + 5 fields for rows 0..99 of each bank.
@@ -408,11 +430,11 @@ void readTrunkIds(LineReader& in, BankStore& s, LoopPos& p) {
 }
 
 // "TID" or "TSI" lines: prefix + 10 fields per bank.
-void readTenPerBank(LineReader& in, std::array<std::array<std::string, 10>, 10>& dst,
-                    LoopPos& p, const char* prefix) {
+void readTenPerBank(LineReader& in, std::array<std::array<std::string, 10>, 10>& dst, LoopPos& p,
+                    const char* prefix) {
     for (p.bank = 0; p.bank <= 9; ++p.bank)
-        readFieldLine(in, p, std::string("line ") + prefix + std::to_string(p.bank), prefix,
-                      p.bank, 11, [&](int f, const std::string& v, const Line&) {
+        readFieldLine(in, p, std::string("line ") + prefix + std::to_string(p.bank), prefix, p.bank,
+                      11, [&](int f, const std::string& v, const Line&) {
                           if (f > 0) dst[p.bank][f - 1] = v;
                       });
 }
@@ -448,10 +470,9 @@ void readSearchBankData(LineReader& in, BankStore& s, LoopPos& p) {
 // One "#$LKM"/"#$LKS" line: prefix + ten integers.
 void readActiveBanks(LineReader& in, std::array<int, 10>& dst, LoopPos& p, const char* prefix) {
     const std::string what = std::string("line ") + prefix;
-    readFieldLine(in, p, what, prefix, -1, 11,
-                  [&](int f, const std::string& v, const Line& line) {
-                      if (f > 0) dst[f - 1] = readInteger(v, line, what);
-                  });
+    readFieldLine(in, p, what, prefix, -1, 11, [&](int f, const std::string& v, const Line& line) {
+        if (f > 0) dst[f - 1] = readInteger(v, line, what);
+    });
 }
 
 // The FIPS line and the ten "PRCH" lines.
@@ -475,10 +496,9 @@ void readChannels(LineReader& in, BankStore& s, LoopPos& p, int rows, int count)
     for (p.bank = 0; p.bank <= 9; ++p.bank)
         for (p.row = 1; p.row <= rows; ++p.row) {
             const int n = p.row + 100 * p.bank;
-            readFieldLine(in, p, "channel " + std::to_string(n), {}, n, count,
-                          [&](int f, const std::string& v, const Line&) {
-                              s.cell(p.bank, p.row, f) = v;
-                          });
+            readFieldLine(
+                in, p, "channel " + std::to_string(n), {}, n, count,
+                [&](int f, const std::string& v, const Line&) { s.cell(p.bank, p.row, f) = v; });
         }
 }
 
@@ -521,7 +541,7 @@ MemIoResult partialFailure(BankStore& store, MemIoResult res, const fs::path& pa
     return res;
 }
 
-}  // namespace
+} // namespace
 
 MemIoResult loadMem(BankStore& store, const fs::path& path) {
     MemIoResult res;
@@ -645,4 +665,4 @@ MemIoResult loadMem780Text(BankStore& store, std::string_view data, const fs::pa
     return res;
 }
 
-}  // namespace zyr
+} // namespace zyr

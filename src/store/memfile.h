@@ -18,8 +18,8 @@ inline constexpr const char* kMemHeader = "ZYR250 MEM V1.02 - ZYR250 memory file
 inline constexpr int kMemLineCount = 2107;
 
 struct MemSaveOptions {
-    bool saveNames = true;   // setting "savenames": 0 writes "None" for every bank tag
-    bool clearDirty = true;  // clear the store's dirty flag on success (backups keep it)
+    bool saveNames = true;  // setting "savenames": 0 writes "None" for every bank tag
+    bool clearDirty = true; // clear the store's dirty flag on success (backups keep it)
 };
 
 struct MemIoResult {
@@ -71,8 +71,7 @@ MemIoResult saveMem(BankStore& store, const std::filesystem::path& path,
 MemIoResult loadMem(BankStore& store, const std::filesystem::path& path);
 /// loadMem of a file's bytes already read; `path` names the file in messages and becomes the
 /// store's file name.
-MemIoResult loadMemText(BankStore& store, std::string_view data,
-                        const std::filesystem::path& path);
+MemIoResult loadMemText(BankStore& store, std::string_view data, const std::filesystem::path& path);
 
 /// Reads an older "ZYR780" MEM file (50 channels per bank). Messages: "This is not an
 /// ZYR780 file! For ZYR250 mem files select FILE _ OPEN", "File is not compatible.", and
@@ -95,4 +94,4 @@ std::string backupFileName(const std::tm& when);
 MemIoResult writeBackup(const BankStore& store, const std::filesystem::path& backupFolder,
                         const std::tm& when, const MemSaveOptions& opt = {});
 
-}  // namespace zyr
+} // namespace zyr

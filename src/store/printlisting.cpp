@@ -13,16 +13,25 @@ namespace {
 
 using Kind = PrintLine::Kind;
 
-PrintLine text(std::vector<PrintPiece> pieces) { return {Kind::Text, std::move(pieces)}; }
-PrintLine emptyLine() { return {Kind::Text, {}}; }
-PrintLine rule() { return {Kind::Rule, {}}; }
-PrintLine footer(std::string t) { return {Kind::Footer, {{0, std::move(t)}}}; }
+PrintLine text(std::vector<PrintPiece> pieces) {
+    return {Kind::Text, std::move(pieces)};
+}
+PrintLine emptyLine() {
+    return {Kind::Text, {}};
+}
+PrintLine rule() {
+    return {Kind::Rule, {}};
+}
+PrintLine footer(std::string t) {
+    return {Kind::Footer, {{0, std::move(t)}}};
+}
 
 /// Title line, then the listing's own header lines, then an empty line.
 void header(PrintPage& p, const PrintContext& ctx, std::vector<std::string> lines) {
     p.lines.push_back(text({{0, std::string(kPrintTitle) + "   " + ctx.date}}));
     p.lines.push_back(emptyLine());
-    for (auto& l : lines) p.lines.push_back(text({{0, std::move(l)}}));
+    for (auto& l : lines)
+        p.lines.push_back(text({{0, std::move(l)}}));
     p.lines.push_back(emptyLine());
 }
 
@@ -45,7 +54,7 @@ std::string fromTable(const std::string& stored, const std::vector<const char*>&
     return i < table.size() ? table[i] : std::string();
 }
 
-}  // namespace
+} // namespace
 
 std::string PrintLine::plain() const {
     std::string out;
@@ -62,7 +71,9 @@ std::string PrintLine::plain() const {
 
 // ---- Value texts -----------------------------------------------------------------------
 
-std::string printOnOff(const std::string& stored) { return trim(stored) == "1" ? "On" : "Off"; }
+std::string printOnOff(const std::string& stored) {
+    return trim(stored) == "1" ? "On" : "Off";
+}
 
 std::string printDelay(const std::string& stored) {
     return fromTable(stored, {"None", "1", "2", "4", "Inf.", "-2", "-5", "-10"});
@@ -79,7 +90,7 @@ std::string printStep(const std::string& stored) {
 
 std::string printPlDpl(const std::string& stored) {
     std::string t = trim(stored);
-    const bool lockout = !t.empty() && t.back() == 'L';  // "12L" from imports
+    const bool lockout = !t.empty() && t.back() == 'L'; // "12L" from imports
     if (lockout) t.pop_back();
     if (!isCode(t)) return "--";
     const int code = std::stoi(t) + (lockout ? 149 : 0);
@@ -195,8 +206,8 @@ PrintPage searchBankPage(const BankStore& store, const PrintContext& ctx) {
             continue;
         }
         const auto m = valInteger(s[2]);
-        std::string step = ctx.searchStep ? ctx.searchStep(s[3], ctx.model)
-                                          : searchStepText(s[3], ctx.model);
+        std::string step =
+            ctx.searchStep ? ctx.searchStep(s[3], ctx.model) : searchStepText(s[3], ctx.model);
         if (step.empty()) step = "--";
         p.lines.push_back(text({{1, number},
                                 {6, s[0]},
@@ -214,7 +225,8 @@ std::vector<PrintPage> printListing(const BankStore& store, PrintChoice choice, 
     std::vector<PrintPage> pages;
     switch (choice) {
     case PrintChoice::AllTrunkIds:
-        for (int b = 0; b < kChannelBanks; ++b) pages.push_back(trunkIdPage(store, b, ctx));
+        for (int b = 0; b < kChannelBanks; ++b)
+            pages.push_back(trunkIdPage(store, b, ctx));
         break;
     case PrintChoice::ActiveBankTrunkIds:
         if (currentBank >= 0 && currentBank < kChannelBanks)
@@ -240,4 +252,4 @@ std::string printErrorMessage(const std::string& listing, int errorNumber,
     return listing + "\r\n Err = " + std::to_string(errorNumber) + "\r\n Error: " + description;
 }
 
-}  // namespace zyr
+} // namespace zyr

@@ -29,7 +29,7 @@ struct PrintPiece {
 struct PrintLine {
     enum class Kind { Text, Rule, Footer };
     Kind kind = Kind::Text;
-    std::vector<PrintPiece> pieces;  // empty for an empty line and for the rule
+    std::vector<PrintPiece> pieces; // empty for an empty line and for the rule
     /// The pieces' texts joined, each padded with blanks to its tab column (for tests and
     /// plain-text previews).
     std::string plain() const;
@@ -37,12 +37,12 @@ struct PrintLine {
 
 struct PrintPage {
     std::vector<PrintLine> lines;
-    int ruleInsetTwips = 2000;  // the rule ends at the page width less this (1500: trunk IDs)
+    int ruleInsetTwips = 2000; // the rule ends at the page width less this (1500: trunk IDs)
 };
 
 /// What every listing needs from outside the store.
 struct PrintContext {
-    std::string date;  // the current date in the system's short date format
+    std::string date; // the current date in the system's short date format
     ReceiverModel model = ReceiverModel::UBC3300;
     /// The step text the search range editor shows for a stored search step code ("" when
     /// there is none, printed as "--"). Defaults to `searchStepText`.
@@ -51,19 +51,19 @@ struct PrintContext {
 
 /// The print dialog's choices (form `printie`, "Let's Print...").
 enum class PrintChoice {
-    AllTrunkIds,         // "All trunk ID's / Tag's": banks 1..10, a page each
-    ActiveBankTrunkIds,  // "Trunk ID's from active bank"
-    AllMemoryBanks,      // "All Memory Banks": banks 1..10 and Dummy, 22 pages
-    ActiveBank,          // "Active Bank": two pages
-    SearchData,          // "Search / Edge Data"
+    AllTrunkIds,        // "All trunk ID's / Tag's": banks 1..10, a page each
+    ActiveBankTrunkIds, // "Trunk ID's from active bank"
+    AllMemoryBanks,     // "All Memory Banks": banks 1..10 and Dummy, 22 pages
+    ActiveBank,         // "Active Bank": two pages
+    SearchData,         // "Search / Edge Data"
 };
 
 /// Value texts of the channel pages.
-std::string printOnOff(const std::string& stored);  // "On" for "1", else "Off"
-std::string printDelay(const std::string& stored);  // 0..7 "None" "1" "2" "4" "Inf." .. "-10"
-std::string printMode(const std::string& stored);   // 0..3 "FM" "WFM" "AM" "NFM"
-std::string printStep(const std::string& stored);   // 0..9, code 6 prints "100"
-std::string printPlDpl(const std::string& stored);  // display text, "--" when unknown
+std::string printOnOff(const std::string& stored); // "On" for "1", else "Off"
+std::string printDelay(const std::string& stored); // 0..7 "None" "1" "2" "4" "Inf." .. "-10"
+std::string printMode(const std::string& stored);  // 0..3 "FM" "WFM" "AM" "NFM"
+std::string printStep(const std::string& stored);  // 0..9, code 6 prints "100"
+std::string printPlDpl(const std::string& stored); // display text, "--" when unknown
 
 /// Step text of a stored search step code as the search range editor shows it (the code
 /// table of store/searchsteps.h): "" when the code names no step or the model lacks it.
@@ -88,4 +88,4 @@ std::vector<PrintPage> printListing(const BankStore& store, PrintChoice choice, 
 std::string printErrorMessage(const std::string& listing, int errorNumber,
                               const std::string& description);
 
-}  // namespace zyr
+} // namespace zyr

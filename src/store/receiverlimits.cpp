@@ -86,11 +86,12 @@ const std::array<ReceiverLimits, 5> kRows = [] {
     ubc.resetCaption = "Reset UBC3300";
     ubc.identification = "UBC3300";
 
-    for (auto& r : rows) r.coverage = kCoverage;
+    for (auto& r : rows)
+        r.coverage = kCoverage;
     return rows;
 }();
 
-}  // namespace
+} // namespace
 
 const ReceiverLimits& limitsOf(ReceiverModel m) {
     const auto i = static_cast<std::size_t>(m);
@@ -130,4 +131,4 @@ std::span<const int> gridStepCodes(ReceiverModel m) {
     return kStepsPlain;
 }
 
-}  // namespace zyr
+} // namespace zyr

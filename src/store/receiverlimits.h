@@ -13,15 +13,15 @@ namespace zyr {
 
 /// One gap in the coverage and where a frequency inside it is moved, in whole MHz.
 struct CoverageGap {
-    int fromMHz = 0;     // first whole MHz in the gap
-    int toMHz = 0;       // last whole MHz in the gap
-    int clampToMHz = 0;  // where a frequency in the gap goes
+    int fromMHz = 0;    // first whole MHz in the gap
+    int toMHz = 0;      // last whole MHz in the gap
+    int clampToMHz = 0; // where a frequency in the gap goes
 };
 
 /// The receiver's coverage, checked by the whole-MHz part of a frequency.
 struct Coverage {
-    int lowMHz = 25;     // anything below goes here
-    int highMHz = 1300;  // anything above goes here
+    int lowMHz = 25;    // anything below goes here
+    int highMHz = 1300; // anything above goes here
     std::span<const CoverageGap> gaps;
 };
 
@@ -41,29 +41,29 @@ enum class MenuFamily { BC2xx, BC7xx };
 
 struct ReceiverLimits {
     ReceiverModel model;
-    std::string_view name;         // "BC296D"
-    std::string_view menuCaption;  // caption of the receiver menu and window title
-    ModelFlags flags;              // the persisted flags that select the model
+    std::string_view name;        // "BC296D"
+    std::string_view menuCaption; // caption of the receiver menu and window title
+    ModelFlags flags;             // the persisted flags that select the model
 
     // Grid layout: the BC785D/BC796D layout has the record column and eight delay values.
     bool layout785 = false;
-    int delayValues = 2;  // distinct delay settings (None/2 or the eight of the BC7xx)
+    int delayValues = 2; // distinct delay settings (None/2 or the eight of the BC7xx)
 
     // Steps beyond the common 5, 7.5, 10, 12.5, 25, 50, 100 kHz and Auto.
     bool step625 = false;
     bool step20 = false;
 
     // Serial line.
-    std::span<const int> bauds;  // the speeds the receiver takes, ascending
+    std::span<const int> bauds; // the speeds the receiver takes, ascending
     int maxBaud = 19200;
     UsbDelays usbDelays;
 
     // Frequencies and texts.
     Coverage coverage;
     AcceptanceRules acceptance = AcceptanceRules::BcSeries;
-    int tagLength = 16;       // characters the receiver stores of a tag
-    int commentLength = 40;   // characters a comment keeps in the file
-    char tagFirstChar = ' ';  // printable ASCII range the receiver's display shows
+    int tagLength = 16;      // characters the receiver stores of a tag
+    int commentLength = 40;  // characters a comment keeps in the file
+    char tagFirstChar = ' '; // printable ASCII range the receiver's display shows
     char tagLastChar = '~';
 
     // Menus and receiver-side settings.
@@ -73,7 +73,7 @@ struct ReceiverLimits {
     bool recordFlagMenu = false; // trunk ID record flags live in a menu
     std::string_view generalParametersCaption;
     std::string_view resetCaption;
-    std::string_view identification;  // the "SI" reply's model text
+    std::string_view identification; // the "SI" reply's model text
 };
 
 /// The row of a model.
@@ -94,4 +94,4 @@ int coverageClampMHz(const Coverage& c, std::int64_t mhz, int gapHighMHz = 0);
 /// Grid step codes offered on the model, in pick-list order ("5.0", "6.25", "7.5", ...).
 std::span<const int> gridStepCodes(ReceiverModel m);
 
-}  // namespace zyr
+} // namespace zyr

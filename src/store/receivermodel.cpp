@@ -67,4 +67,4 @@ int maxBaudForFlags(const ModelFlags& in) {
     return limitsOf(modelFromFlags(in)).maxBaud;
 }
 
-}  // namespace zyr
+} // namespace zyr

@@ -12,9 +12,9 @@ enum class ReceiverModel { BC250D, BC785D, BC296D, BC796D, UBC3300 };
 
 /// `ModelFlag785`, `ModelFlagX96`, `ModelFlag3300` as loaded (each 0..1).
 struct ModelFlags {
-    int flag785 = 0;   // registry value "bc785d"
-    int flagX96 = 0;   // registry value "x96"
-    int flag3300 = 1;  // registry value "ubc33"
+    int flag785 = 0;  // registry value "bc785d"
+    int flagX96 = 0;  // registry value "x96"
+    int flag3300 = 1; // registry value "ubc33"
 
     /// Clamps each flag to 0..1 and applies the UBC3300 forcing (785 = 0, X96 = 1).
     ModelFlags normalised() const;
@@ -43,4 +43,4 @@ std::string windowTitle(ReceiverModel m, const std::string& fileName);
 /// Highest serial speed of the model: 19200 unless a BC296D/BC796D.
 int maxBaudForFlags(const ModelFlags& f);
 
-}  // namespace zyr
+} // namespace zyr

@@ -15,30 +15,39 @@ namespace {
 
 constexpr const char* kCrLf = "\r\n";
 
-bool isChannelBank(int bank) { return bank >= 0 && bank <= kDummyBank; }
+bool isChannelBank(int bank) {
+    return bank >= 0 && bank <= kDummyBank;
+}
 
-int clampRow(int r) { return std::clamp(r, 1, kRowsPerBank); }
+int clampRow(int r) {
+    return std::clamp(r, 1, kRowsPerBank);
+}
 
 /// Empties fields first..last of a row; the frequency (when in range) gets "Empty".
 void blankFields(ChannelRecord& rec, int first, int last) {
-    for (int f = first; f <= last; ++f) rec[f].clear();
+    for (int f = first; f <= last; ++f)
+        rec[f].clear();
     if (first <= FFrequency && FFrequency <= last) rec[FFrequency] = kEmptyMarker;
 }
 
 /// Moves fields first..last of row `from` onto row `to` (same bank).
 void moveFields(BankStore& s, int bank, int from, int to, int first, int last) {
-    for (int f = first; f <= last; ++f) s.cell(bank, to, f) = std::move(s.cell(bank, from, f));
+    for (int f = first; f <= last; ++f)
+        s.cell(bank, to, f) = std::move(s.cell(bank, from, f));
 }
 
-void begin(BankStore& s, int bank) { s.takeSnapshot(bank); }
+void begin(BankStore& s, int bank) {
+    s.takeSnapshot(bank);
+}
 
 /// Swaps fields 0..12 of rows 1..100 of `bank` with the snapshot's copy.
 void swapWithSnapshot(BankStore& s, int bank) {
     for (int r = 1; r <= kRowsPerBank; ++r)
-        for (int f = FNumber; f <= FStep; ++f) std::swap(s.cell(bank, r, f), s.undo.rows[r][f]);
+        for (int f = FNumber; f <= FStep; ++f)
+            std::swap(s.cell(bank, r, f), s.undo.rows[r][f]);
 }
 
-}  // namespace
+} // namespace
 
 // ---- Undo ------------------------------------------------------------------------------
 
@@ -75,7 +84,8 @@ void clearSelectedLines(BankStore& store, int bank, RowRange rows) {
     begin(store, bank);
     const int a = clampRow(std::min(rows.first, rows.last));
     const int b = clampRow(std::max(rows.first, rows.last));
-    for (int r = a; r <= b; ++r) blankFields(store.row(bank, r), FFrequency, FStep);
+    for (int r = a; r <= b; ++r)
+        blankFields(store.row(bank, r), FFrequency, FStep);
     store.dirty = true;
 }
 
@@ -92,7 +102,8 @@ void insertEmptyLines(BankStore& store, int bank, int cursorRow, int count) {
     const int n = std::min(count, kRowsPerBank - cursorRow + 1);
     for (int r = kRowsPerBank; r >= cursorRow + n; --r)
         moveFields(store, bank, r - n, r, FNumber, FStep);
-    for (int r = cursorRow; r < cursorRow + n; ++r) blankFields(store.row(bank, r), FNumber, FStep);
+    for (int r = cursorRow; r < cursorRow + n; ++r)
+        blankFields(store.row(bank, r), FNumber, FStep);
     store.dirty = true;
 }
 
@@ -118,7 +129,8 @@ void removeAllEmptyLines(BankStore& store, int bank) {
         if (r != to) moveFields(store, bank, r, to, FNumber, FStep);
         ++to;
     }
-    for (int r = to; r <= kRowsPerBank; ++r) blankFields(store.row(bank, r), FNumber, FStep);
+    for (int r = to; r <= kRowsPerBank; ++r)
+        blankFields(store.row(bank, r), FNumber, FStep);
     for (int r = 1; r < to; ++r) {
         std::string& freq = store.cell(bank, r, FFrequency);
         if (freq == "9999") freq = kEmptyMarker;
@@ -135,10 +147,12 @@ std::string clearBankQuestion() {
 void clearCurrentBank(BankStore& store, int bank) {
     if (!isChannelBank(bank)) return;
     begin(store, bank);
-    for (int r = 0; r <= kRowsPerBank; ++r) blankFields(store.row(bank, r), FNumber, FComments);
+    for (int r = 0; r <= kRowsPerBank; ++r)
+        blankFields(store.row(bank, r), FNumber, FComments);
     for (auto& s : store.searchBankData)
-        for (int f = 0; f <= 4; ++f) s[f].clear();
-    store.dirty = false;  // the bank is as good as new
+        for (int f = 0; f <= 4; ++f)
+            s[f].clear();
+    store.dirty = false; // the bank is as good as new
 }
 
 int clearAllLockoutChannels(BankStore& store, int bank) {
@@ -183,7 +197,8 @@ void sortByFrequency(BankStore& store, int bank, RowRange rows, SortOrder order)
     begin(store, bank);
     const int n = b - a + 1;
     std::vector<std::int64_t> key(n);
-    for (int i = 0; i < n; ++i) key[i] = frequencyValue(store.cell(bank, a + i, FFrequency));
+    for (int i = 0; i < n; ++i)
+        key[i] = frequencyValue(store.cell(bank, a + i, FFrequency));
     std::vector<int> idx(n);
     std::iota(idx.begin(), idx.end(), 0);
     // A stable sort on the same strict order gives exactly the exchange sort's permutation.
@@ -201,7 +216,8 @@ void sortByFrequency(BankStore& store, int bank, RowRange rows, SortOrder order)
     std::vector<char> placed(n, 0);
     std::array<std::string, FStep + 1> spare;
     auto moveRow = [&](auto& to, auto& from) {
-        for (int f = FFrequency; f <= FStep; ++f) to[f] = std::move(from[f]);
+        for (int f = FFrequency; f <= FStep; ++f)
+            to[f] = std::move(from[f]);
     };
     for (int start = 0; start < n; ++start) {
         if (placed[start]) continue;
@@ -216,7 +232,8 @@ void sortByFrequency(BankStore& store, int bank, RowRange rows, SortOrder order)
         moveRow(store.row(bank, a + i), spare);
     }
     if (order == SortOrder::Ascending)
-        for (int i = used; i < n; ++i) blankFields(store.row(bank, a + i), FFrequency, FStep);
+        for (int i = used; i < n; ++i)
+            blankFields(store.row(bank, a + i), FFrequency, FStep);
     store.dirty = true;
 }
 
@@ -234,12 +251,13 @@ std::size_t findDuplicateChannels(const BankStore& store, DuplicateScope scope, 
         for (int r = 1; r <= kRowsPerBank; ++r)
             if (!store.isEmptyRow(b, r))
                 used.push_back({channelNumber(b, r), &store.cell(b, r, FFrequency),
-                                 &store.cell(b, r, FPlDpl)});
+                                &store.cell(b, r, FPlDpl)});
     };
     if (scope == DuplicateScope::CurrentBank) {
         if (isChannelBank(bank)) collect(bank);
     } else {
-        for (int b = 0; b < kChannelBanks; ++b) collect(b);
+        for (int b = 0; b < kChannelBanks; ++b)
+            collect(b);
     }
     const bool withTone = scope == DuplicateScope::IncludingSubtone;
 
@@ -322,7 +340,8 @@ std::vector<ListEntry> channelListEntries(const BankStore& store, bool allBanks,
     };
     if (allBanks) {
         out.reserve(11 * kRowsPerBank);
-        for (int b = 0; b < kChannelBanks; ++b) add(b, "Bank " + std::to_string(b + 1) + " - ");
+        for (int b = 0; b < kChannelBanks; ++b)
+            add(b, "Bank " + std::to_string(b + 1) + " - ");
         add(kDummyBank, "Dummy - ");
     } else if (isChannelBank(currentBank)) {
         add(currentBank, "");
@@ -387,25 +406,26 @@ bool transferBank(BankStore& store, int fromBank, int toBank, TransferOp op,
     }
     const bool trunkBanks = fromBank < kChannelBanks && toBank < kChannelBanks;
     auto clearTexts = [](auto& arr) {
-        for (auto& x : arr) x.clear();
+        for (auto& x : arr)
+            x.clear();
     };
     if (kinds.trunkIds && trunkBanks) {
         auto& src = store.trunkIdTable[fromBank];
         auto& dst = store.trunkIdTable[toBank];
-        for (int r = 0; r < kRowsPerBank; ++r) apply(src[r], dst[r], clearTexts);
+        for (int r = 0; r < kRowsPerBank; ++r)
+            apply(src[r], dst[r], clearTexts);
         apply(store.idListNames[fromBank], store.idListNames[toBank], clearTexts);
     }
     if (kinds.trunkSettings && trunkBanks) {
-        apply(store.trunkType[fromBank], store.trunkType[toBank],
-              [](std::string& t) { t = "0"; });
+        apply(store.trunkType[fromBank], store.trunkType[toBank], [](std::string& t) { t = "0"; });
         apply(store.trunkSystemInfo[fromBank], store.trunkSystemInfo[toBank], clearTexts);
-        apply(store.trunkBankSettings[fromBank], store.trunkBankSettings[toBank],
-              [&](auto& rows) {
-                  for (auto& row : rows) clearTexts(row);
-              });
+        apply(store.trunkBankSettings[fromBank], store.trunkBankSettings[toBank], [&](auto& rows) {
+            for (auto& row : rows)
+                clearTexts(row);
+        });
     }
     store.dirty = true;
     return true;
 }
 
-}  // namespace zyr
+} // namespace zyr

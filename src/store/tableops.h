@@ -52,7 +52,9 @@ bool redo(BankStore& store);
 /// "Are you sure?": asked first by Delete, Clear Selected Lines and Remove Selected Lines
 /// while the setting "expert" is 0 (Yes/No, question icon, blank title).
 inline constexpr const char* kAreYouSureQuestion = "Are you sure?";
-inline bool lineCommandNeedsConfirm(bool expert) { return !expert; }
+inline bool lineCommandNeedsConfirm(bool expert) {
+    return !expert;
+}
 
 /// Clear Selected Lines: fields 1..12 of every row of `rows` emptied (frequency "Empty").
 void clearSelectedLines(BankStore& store, int bank, RowRange rows);
@@ -104,9 +106,9 @@ void sortByFrequency(BankStore& store, int bank, RowRange rows, SortOrder order)
 // ---- Duplicates ------------------------------------------------------------------------
 
 enum class DuplicateScope {
-    CurrentBank,       // rows 1..100 of the bank
-    AllBanks,          // channels 1..1000
-    IncludingSubtone,  // channels 1..1000, equal `PlDpl` texts required too
+    CurrentBank,      // rows 1..100 of the bank
+    AllBanks,         // channels 1..1000
+    IncludingSubtone, // channels 1..1000, equal `PlDpl` texts required too
 };
 
 /// Find Duplicate Channels: every pair (i, j), i before j, of non-empty channels with equal
@@ -138,8 +140,7 @@ struct ListEntry {
 /// Channel mode lists: "5 : 0145.5000 - Fire" or "5 : Empty"; with `allBanks` the entries of
 /// banks 1..10 are prefixed "Bank 1 - " ... and the Dummy bank's "Dummy - ". Without it the
 /// list is the 100 channels of `currentBank`. `id` is the channel number (1..1100).
-std::vector<ListEntry> channelListEntries(const BankStore& store, bool allBanks,
-                                          int currentBank);
+std::vector<ListEntry> channelListEntries(const BankStore& store, bool allBanks, int currentBank);
 /// Bank mode lists: "1: " + tag ... "10: " + tag, then the Dummy bank (its tag alone).
 /// `id` is the bank index 0..10.
 std::vector<ListEntry> bankListEntries(const BankStore& store);
@@ -151,10 +152,10 @@ bool transferChannel(BankStore& store, int fromChannel, int toChannel, TransferO
 
 /// The "Data:" ticks and "Include Bank Tag" of bank mode.
 struct BankDataKinds {
-    bool frequencies = true;    // fields 1..12 of rows 1..100
-    bool trunkIds = false;      // `TrunkIdTable` rows 0..99 and `IdListNames`
-    bool trunkSettings = false; // `TrunkType`, `TrunkSystemInfo`, `TrunkBankSettings`
-    bool includeBankTag = false;  // the bank tag goes along with the frequencies
+    bool frequencies = true;     // fields 1..12 of rows 1..100
+    bool trunkIds = false;       // `TrunkIdTable` rows 0..99 and `IdListNames`
+    bool trunkSettings = false;  // `TrunkType`, `TrunkSystemInfo`, `TrunkBankSettings`
+    bool includeBankTag = false; // the bank tag goes along with the frequencies
 };
 
 /// Bank operation between bank indexes 0..10 (10 = Dummy, which has no trunk records: the
@@ -164,4 +165,4 @@ struct BankDataKinds {
 bool transferBank(BankStore& store, int fromBank, int toBank, TransferOp op,
                   const BankDataKinds& kinds);
 
-}  // namespace zyr
+} // namespace zyr

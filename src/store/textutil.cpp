@@ -5,8 +5,8 @@ namespace zyr {
 std::int64_t decimalValue(std::string_view text, int scale) {
     std::size_t i = 0;
     auto skipBlanks = [&] {
-        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' ||
-                                   text[i] == '\r'))
+        while (i < text.size() &&
+               (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r'))
             ++i;
     };
     skipBlanks();
@@ -34,28 +34,36 @@ std::int64_t decimalValue(std::string_view text, int scale) {
             ++fracDigits;
         }
     }
-    for (; fracDigits < scale; ++fracDigits) frac *= 10;
+    for (; fracDigits < scale; ++fracDigits)
+        frac *= 10;
     std::int64_t mult = 1;
-    for (int k = 0; k < scale; ++k) mult *= 10;
+    for (int k = 0; k < scale; ++k)
+        mult *= 10;
     const std::int64_t v = intPart * mult + frac;
     return neg ? -v : v;
 }
 
-std::int64_t valInteger(std::string_view text) { return decimalValue(text, 0); }
+std::int64_t valInteger(std::string_view text) {
+    return decimalValue(text, 0);
+}
 
 std::string trimLeft(std::string_view s) {
     std::size_t i = 0;
-    while (i < s.size() && s[i] == ' ') ++i;
+    while (i < s.size() && s[i] == ' ')
+        ++i;
     return std::string(s.substr(i));
 }
 
 std::string trimRight(std::string_view s) {
     std::size_t n = s.size();
-    while (n > 0 && s[n - 1] == ' ') --n;
+    while (n > 0 && s[n - 1] == ' ')
+        --n;
     return std::string(s.substr(0, n));
 }
 
-std::string trim(std::string_view s) { return trimRight(trimLeft(s)); }
+std::string trim(std::string_view s) {
+    return trimRight(trimLeft(s));
+}
 
 std::string leftStr(std::string_view s, std::size_t n) {
     return std::string(s.substr(0, n < s.size() ? n : s.size()));
@@ -108,11 +116,11 @@ std::string utf8ToLatin1(std::string_view s) {
         // Length of the sequence by its lead byte; a stray continuation byte counts as one.
         const std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
         std::size_t n = 1;
-        while (n < len && i + n < s.size() &&
-               (static_cast<unsigned char>(s[i + n]) & 0xC0) == 0x80)
+        while (n < len && i + n < s.size() && (static_cast<unsigned char>(s[i + n]) & 0xC0) == 0x80)
             ++n;
         if (len == 2 && n == 2 && c <= 0xC3)
-            out += static_cast<char>(((c & 0x1F) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3F));
+            out += static_cast<char>(((c & 0x1F) << 6) |
+                                     (static_cast<unsigned char>(s[i + 1]) & 0x3F));
         else
             out += '?';
         i += n;
@@ -120,4 +128,4 @@ std::string utf8ToLatin1(std::string_view s) {
     return out;
 }
 
-}  // namespace zyr
+} // namespace zyr

@@ -33,4 +33,4 @@ std::string latin1ToUtf8(std::string_view s);
 /// UTF-8 as ISO-8859-1; a character outside Latin-1 and a broken UTF-8 sequence become "?".
 std::string utf8ToLatin1(std::string_view s);
 
-}  // namespace zyr
+} // namespace zyr

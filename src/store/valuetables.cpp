@@ -10,25 +10,23 @@ namespace zyr {
 
 const std::vector<std::string>& toneTable() {
     static const std::vector<std::string> t = {
-        "",      "67.0",  "71.9",  "74.4",  "77.0",  "79.7",  "82.5",  "85.4",
-        "88.5",  "91.5",  "94.8",  "97.4",  "100.0", "103.5", "107.2", "110.9",
-        "114.8", "118.8", "123.0", "127.3", "131.8", "136.5", "141.3", "146.2",
-        "151.4", "156.7", "162.2", "167.9", "173.8", "179.9", "186.2", "192.8",
-        "203.5", "210.7", "218.1", "225.7", "233.6", "241.8", "250.3"};
+        "",      "67.0",  "71.9",  "74.4",  "77.0",  "79.7",  "82.5",  "85.4",  "88.5",  "91.5",
+        "94.8",  "97.4",  "100.0", "103.5", "107.2", "110.9", "114.8", "118.8", "123.0", "127.3",
+        "131.8", "136.5", "141.3", "146.2", "151.4", "156.7", "162.2", "167.9", "173.8", "179.9",
+        "186.2", "192.8", "203.5", "210.7", "218.1", "225.7", "233.6", "241.8", "250.3"};
     return t;
 }
 
 const std::vector<std::string>& dcsTable() {
     static const std::vector<std::string> t = {
-        "023", "025", "026", "031", "032", "036", "043", "047", "051", "053", "054", "065",
-        "071", "072", "073", "074", "114", "115", "116", "122", "125", "131", "132", "134",
-        "143", "145", "152", "155", "156", "162", "165", "172", "174", "205", "212", "223",
-        "225", "226", "243", "244", "245", "246", "251", "252", "255", "261", "263", "265",
-        "266", "271", "274", "306", "311", "315", "325", "331", "332", "343", "346", "351",
-        "356", "364", "365", "371", "411", "412", "413", "423", "431", "432", "445", "446",
-        "452", "454", "455", "462", "464", "465", "466", "503", "506", "516", "523", "526",
-        "532", "546", "565", "606", "612", "624", "627", "631", "632", "654", "662", "664",
-        "703", "712", "723", "731", "732", "734", "743", "754"};
+        "023", "025", "026", "031", "032", "036", "043", "047", "051", "053", "054", "065", "071",
+        "072", "073", "074", "114", "115", "116", "122", "125", "131", "132", "134", "143", "145",
+        "152", "155", "156", "162", "165", "172", "174", "205", "212", "223", "225", "226", "243",
+        "244", "245", "246", "251", "252", "255", "261", "263", "265", "266", "271", "274", "306",
+        "311", "315", "325", "331", "332", "343", "346", "351", "356", "364", "365", "371", "411",
+        "412", "413", "423", "431", "432", "445", "446", "452", "454", "455", "462", "464", "465",
+        "466", "503", "506", "516", "523", "526", "532", "546", "565", "606", "612", "624", "627",
+        "631", "632", "654", "662", "664", "703", "712", "723", "731", "732", "734", "743", "754"};
     return t;
 }
 
@@ -77,20 +75,26 @@ std::string plDplCommit(std::string_view display) {
 const std::vector<std::string>& plDplPickList() {
     static const std::vector<std::string> list = [] {
         std::vector<std::string> l{"None"};
-        for (int n = 1; n <= 38; ++n) l.push_back(toneTable()[n]);
-        for (const auto& d : dcsTable()) l.push_back(d);
-        for (int n = 1; n <= 38; ++n) l.push_back("-" + toneTable()[n]);
-        for (const auto& d : dcsTable()) l.push_back("-" + d);
+        for (int n = 1; n <= 38; ++n)
+            l.push_back(toneTable()[n]);
+        for (const auto& d : dcsTable())
+            l.push_back(d);
+        for (int n = 1; n <= 38; ++n)
+            l.push_back("-" + toneTable()[n]);
+        for (const auto& d : dcsTable())
+            l.push_back("-" + d);
         l.emplace_back();
         return l;
     }();
     return list;
 }
 
-const std::vector<std::string>& dcsPickList() { return dcsTable(); }
+const std::vector<std::string>& dcsPickList() {
+    return dcsTable();
+}
 
 static const std::array<const char*, 8> kDelay785 = {"None", "1",  "2",  "4",
-                                                      "Inf.", "-2", "-5", "-10"};
+                                                     "Inf.", "-2", "-5", "-10"};
 
 std::string delayDisplay(std::string_view stored, bool layout785) {
     const std::string t = trim(stored);
@@ -120,8 +124,8 @@ std::vector<std::string> delayPickList(bool layout785) {
     return l;
 }
 
-static const std::array<const char*, 10> kSteps = {"5.0",   "7.5",  "10.0", "12.5", "25.0",
-                                                    "50.0",  "100.0", "Auto", "6.25", "20.0"};
+static const std::array<const char*, 10> kSteps = {"5.0",  "7.5",   "10.0", "12.5", "25.0",
+                                                   "50.0", "100.0", "Auto", "6.25", "20.0"};
 
 std::string stepText(int code) {
     if (code < 0 || code > 9) return {};
@@ -143,7 +147,8 @@ std::string stepCommit(std::string_view display, bool x96) {
 
 std::vector<std::string> stepPickList(ReceiverModel m) {
     std::vector<std::string> l;
-    for (int code : gridStepCodes(m)) l.emplace_back(kSteps[static_cast<std::size_t>(code)]);
+    for (int code : gridStepCodes(m))
+        l.emplace_back(kSteps[static_cast<std::size_t>(code)]);
     l.emplace_back();
     return l;
 }
@@ -180,4 +185,4 @@ bool isOnOffField(int field) {
     return field == 3 || field == 4 || field == 6 || field == 7 || field == 9 || field == 10;
 }
 
-}  // namespace zyr
+} // namespace zyr

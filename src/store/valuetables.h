@@ -56,4 +56,4 @@ std::string onOffCommit(std::string_view display, bool emptyIsOff);
 /// True for the on/off fields 3, 4, 6, 7, 9, 10.
 bool isOnOffField(int field);
 
-}  // namespace zyr
+} // namespace zyr

@@ -82,7 +82,8 @@ Task<std::optional<std::string>> readLine2(Transport& t) {
     t.send(cmd);
     co_await t.pause(kDisplayWaitMs);
     // Only the display's reply counts (the keys' "OK"s before it do not), however late.
-    const std::optional<std::string> reply = co_await t.awaitReply(cmd, t.readAll(), kDisplayWaitMs);
+    const std::optional<std::string> reply =
+        co_await t.awaitReply(cmd, t.readAll(), kDisplayWaitMs);
     if (!reply) t.noteNotTransferred("base/offset line of " + t.context());
     const std::string buffer = reply.value_or(std::string());
     const std::size_t at = buffer.find("LCD2 [");

@@ -23,12 +23,13 @@ namespace {
 
 std::vector<std::string> entries(const fs::path& dir) {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
 
-}  // namespace
+} // namespace
 
 TEST(AtomicFile, ReplacesKeepsPermissionsAndLeavesNoTemporaryFile) {
     TempHome home;
@@ -51,7 +52,7 @@ TEST(AtomicFile, WritesThroughSymbolicLinks) {
     const fs::path target = home.file("real/setup.ini");
     writeFileBytes(target, "old\r\n");
     const fs::path link = home.file("setup.ini");
-    fs::create_symlink("real/setup.ini", link);  // relative, as users make them
+    fs::create_symlink("real/setup.ini", link); // relative, as users make them
     ASSERT_TRUE(writeFileAtomic(link, "new\r\n"));
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
     EXPECT_EQ(readFileBytes(target), "new\r\n");
@@ -75,7 +76,7 @@ TEST(AtomicFile, RefusalsSayWhyAndKeepTheOldFile) {
     } cases[] = {
         {ro, "the file is read-only"},
         {home.file("dir.ini"), "it is a folder"},
-        {home.file("no/such/folder/x.ini"), nullptr},  // the system's own words
+        {home.file("no/such/folder/x.ini"), nullptr}, // the system's own words
     };
     for (const auto& c : cases) {
         const auto r = writeFileAtomic(c.path, "new\r\n");

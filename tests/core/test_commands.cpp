@@ -157,18 +157,30 @@ TEST(Commands, ReplyBelongsToItsCommand) {
         const char* line;
         bool belongs;
     } cases[] = {
-        {"PC A", "PC A005\r", true},     {"PC A", "OK\r", false},
-        {"PC A", "PC B105\r", false},    {"MA017", "C017 F01185000 TF\r", true},
-        {"MA017", "C016 F01185000 TF\r", false}, {"MA017", "SI BC250D,0,1\r", false},
-        {"SI", "SI BC296D,0000000000,101\r", true}, {"RM", "RM NFM\r", true},
-        {"RM", "OK\r", false},           {"RM NFM", "OK\r", true},
-        {"RM NFM", "RM NFM\r", false},   {"DL", "DLN+2\r", true},
-        {"BA C 001", "BAN C 001\r", true}, {"BA C 001", "BAF C 002\r", false},
-        {"TA C 001", "TA C 001 Fire\r", true}, {"TA C 001 Fire", "OK\r", true},
-        {"TC A", "TCN A P2\r", true},    {"TC A", "TCF B\r", false},
-        {"LL A", "LL01180000 A\r", true}, {"LL A", "LU01180000 A\r", false},
-        {"LL A", "LL01180000 B\r", false}, {"FP 01", "FIPS 01 012345\r", true},
-        {"KEY07", "OK\r", true},          {"KEY07", "LCD1 [x]\r", false},
+        {"PC A", "PC A005\r", true},
+        {"PC A", "OK\r", false},
+        {"PC A", "PC B105\r", false},
+        {"MA017", "C017 F01185000 TF\r", true},
+        {"MA017", "C016 F01185000 TF\r", false},
+        {"MA017", "SI BC250D,0,1\r", false},
+        {"SI", "SI BC296D,0000000000,101\r", true},
+        {"RM", "RM NFM\r", true},
+        {"RM", "OK\r", false},
+        {"RM NFM", "OK\r", true},
+        {"RM NFM", "RM NFM\r", false},
+        {"DL", "DLN+2\r", true},
+        {"BA C 001", "BAN C 001\r", true},
+        {"BA C 001", "BAF C 002\r", false},
+        {"TA C 001", "TA C 001 Fire\r", true},
+        {"TA C 001 Fire", "OK\r", true},
+        {"TC A", "TCN A P2\r", true},
+        {"TC A", "TCF B\r", false},
+        {"LL A", "LL01180000 A\r", true},
+        {"LL A", "LU01180000 A\r", false},
+        {"LL A", "LL01180000 B\r", false},
+        {"FP 01", "FIPS 01 012345\r", true},
+        {"KEY07", "OK\r", true},
+        {"KEY07", "LCD1 [x]\r", false},
         {"LCD2", "LCD2 [ 0406.0000  ][    ]\r", true},
         {"PM001 01185000", "\x93\xa1OK\r", true}, // noise before the reply
         {"PM001 01185000", "C001 F01185000\r", false},
@@ -187,10 +199,21 @@ TEST(Commands, FieldParsers) {
         EXPECT_EQ(parseMode(r), v) << r;
 
     const std::pair<const char*, std::optional<int>> delays[] = {
-        {"DLF", 0},    {"DLN +1", 1}, {"DLN +2", 2},  {"DLN +4", 3}, {"DLN +-", 4},
-        {"DLN -2", 5}, {"DLN -5", 6}, {"DLN -10", 7}, {"DLN", {}},   {"ERR", {}},
+        {"DLF", 0},
+        {"DLN +1", 1},
+        {"DLN +2", 2},
+        {"DLN +4", 3},
+        {"DLN +-", 4},
+        {"DLN -2", 5},
+        {"DLN -5", 6},
+        {"DLN -10", 7},
+        {"DLN", {}},
+        {"ERR", {}},
         // written without the blank, as some receivers do
-        {"DLN+2", 2},  {"DLN-10", 7}, {"DLN+-", 4},   {"DLN+", {}}};
+        {"DLN+2", 2},
+        {"DLN-10", 7},
+        {"DLN+-", 4},
+        {"DLN+", {}}};
     for (auto [r, v] : delays)
         EXPECT_EQ(parseDelay(r), v) << r;
 

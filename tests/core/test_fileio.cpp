@@ -27,7 +27,8 @@ fs::path ownFixture(const std::string& name) {
 
 std::vector<std::vector<std::string>> fieldsOf(const CsvReadResult& r) {
     std::vector<std::vector<std::string>> out;
-    for (const auto& rec : r.records) out.push_back(rec.fields);
+    for (const auto& rec : r.records)
+        out.push_back(rec.fields);
     return out;
 }
 
@@ -51,7 +52,7 @@ void fillBank(BankStore& s, int b) {
     }
 }
 
-}  // namespace
+} // namespace
 
 // ---- CSV reader ------------------------------------------------------------------------
 
@@ -64,14 +65,25 @@ TEST(CsvReader, QuotesLineBreaksEncodings) {
     const std::vector<Case> cases = {
         {"crlf and blank lines", "a,b\r\n\r\n\r\nc,d\r\n", {{"a", "b"}, {"c", "d"}}},
         {"last line without end is kept", "a,b\nc,d", {{"a", "b"}, {"c", "d"}}},
-        {"quoted comma and doubled quote", "\"x, y\",\"say \"\"hi\"\"\"\n", {{"x, y", "say \"hi\""}}},
+        {"quoted comma and doubled quote",
+         "\"x, y\",\"say \"\"hi\"\"\"\n",
+         {{"x, y", "say \"hi\""}}},
         {"line break inside quotes", "\"two\r\nlines\",z\n", {{"two\nlines", "z"}}},
         {"UTF-8 BOM and accents", "\xEF\xBB\xBFna\xC3\xAFve,1\n", {{"na\xEFve", "1"}}},
         {"UTF-8 without BOM", "Z\xC3\xBCrich,2\n", {{"Z\xFCrich", "2"}}},
         {"Latin-1 stays", "Z\xFCrich,3\n", {{"Z\xFCrich", "3"}}},
-        {"UTF-16LE with BOM", std::string("\xFF\xFE" "a\0,\0b\0\n\0", 10), {{"a", "b"}}},
-        {"unclosed quote reads the line as text", "\"open,1\nnext,2\n", {{"open", "1"}, {"next", "2"}}},
-        {"control characters dropped", "a\x01" "b,c\n", {{"ab", "c"}}},
+        {"UTF-16LE with BOM",
+         std::string("\xFF\xFE"
+                     "a\0,\0b\0\n\0",
+                     10),
+         {{"a", "b"}}},
+        {"unclosed quote reads the line as text",
+         "\"open,1\nnext,2\n",
+         {{"open", "1"}, {"next", "2"}}},
+        {"control characters dropped",
+         "a\x01"
+         "b,c\n",
+         {{"ab", "c"}}},
         {"tabs when there is no comma", "a\tb\nc\td\n", {{"a", "b"}, {"c", "d"}}},
     };
     for (const Case& c : cases) {
@@ -123,12 +135,12 @@ TEST(CsvMapper, OpenFollowsTheLineRules) {
     EXPECT_EQ(m.rowCount(), 15);
     EXPECT_EQ(m.cell(1, 1), "");
     EXPECT_EQ(m.cell(2, 1), "154.4300");
-    EXPECT_EQ(m.cell(2, 2), "FM");              // lower-case mode between commas
-    EXPECT_EQ(m.cell(2, 3), "Fire, Dispatch");  // quoted comma kept in one cell
+    EXPECT_EQ(m.cell(2, 2), "FM");             // lower-case mode between commas
+    EXPECT_EQ(m.cell(2, 3), "Fire, Dispatch"); // quoted comma kept in one cell
     EXPECT_EQ(m.cell(5, 3), "Line break");
     EXPECT_EQ(m.cell(6, 1), "1250.0000");
-    EXPECT_EQ(m.label(1), ColumnLabel::Frequency);  // from the content
-    EXPECT_EQ(m.label(2), ColumnLabel::Mode);       // "FM" keyword
+    EXPECT_EQ(m.label(1), ColumnLabel::Frequency); // from the content
+    EXPECT_EQ(m.label(2), ColumnLabel::Mode);      // "FM" keyword
     m.removeEmptyLines();
     EXPECT_EQ(m.cell(1, 1), "154.4300");
 }
@@ -162,7 +174,8 @@ TEST(CsvMapper, LineRulesTable) {
         {"Fire,1", text, true},
         {"fire,1", text, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(lineAccepted(c.line, c.rules), c.want) << c.line;
+    for (const Case& c : cases)
+        EXPECT_EQ(lineAccepted(c.line, c.rules), c.want) << c.line;
 }
 
 TEST(CsvMapper, KeywordLabelsAreCaseSensitive) {
@@ -170,7 +183,7 @@ TEST(CsvMapper, KeywordLabelsAreCaseSensitive) {
     m.openBytes("x,freq,Frequency,y\nx,1,2,y\nz,3,4,FM\n", LineRules{});
     EXPECT_EQ(m.label(2), ColumnLabel::Unknown);
     EXPECT_EQ(m.label(3), ColumnLabel::Frequency);
-    EXPECT_EQ(m.label(4), ColumnLabel::Mode);  // "FM" in the third row
+    EXPECT_EQ(m.label(4), ColumnLabel::Mode); // "FM" in the third row
     EXPECT_EQ(m.cell(0, 3), "Frequency (MHz)");
 }
 
@@ -180,7 +193,7 @@ TEST(CsvMapper, EditingCommands) {
     m.sortRows(1, 2, 4);
     EXPECT_EQ(m.cell(2, 2), "a");
     m.sortRows(1, 2, 4);
-    EXPECT_EQ(m.cell(2, 2), "c");  // second sort runs descending
+    EXPECT_EQ(m.cell(2, 2), "c"); // second sort runs descending
     EXPECT_EQ(m.copyText({2, 1, 3, 2}), "3\tc\r2\tb\r");
     const CellRect pasted = m.paste("p\tq\r\nr\ts\r\n", 5, 1);
     EXPECT_EQ(pasted.row2, 6);
@@ -199,15 +212,16 @@ TEST(CsvMapper, EditingCommands) {
 }
 
 TEST(CsvMapper, SaveWritesMarkerAndQuotesWhereNeeded) {
-    CsvMapper m;  // New: 5 columns, 5 rows
+    CsvMapper m; // New: 5 columns, 5 rows
     m.setCell(1, 1, "a,b");
     m.setCell(1, 2, "plain");
     const std::string text = m.csvText();
     EXPECT_EQ(text.rfind("TrunkPagescoop,data,Toveg,Corvania\r\n", 0), 0u);
     EXPECT_NE(text.find("1,\"a,b\",plain,,,\r\n"), std::string::npos);
     int lines = 0;
-    for (const char c : text) lines += c == '\n';
-    EXPECT_EQ(lines, 5);  // marker + rows 1..4
+    for (const char c : text)
+        lines += c == '\n';
+    EXPECT_EQ(lines, 5); // marker + rows 1..4
 }
 
 // ---- Known layouts on the real files -----------------------------------------------------
@@ -226,7 +240,8 @@ TEST(CsvLayouts, RealFilesAreRecognisedAndImport) {
         {"csv/chirp_tests/rtcsv_ft3d.csv", KnownLayout::RtSystems, "0146.5200", "2m Calling"},
         {"csv/reband_samples/radioreference.csv", KnownLayout::RrFrequencies, "0162.4000", "NOAA1"},
         {"csv/reband_samples/bc125at.csv", KnownLayout::Bc125at, "0162.4000", "NOAA WX1"},
-        {"csv/chirp_stock_configs/US Marine VHF Channels.csv", KnownLayout::Chirp, "0156.0500", "SEA 01"},
+        {"csv/chirp_stock_configs/US Marine VHF Channels.csv", KnownLayout::Chirp, "0156.0500",
+         "SEA 01"},
     };
     int found = 0;
     for (const Case& c : cases) {
@@ -260,7 +275,8 @@ TEST(CsvLayouts, EveryChirpStockListIsImportedOrAccountedFor) {
         const ImportPlan plan = planCsvImport(m, {0, 1, true});
         // Every line after the header is either a channel or named in the skip list.
         EXPECT_EQ(plan.rows.size() + plan.skipped.size(), static_cast<std::size_t>(r.accepted - 1))
-            << name << "\n" << formatSkips(plan.skipped);
+            << name << "\n"
+            << formatSkips(plan.skipped);
     }
 }
 
@@ -276,11 +292,11 @@ TEST(CsvLayouts, ChirpTonesFollowTheToneMode) {
     BankStore s;
     applyImport(s, plan);
     EXPECT_EQ(s.cell(0, 1, FPlDpl), "0");
-    EXPECT_EQ(s.cell(0, 2, FPlDpl), "12");  // 100.0 Hz
+    EXPECT_EQ(s.cell(0, 2, FPlDpl), "12"); // 100.0 Hz
     EXPECT_EQ(s.cell(0, 2, FMode), "3");
     EXPECT_EQ(s.cell(0, 2, FStep), "3");
     EXPECT_EQ(s.cell(0, 2, FLockOut), "1");
-    ASSERT_EQ(plan.skipped.size(), 1u);  // DV cannot be received
+    ASSERT_EQ(plan.skipped.size(), 1u); // DV cannot be received
     EXPECT_NE(plan.skipped[0].reason.find("DV"), std::string::npos);
 }
 
@@ -303,16 +319,16 @@ TEST(CsvExport, RoundTripOfAFullBank) {
     for (const ExportFormat fmt : {ExportFormat::Zyr, ExportFormat::Chirp}) {
         BankStore src;
         fillBank(src, 4);
-        if (fmt == ExportFormat::Chirp)  // CHIRP has no trunk, delay, beep, record, attenuator
+        if (fmt == ExportFormat::Chirp) // CHIRP has no trunk, delay, beep, record, attenuator
             for (int r = 1; r <= 100; ++r) {
                 auto& rec = src.row(4, r);
                 rec[FTrunk] = rec[FRecordOutput] = rec[FBeepAlert] = rec[FAttenuator] = "0";
                 rec[FDelayTime] = "2";
-                if (rec[FStep] == "7") rec[FStep] = "0";  // Auto has no CHIRP form
+                if (rec[FStep] == "7") rec[FStep] = "0"; // Auto has no CHIRP form
                 rec[FTag] = "Ch " + std::to_string(r);
             }
-        const std::string text = fmt == ExportFormat::Zyr ? exportChannelsCsv(src, {4})
-                                                          : exportChirpCsv(src, {4});
+        const std::string text =
+            fmt == ExportFormat::Zyr ? exportChannelsCsv(src, {4}) : exportChirpCsv(src, {4});
         CsvMapper m;
         m.openBytes(text, LineRules{});
         const ImportPlan plan = planCsvImport(m, {7, 1, true});
@@ -321,7 +337,7 @@ TEST(CsvExport, RoundTripOfAFullBank) {
         applyImport(dst, plan);
         for (int r = 1; r <= 100; ++r)
             for (int f = FFrequency; f <= FStep; ++f) {
-                if (f == FRecord) continue;  // field 4 is not part of the export
+                if (f == FRecord) continue; // field 4 is not part of the export
                 EXPECT_EQ(dst.cell(7, r, f), src.cell(4, r, f))
                     << "format " << static_cast<int>(fmt) << " row " << r << " field " << f;
             }
@@ -330,22 +346,24 @@ TEST(CsvExport, RoundTripOfAFullBank) {
 
 TEST(CsvExport, LinesAsTheEditorShowsThem) {
     BankStore s;
-    s.row(2, 5) = {"", "0145.5000", "Fire, Main", "1", "0", "3", "1", "0", "150", "1", "0", "3", "8", ""};
+    s.row(2, 5) = {"",  "0145.5000", "Fire, Main", "1", "0", "3", "1",
+                   "0", "150",       "1",          "0", "3", "8", ""};
     const std::string ch = exportChannelsCsv(s, {2});
     EXPECT_NE(ch.find("\r\n3,205,0145.5000,Fire  Main,On,4,On,Off,-67.0,On,Off,NFM,6.25\r\n"),
               std::string::npos);
     EXPECT_NE(ch.find("\r\nEmpty,,,,,,,,,,,\r\n"), std::string::npos);
 
     s.trunkIdTable[1][11] = {"1234", "Ops", "", "", ""};
-    s.trunkIdTable[1][0] = {"99", "Ten", "", "", ""};  // entry 10 of list 1
+    s.trunkIdTable[1][0] = {"99", "Ten", "", "", ""}; // entry 10 of list 1
     const std::string ids = exportTrunkIdsCsv(s, {1});
     EXPECT_NE(ids.find("\r\n2_1,1234,Ops\r\n"), std::string::npos);
     EXPECT_NE(ids.find("\r\n1_10,99,Ten\r\n"), std::string::npos);
 
     s.searchBankData[0] = {"0118.0000", "0136.9750", "2", "4", "Air"};
     const std::string sr = exportSearchCsv(s);
-    EXPECT_NE(sr.find("Start,End,Tag,Mode,Step\r\n0118.0000,0136.9750,Air,FM,12.5\r\nEmpty,,,,\r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        sr.find("Start,End,Tag,Mode,Step\r\n0118.0000,0136.9750,Air,FM,12.5\r\nEmpty,,,,\r\n"),
+        std::string::npos);
 
     EXPECT_EQ(csvExportPath("out/export.csv"), fs::path("out/export.csv"));
     EXPECT_EQ(csvExportPath("out/export"), fs::path("out/export.CSV"));
@@ -359,11 +377,17 @@ TEST(TextFrequencies, TokensTable) {
         const char* want;
     };
     const std::vector<Case> cases = {
-        {"154.4300", "154.4300"}, {"154.43MHz", "154.43"}, {"x1.2", "1.2"},
-        {".5", ""},               {"5.", ""},              {"a.b", ""},
-        {"0.0", ""},              {"12345678901234.567", "12345678901234."},
+        {"154.4300", "154.4300"},
+        {"154.43MHz", "154.43"},
+        {"x1.2", "1.2"},
+        {".5", ""},
+        {"5.", ""},
+        {"a.b", ""},
+        {"0.0", ""},
+        {"12345678901234.567", "12345678901234."},
     };
-    for (const Case& c : cases) EXPECT_EQ(frequencyCandidate(c.token), c.want) << c.token;
+    for (const Case& c : cases)
+        EXPECT_EQ(frequencyCandidate(c.token), c.want) << c.token;
 
     FrequencyFinder f;
     f.scan("Fire 154.4300 MHz;154.43,154.430\t154.4300");
@@ -385,7 +409,8 @@ TEST(TextFrequencies, WebPageAndExportIntoABank) {
     BankStore s;
     s.row(0, 95)[FTag] = "kept";
     std::vector<std::string> items;
-    for (int i = 0; i < 10; ++i) items.push_back(std::to_string(150 + i) + ".5");
+    for (int i = 0; i < 10; ++i)
+        items.push_back(std::to_string(150 + i) + ".5");
     const ImportPlan plan = planFrequencyExport(items, 0, 95);
     applyImport(s, plan);
     EXPECT_EQ(s.cell(0, 95, FFrequency), "0150.5000");
@@ -411,9 +436,9 @@ TEST(Icf, KnownIcR2Channels) {
         const char *freq, *mode, *step, *name;
     };
     const std::vector<Case> cases = {
-        {0, 0, "0145.5000", "0", "0", "TOWER "}, {0, 1, "", "2", "4", "ABC   "},
-        {0, 2, "0162.4062", "", "5", "NOAA  "},  {0, 3, "0851.0125", "0", "2", "TRUNK1"},
-        {0, 4, "0460.1250", "1", "3", "FIRE  "}, {1, 0, "0118.1000", "2", "2", "AIR   "},
+        {0, 0, "0145.5000", "0", "0", "TOWER "},  {0, 1, "", "2", "4", "ABC   "},
+        {0, 2, "0162.4062", "", "5", "NOAA  "},   {0, 3, "0851.0125", "0", "2", "TRUNK1"},
+        {0, 4, "0460.1250", "1", "3", "FIRE  "},  {1, 0, "0118.1000", "2", "2", "AIR   "},
         {7, 49, "0430.0000", "0", "6", "LAST  "},
     };
     for (const Case& c : cases) {
@@ -428,7 +453,7 @@ TEST(Icf, KnownIcR2Channels) {
     s.row(4, 1)[FPlDpl] = "12";
     applyImport(s, planIcfImport(icf, 0, 4));
     EXPECT_EQ(s.cell(4, 1, FFrequency), "0145.5000");
-    EXPECT_EQ(s.cell(4, 1, FPlDpl), "12");  // other fields stay
+    EXPECT_EQ(s.cell(4, 1, FPlDpl), "12"); // other fields stay
     EXPECT_TRUE(bankHasChannels(s, 4));
     BankStore all;
     applyImport(all, planIcfImportAll(icf));
@@ -439,13 +464,13 @@ TEST(Icf, KnownIcR2Channels) {
 TEST(Icf, DamagedFiles) {
     const std::string good = test::readFileBytes(ownFixture("icr2_known.icf"));
     std::string truncated = good;
-    truncated.replace(truncated.find("00001001455000"), 38, "000010014550");  // line 0 cut
+    truncated.replace(truncated.find("00001001455000"), 38, "000010014550"); // line 0 cut
     IcfFile icf = readIcf(truncated);
     ASSERT_TRUE(icf.ok);
     ASSERT_FALSE(icf.problems.empty());
     EXPECT_NE(icf.problems[0].reason.find("Problem in datafile line: 0"), std::string::npos);
     const ImportPlan plan = planIcfImport(icf, 0, 0);
-    EXPECT_EQ(plan.rows.size(), 49u);  // the damaged channel is left out, not guessed
+    EXPECT_EQ(plan.rows.size(), 49u); // the damaged channel is left out, not guessed
     EXPECT_EQ(plan.skipped.size(), 1u);
 
     // Too few lines: nothing is decoded.

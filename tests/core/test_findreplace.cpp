@@ -19,7 +19,7 @@ void setCh(BankStore& s, int channel, const std::string& freq, const std::string
     s.cell(bankOfChannel(channel), rowOfChannel(channel), FTag) = tag;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Find, AllBanksWalksOnAfterEachHit) {
     BankStore s = newStore();
@@ -35,7 +35,7 @@ TEST(Find, AllBanksWalksOnAfterEachHit) {
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->channel, 200);
     EXPECT_EQ(hit->bank, 2);
-    EXPECT_FALSE(findNext(s, 0, q, pos));  // past the end: back to the start
+    EXPECT_FALSE(findNext(s, 0, q, pos)); // past the end: back to the start
     EXPECT_EQ(findNext(s, 0, q, pos)->channel, 100);
     // A changed text restarts from the beginning.
     EXPECT_EQ(findNext(s, 0, {"0145", false, true}, pos)->channel, 100);
@@ -52,7 +52,7 @@ TEST(Find, CurrentBankAndTagCase) {
     EXPECT_EQ(hit->channel, 105);
     EXPECT_FALSE(findNext(s, 1, {"Fire", true, false}, pos));
     FindPosition p2;
-    EXPECT_FALSE(findNext(s, 1, {"FIRE", false, false}, p2));  // frequency field
+    EXPECT_FALSE(findNext(s, 1, {"FIRE", false, false}, p2)); // frequency field
 }
 
 TEST(Replace, FirstOccurrenceCutTo16AndScope) {
@@ -66,10 +66,10 @@ TEST(Replace, FirstOccurrenceCutTo16AndScope) {
     EXPECT_EQ(s.cell(0, 1, FTag), "Metro Police Dep");
     EXPECT_EQ(s.cell(0, 100, FTag), "Police Dept PD");
     EXPECT_EQ(s.cell(0, 2, FTag), "metro pd");  // exact case
-    EXPECT_EQ(s.cell(9, 100, FTag), "City PD");  // other banks untouched
+    EXPECT_EQ(s.cell(9, 100, FTag), "City PD"); // other banks untouched
     EXPECT_TRUE(s.dirty);
     EXPECT_EQ(replaceTagText(s, "PD", "Police", true), 2);
-    EXPECT_EQ(s.cell(9, 100, FTag), "City Police");  // channel 100 of bank 10 is reached
+    EXPECT_EQ(s.cell(9, 100, FTag), "City Police"); // channel 100 of bank 10 is reached
     EXPECT_EQ(replaceTagText(s, "", "x", true), 0);
 }
 
@@ -78,24 +78,25 @@ TEST(TagLayout, CentreAndLeftJustify) {
         int length;
         int blanks;
     } cases[] = {{10, 3}, {11, 2}, {13, 2}, {3, 6}, {15, 0}, {1, 8}, {14, 1}};
-    for (const auto& c : cases) EXPECT_EQ(centreBlanks(c.length), c.blanks) << c.length;
+    for (const auto& c : cases)
+        EXPECT_EQ(centreBlanks(c.length), c.blanks) << c.length;
 
     BankStore s = newStore();
     s.currentBank = 0;
     setCh(s, 1, "0", "abc");
     setCh(s, 2, "0", "  Fire   ");
     setCh(s, 3, "0", "ABCDEFGHIJKLMNOPQRST");
-    setCh(s, 4, "0", " ABCDEFGHIJKLMNO");  // 16 characters
+    setCh(s, 4, "0", " ABCDEFGHIJKLMNO"); // 16 characters
     centerMemoryTags(s, 0);
     EXPECT_EQ(s.cell(0, 1, FTag), "      abc");
     EXPECT_EQ(s.cell(0, 2, FTag), "      Fire");
     EXPECT_EQ(s.cell(0, 3, FTag), "ABCDEFGHIJKLMNOP");
-    EXPECT_EQ(s.cell(0, 4, FTag), "ABCDEFGHIJKLMNO");  // 15 after trimming: no blanks
+    EXPECT_EQ(s.cell(0, 4, FTag), "ABCDEFGHIJKLMNO"); // 15 after trimming: no blanks
     setCh(s, 4, "0", " ABCDEFGHIJKLMNO");
     leftJustifyTags(s, 0);
     EXPECT_EQ(s.cell(0, 1, FTag), "abc");
     EXPECT_EQ(s.cell(0, 2, FTag), "Fire");
-    EXPECT_EQ(s.cell(0, 4, FTag), " ABCDEFGHIJKLMNO");  // 16 characters: left alone
+    EXPECT_EQ(s.cell(0, 4, FTag), " ABCDEFGHIJKLMNO"); // 16 characters: left alone
 }
 
 TEST(BankEmpty, MapAndMessage) {
@@ -133,9 +134,9 @@ TEST(EasyFill, FrequenciesAndSeriesTags) {
     EXPECT_EQ(s.cell(1, 10, FFrequency), "0162.11250");
     EXPECT_EQ(s.cell(1, 1, FTag), "Ch1");
     EXPECT_EQ(s.cell(1, 10, FTag), "Ch10");
-    EXPECT_EQ(s.cell(1, 1, FMode), "2");  // not ticked: unchanged
+    EXPECT_EQ(s.cell(1, 1, FMode), "2"); // not ticked: unchanged
     EXPECT_TRUE(s.isEmptyRow(1, 11));
-    EXPECT_EQ(s.undo.bank, 1);  // snapshot of the current bank taken
+    EXPECT_EQ(s.undo.bank, 1); // snapshot of the current bank taken
     EXPECT_TRUE(s.dirty);
 }
 
@@ -143,7 +144,8 @@ TEST(EasyFill, RangeRulesStepsAndTicks) {
     struct RangeCase {
         ChannelRange in, out;
     } ranges[] = {{{250, 120}, {120, 250}}, {{0, 5}, {1, 5}}, {{1050, 2000}, {1050, 1100}}};
-    for (const auto& c : ranges) EXPECT_EQ(easyFillEffectiveRange(c.in), c.out);
+    for (const auto& c : ranges)
+        EXPECT_EQ(easyFillEffectiveRange(c.in), c.out);
     EXPECT_EQ(easyFillInitialRange(2, 5, 5), (ChannelRange{201, 300}));
     EXPECT_EQ(easyFillInitialRange(2, 10, 4), (ChannelRange{204, 210}));
 
@@ -160,7 +162,7 @@ TEST(EasyFill, RangeRulesStepsAndTicks) {
     EasyFillSettings e;
     e.range = {250, 120};
     e.trunk = 1;
-    e.plDpl = 11;  // 100.0
+    e.plDpl = 11; // 100.0
     e.autoIncreaseTone = true;
     e.stepCode = "8";
     e.tag = "A very long tag text";
@@ -170,8 +172,8 @@ TEST(EasyFill, RangeRulesStepsAndTicks) {
     EXPECT_EQ(s.cell(1, 21, FPlDpl), "13");
     EXPECT_EQ(s.cell(2, 50, FStep), "8");
     EXPECT_EQ(s.cell(2, 50, FTag), "A very long tag ");
-    EXPECT_EQ(s.cell(1, 19, FTrunk), " ");  // channel 119 untouched
+    EXPECT_EQ(s.cell(1, 19, FTrunk), " "); // channel 119 untouched
     EXPECT_EQ(s.cell(2, 51, FTrunk), " ");
-    EXPECT_EQ(s.cell(1, 20, FFrequency), "0");  // frequency not ticked
+    EXPECT_EQ(s.cell(1, 20, FFrequency), "0"); // frequency not ticked
     EXPECT_EQ(easyFillPlDplList()[11], "100.0");
 }

@@ -11,11 +11,12 @@ namespace {
 GridText numberedGrid(int columns = 10) {
     GridText g = makeGrid(columns);
     for (int r = 1; r <= 100; ++r)
-        for (int c = 1; c <= columns; ++c) g[r][c] = std::to_string(r) + "/" + std::to_string(c);
+        for (int c = 1; c <= columns; ++c)
+            g[r][c] = std::to_string(r) + "/" + std::to_string(c);
     return g;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Clipboard, TabBetweenCellsCrBetweenRows) {
     GridText g = numberedGrid();
@@ -33,14 +34,14 @@ TEST(Paste, RowAndColumnCounts) {
         int rows;
         int cols;
     } cases[] = {
-        {"a\tb\r\nc\td\r\n", 1, 1},  // final CR LF does not count
+        {"a\tb\r\nc\td\r\n", 1, 1}, // final CR LF does not count
         {"a\tb", 0, 1},
         {"a\r\nb", 1, 0},
         {"x", 0, 0},
         {"", 0, 0},
         {"\r\n", 0, 0},
-        {"a\tb\tc\td\r\ne", 1, 2},      // 3 / 2 = 1.5 -> 2
-        {"a\tb\tc\td\te\tf\r\ng", 1, 2},  // 5 / 2 = 2.5 -> 2 (half to even)
+        {"a\tb\tc\td\r\ne", 1, 2},       // 3 / 2 = 1.5 -> 2
+        {"a\tb\tc\td\te\tf\r\ng", 1, 2}, // 5 / 2 = 2.5 -> 2 (half to even)
     };
     for (const auto& c : cases) {
         const PasteText p = parsePaste(c.text);
@@ -72,7 +73,8 @@ TEST(PasteFrequencies, ExtractsFrequenciesFromFreeText) {
         {"162.550,162.4 (WX) 162.55", {"162.550", "162.4"}},
         {"no numbers here 12 100", {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(pasteFrequencyValues(c.text), c.values) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(pasteFrequencyValues(c.text), c.values) << c.text;
 
     GridText g = makeGrid(10);
     EXPECT_EQ(pasteFrequencies(g, 99, 1, "151.1 152.2 153.3"), 2);
@@ -89,9 +91,12 @@ TEST(Fill, DownAndSeries) {
 
     struct Case {
         const char* first;
-        const char* third;  // the second row below the first
-    } cases[] = {{"Fire 9", "Fire 11"}, {"Fire 9  ", "Fire 11"}, {"Ch007", "Ch9"},
-                 {"A1234567", "A1234569"}, {"99", "101"}};
+        const char* third; // the second row below the first
+    } cases[] = {{"Fire 9", "Fire 11"},
+                 {"Fire 9  ", "Fire 11"},
+                 {"Ch007", "Ch9"},
+                 {"A1234567", "A1234569"},
+                 {"99", "101"}};
     for (const auto& c : cases) {
         GridText t = makeGrid(3);
         t[10][2] = c.first;
@@ -114,8 +119,8 @@ TEST(Shift, ExchangesRowsAndBeepsAtTheEdges) {
         bool beep;
         int newRow;
     } cases[] = {
-        {5, ShiftCommand::Down, false, false, 4}, {5, ShiftCommand::Up, false, false, 6},
-        {5, ShiftCommand::Down, true, false, 6},  {1, ShiftCommand::Down, false, true, 1},
+        {5, ShiftCommand::Down, false, false, 4},  {5, ShiftCommand::Up, false, false, 6},
+        {5, ShiftCommand::Down, true, false, 6},   {1, ShiftCommand::Down, false, true, 1},
         {100, ShiftCommand::Up, false, true, 100}, {100, ShiftCommand::Down, true, true, 100},
     };
     for (const auto& c : cases) {

@@ -132,8 +132,8 @@ TEST(LinkPty, FaultsOverTheRealSerialPort) {
     const auto state = home.file("sim-state.txt");
     ASSERT_TRUE(initial.saveState(state.string()));
     SimProcess sim({"--model", "BC296D", "--latency-ms", "5", "--jitter-ms", "8", "--drop-rate",
-                    "0.02", "--late-rate", "0.03", "--split-rate", "0.1", "--seed", "4",
-                    "--state", state.string()});
+                    "0.02", "--late-rate", "0.03", "--split-rate", "0.1", "--seed", "4", "--state",
+                    state.string()});
     ASSERT_FALSE(sim.slave.empty());
 
     QtClock clock;
@@ -144,7 +144,8 @@ TEST(LinkPty, FaultsOverTheRealSerialPort) {
                     TransferSettings{.synctagst = false, .expert = true}, linkState,
                     ReceiverModel::BC296D);
     job.transport().open(false);
-    job.context().sel = {.option = TransferOption::ChannelRange, .rangeStart = "1", .rangeEnd = "8"};
+    job.context().sel = {
+        .option = TransferOption::ChannelRange, .rangeStart = "1", .rangeEnd = "8"};
     auto r = runOnLoop(job, runRead);
     std::printf("[pty] read: %s %s\n", r.outcome == TransferOutcome::Done ? "done" : "failed",
                 r.message.c_str());

@@ -37,8 +37,8 @@ std::set<int> namedChannels(const std::string& message, int last) {
     static const std::regex re("channels? ([0-9]+)");
     for (std::sregex_iterator it(message.begin(), message.end(), re), end; it != end; ++it)
         out.insert(std::stoi((*it)[1]));
-    if (!out.empty() &&
-        (message.find("after it") != std::string::npos || message.find(" to ") != std::string::npos))
+    if (!out.empty() && (message.find("after it") != std::string::npos ||
+                         message.find(" to ") != std::string::npos))
         for (int ch = *out.begin(); ch <= last; ++ch)
             out.insert(ch);
     return out;
@@ -253,9 +253,8 @@ TEST(LinkFaults, SoakOfAFullBank) {
             std::printf("[soak] %-18s %-4s %7.1f s virtual  %-6s  %3d/100 equal  replies %d "
                         "dropped %d late %d split %d ERR %d noise %d  %s\n",
                         f.name, send ? "send" : "read", seconds,
-                        r.outcome == TransferOutcome::Done ? "done" : "failed", equal,
-                        st.replies, st.dropped, st.late, st.split, st.refused, st.garbage,
-                        r.message.c_str());
+                        r.outcome == TransferOutcome::Done ? "done" : "failed", equal, st.replies,
+                        st.dropped, st.late, st.split, st.refused, st.garbage, r.message.c_str());
         }
     }
 }

@@ -52,7 +52,8 @@ struct TuneRig {
         auto c = std::make_unique<VirtualClock>();
         clock = c.get();
         session = std::make_unique<LinkSession>(
-            std::move(c), [this](std::string_view device, Clock& clk) -> std::unique_ptr<SerialPort> {
+            std::move(c),
+            [this](std::string_view device, Clock& clk) -> std::unique_ptr<SerialPort> {
                 if (device != "sim:BC250D") return nullptr;
                 ++portsMade;
                 auto p = std::make_unique<LoggedSimPort>(rx, clk, sent);
@@ -106,8 +107,8 @@ TEST(LinkSession, RefusalTextsWhileVirtualControlHoldsTheLine) {
     LinkSession& s = *r.session;
     LinkLease vc = s.acquire(LinkUser::VirtualControl);
     ASSERT_TRUE(vc);
-    for (LinkUser who : {LinkUser::Transfer, LinkUser::Setup, LinkUser::GeneralParameters,
-                         LinkUser::SearchEditor})
+    for (LinkUser who :
+         {LinkUser::Transfer, LinkUser::Setup, LinkUser::GeneralParameters, LinkUser::SearchEditor})
         EXPECT_EQ(s.refusal(who), linktext::kNotWhileVc);
     for (LinkUser who : {LinkUser::PriorityChannels, LinkUser::EasyProgram,
                          LinkUser::SearchExtender, LinkUser::BankTags, LinkUser::DirectTune})

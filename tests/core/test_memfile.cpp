@@ -59,7 +59,8 @@ void fillFullStore(BankStore& s) {
     for (int i = 0; i < 10; ++i)
         for (int f = 1; f <= 5; ++f)
             s.cell(kSearchBank, i, f) = "SR " + std::to_string(i) + "." + std::to_string(f);
-    for (int i = 0; i < 12; ++i) s.bankTags[i] = "  My tag " + std::to_string(i) + ", x ";
+    for (int i = 0; i < 12; ++i)
+        s.bankTags[i] = "  My tag " + std::to_string(i) + ", x ";
     for (int b = 0; b < 10; ++b) {
         for (int r = 0; r < kTrunkIdRows; ++r)
             for (int f = 0; f < kTrunkIdFields; ++f)
@@ -79,7 +80,8 @@ void fillFullStore(BankStore& s) {
         s.activeSearchBanks[b] = (b + 1) % 2;
         s.priorityChannels[b] = b * 100 + 17 + b;
     }
-    for (int i = 0; i < 16; ++i) s.fipsCodes[i] = "0" + std::to_string(12000 + i);
+    for (int i = 0; i < 16; ++i)
+        s.fipsCodes[i] = "0" + std::to_string(12000 + i);
 }
 
 // Compares everything a V1.02 file carries except the search ranges (never read back).
@@ -87,11 +89,11 @@ void expectSameFileRecords(const BankStore& a, const BankStore& b) {
     for (int bank = 0; bank < 10; ++bank)
         for (int r = 1; r <= 100; ++r)
             for (int f = 0; f < kFieldCount; ++f)
-                ASSERT_EQ(a.cell(bank, r, f), b.cell(bank, r, f))
-                    << bank << "/" << r << "/" << f;
+                ASSERT_EQ(a.cell(bank, r, f), b.cell(bank, r, f)) << bank << "/" << r << "/" << f;
     EXPECT_EQ(a.bankTags, b.bankTags);
     for (int bank = 0; bank < 10; ++bank)
-        for (int r = 0; r < 100; ++r) EXPECT_EQ(a.trunkIdTable[bank][r], b.trunkIdTable[bank][r]);
+        for (int r = 0; r < 100; ++r)
+            EXPECT_EQ(a.trunkIdTable[bank][r], b.trunkIdTable[bank][r]);
     EXPECT_EQ(a.idListNames, b.idListNames);
     EXPECT_EQ(a.trunkSystemInfo, b.trunkSystemInfo);
     EXPECT_EQ(a.trunkType, b.trunkType);
@@ -120,7 +122,8 @@ std::vector<std::string> splitCrLf(const std::string& text) {
 
 std::string joinCrLf(const std::vector<std::string>& lines) {
     std::string out;
-    for (const auto& l : lines) out += l + "\r\n";
+    for (const auto& l : lines)
+        out += l + "\r\n";
     return out;
 }
 
@@ -128,12 +131,15 @@ std::string joinCrLf(const std::vector<std::string>& lines) {
 std::string storeImage(const BankStore& s) {
     std::string img = memFileText(s) + "|" + s.fileName + "|" + (s.dirty ? "1" : "0");
     for (int r = 0; r <= 100; ++r)
-        for (int f = 0; f < kFieldCount; ++f) img += s.cell(kDummyBank, r, f) + "|";
+        for (int f = 0; f < kFieldCount; ++f)
+            img += s.cell(kDummyBank, r, f) + "|";
     return img;
 }
 
 // The classic message of a load error (its first line); the second names file and line.
-std::string firstLine(const std::string& message) { return message.substr(0, message.find('\n')); }
+std::string firstLine(const std::string& message) {
+    return message.substr(0, message.find('\n'));
+}
 
 class MemFile : public ::testing::Test {
 protected:
@@ -144,14 +150,15 @@ protected:
     std::string fullText() const { return memFileText(full); }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(MemFile, WriterLayoutIsV102) {
     const std::string text = fullText();
     const auto lines = splitCrLf(text);
     ASSERT_EQ(lines.size(), 2107u);
     EXPECT_EQ(text.size() >= 2 ? text.substr(text.size() - 2) : "", "\r\n");
-    for (const auto& l : lines) ASSERT_EQ(l.find_first_of("\r\n"), std::string::npos) << l;
+    for (const auto& l : lines)
+        ASSERT_EQ(l.find_first_of("\r\n"), std::string::npos) << l;
     EXPECT_EQ(lines[0], "ZYR250 MEM V1.02 - ZYR250 memory file");
     EXPECT_EQ(lines[1],
               "1,\"0026.0001\",\" Tag, 1 \",\"1\",\"0\",\"1\",\"0\",\"0\",\"1\",\"0\",\"0\","
@@ -162,8 +169,7 @@ TEST_F(MemFile, WriterLayoutIsV102) {
     EXPECT_EQ(lines[1013], "#$BT11   My tag 11, x ");
     EXPECT_EQ(lines[1014], "SR0 ,\"SR 0.1\",\"SR 0.2\",\"SR 0.3\",\"SR 0.4\",\"SR 0.5\"");
     EXPECT_EQ(lines[1024], "TD0 ,\"I0.0.0\",\"I0.0.1\",\"I0.0.2\",\"I0.0.3\",\"I0.0.4\"");
-    EXPECT_EQ(lines[2023],
-              "TD999 ,\"I9.99.0\",\"I9.99.1\",\"I9.99.2\",\"I9.99.3\",\"I9.99.4\"");
+    EXPECT_EQ(lines[2023], "TD999 ,\"I9.99.0\",\"I9.99.1\",\"I9.99.2\",\"I9.99.3\",\"I9.99.4\"");
     EXPECT_EQ(lines[2024].substr(0, 22), "TID0 ,\"List 0.0\",\"List");
     EXPECT_EQ(lines[2034].substr(0, 19), "TSI0 ,\"TSI 0,0\",\"TS");
     EXPECT_EQ(lines[2044], "#$TT0 A");
@@ -219,11 +225,12 @@ TEST_F(MemFile, SearchRangesAreNotRestored) {
     ASSERT_TRUE(saveMem(full, p).ok);
     EXPECT_NE(readFileBytes(p).find("SR3 ,\"SR 3.1\""), std::string::npos);
     BankStore s;
-    fillFullStore(s);  // search ranges set before the load
+    fillFullStore(s); // search ranges set before the load
     ASSERT_TRUE(loadMem(s, p).ok);
     for (int i = 0; i <= 100; ++i) {
         EXPECT_EQ(s.cell(kSearchBank, i, 1), "0");
-        for (int f = 2; f <= 5; ++f) EXPECT_EQ(s.cell(kSearchBank, i, f), "");
+        for (int f = 2; f <= 5; ++f)
+            EXPECT_EQ(s.cell(kSearchBank, i, f), "");
     }
     // The Dummy bank is cleared as well.
     EXPECT_EQ(s.cell(kDummyBank, 5, FFrequency), "0");
@@ -232,7 +239,8 @@ TEST_F(MemFile, SearchRangesAreNotRestored) {
 
 TEST_F(MemFile, EmptyChannelRowIsWrittenAsStored) {
     ChannelRecord& rec = full.row(3, 17);
-    for (auto& f : rec) f.clear();
+    for (auto& f : rec)
+        f.clear();
     rec[FFrequency] = "0";
     const std::string text = fullText();
     EXPECT_NE(text.find("\r\n317,\"0\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\","
@@ -250,7 +258,8 @@ TEST_F(MemFile, SaveNamesOffWritesNone) {
     EXPECT_NE(text.find("\r\n#$BT11 None\r\n"), std::string::npos);
     BankStore s;
     ASSERT_TRUE(loadMem(s, p).ok);
-    for (const auto& t : s.bankTags) EXPECT_EQ(t, "None");
+    for (const auto& t : s.bankTags)
+        EXPECT_EQ(t, "None");
 }
 
 TEST_F(MemFile, BareExtensionBecomesBc250) {
@@ -275,7 +284,8 @@ TEST_F(MemFile, TruncatedInChannelLine) {
     const std::string text = fullText();
     const auto lineStart = text.find("\r\n357,") + 2;
     std::string prefix = "357";
-    for (int f = 1; f <= 7; ++f) prefix += ",\"" + full.cell(3, 57, f) + "\"";
+    for (int f = 1; f <= 7; ++f)
+        prefix += ",\"" + full.cell(3, 57, f) + "\"";
     prefix += ",";
     ASSERT_EQ(text.compare(lineStart, prefix.size(), prefix), 0);
     const fs::path p = file("cut.mem");
@@ -302,24 +312,24 @@ TEST_F(MemFile, TruncatedInChannelLine) {
 TEST_F(MemFile, TruncatedAtEachSection) {
     const auto lines = splitCrLf(fullText());
     struct Case {
-        int keepLines;  // whole lines kept
+        int keepLines; // whole lines kept
         const char* message;
     } cases[] = {
-        {0, "Not a valid file! Line: 0 / 0 / 0 Error: 62"},       // empty file
-        {1, "Not a valid file! Line: 0 / 1 / 0 Error: 62"},       // header only
-        {1001, "Not a valid file! Line: 10 / 101 / 14 Error: 62"},  // no blank line
-        {1007, "Not a valid file! Line: 5 / 101 / 14 Error: 62"},   // five tags
-        {1020, "Not a valid file! Line: 6 / 101 / 14 Error: 62"},   // six search ranges
-        {1024 + 251, "Not a valid file! Line: 2 / 51 / 0 Error: 62"},  // TD0..TD250
-        {2024 + 4, "Not a valid file! Line: 4 / 100 / 0 Error: 62"},   // TID0..TID3
-        {2034 + 9, "Not a valid file! Line: 9 / 100 / 0 Error: 62"},   // TSI0..TSI8
-        {2044 + 2, "Not a valid file! Line: 2 / 100 / 11 Error: 62"},  // #$TT0..#$TT1
-        {2054 + 7, "Not a valid file! Line: 2 / 1 / 0 Error: 62"},     // seven #$TBS
-        {2084 + 10, "Not a valid file! Line: 10 / 3 / 0 Error: 62"},   // no #$LKM
-        {2095, "Not a valid file! Line: 10 / 3 / 0 Error: 62"},        // no #$LKS
-        {2096, "Not a valid file! Line: 10 / 3 / 0 Error: 62"},        // no FIPS
-        {2097 + 3, "Not a valid file! Line: 3 / 3 / 17 Error: 62"},    // PRCH0..PRCH2
-        {2106, "Not a valid file! Line: 9 / 3 / 17 Error: 62"},        // no PRCH9
+        {0, "Not a valid file! Line: 0 / 0 / 0 Error: 62"},           // empty file
+        {1, "Not a valid file! Line: 0 / 1 / 0 Error: 62"},           // header only
+        {1001, "Not a valid file! Line: 10 / 101 / 14 Error: 62"},    // no blank line
+        {1007, "Not a valid file! Line: 5 / 101 / 14 Error: 62"},     // five tags
+        {1020, "Not a valid file! Line: 6 / 101 / 14 Error: 62"},     // six search ranges
+        {1024 + 251, "Not a valid file! Line: 2 / 51 / 0 Error: 62"}, // TD0..TD250
+        {2024 + 4, "Not a valid file! Line: 4 / 100 / 0 Error: 62"},  // TID0..TID3
+        {2034 + 9, "Not a valid file! Line: 9 / 100 / 0 Error: 62"},  // TSI0..TSI8
+        {2044 + 2, "Not a valid file! Line: 2 / 100 / 11 Error: 62"}, // #$TT0..#$TT1
+        {2054 + 7, "Not a valid file! Line: 2 / 1 / 0 Error: 62"},    // seven #$TBS
+        {2084 + 10, "Not a valid file! Line: 10 / 3 / 0 Error: 62"},  // no #$LKM
+        {2095, "Not a valid file! Line: 10 / 3 / 0 Error: 62"},       // no #$LKS
+        {2096, "Not a valid file! Line: 10 / 3 / 0 Error: 62"},       // no FIPS
+        {2097 + 3, "Not a valid file! Line: 3 / 3 / 17 Error: 62"},   // PRCH0..PRCH2
+        {2106, "Not a valid file! Line: 9 / 3 / 17 Error: 62"},       // no PRCH9
     };
     for (const auto& c : cases) {
         const fs::path p = file("cut" + std::to_string(c.keepLines) + ".mem");
@@ -402,7 +412,7 @@ TEST_F(MemFile, VersionDetectionLastMatchWins) {
 TEST_F(MemFile, V100KeepsFipsAndPriority) {
     auto lines = splitCrLf(fullText());
     lines[0] = "ZYR250 MEM V1.00 - old file";
-    lines.resize(2096);  // V1.00 ends after the "#$LKS" line
+    lines.resize(2096); // V1.00 ends after the "#$LKS" line
     const fs::path p = file("v100.mem");
     writeFileBytes(p, joinCrLf(lines));
 
@@ -413,8 +423,10 @@ TEST_F(MemFile, V100KeepsFipsAndPriority) {
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(r.version, 1);
     EXPECT_EQ(r.versionText, "V1.00");
-    for (const auto& f : s.fipsCodes) EXPECT_EQ(f, "keep");
-    for (int v : s.priorityChannels) EXPECT_EQ(v, 42);
+    for (const auto& f : s.fipsCodes)
+        EXPECT_EQ(f, "keep");
+    for (int v : s.priorityChannels)
+        EXPECT_EQ(v, 42);
     EXPECT_EQ(s.row(9, 100), full.row(9, 100));
     EXPECT_EQ(s.activeSearchBanks, full.activeSearchBanks);
     EXPECT_EQ(s.fileName, p.string());
@@ -465,7 +477,9 @@ TEST_F(MemFile, StrictLinesNeverShift) {
         l.push_back("");
     });
     for (const auto& [name, text] : {std::pair<std::string, std::string>{"lfcr", lfcr},
-                                     {"lf", lfOnly}, {"cr", crOnly}, {"blanks", blanks}}) {
+                                     {"lf", lfOnly},
+                                     {"cr", crOnly},
+                                     {"blanks", blanks}}) {
         writeFileBytes(file(name + ".mem"), text);
         BankStore s;
         const auto r = loadMem(s, file(name + ".mem"));
@@ -476,7 +490,7 @@ TEST_F(MemFile, StrictLinesNeverShift) {
     struct Case {
         const char* name;
         std::string text;
-        const char* classic;  // the first line of the message
+        const char* classic; // the first line of the message
         int line;
         const char* reason;
     } cases[] = {
@@ -524,12 +538,13 @@ TEST_F(MemFile, QuotesSurviveSaveAndLoad) {
     BankStore s = full;
     s.cell(0, 1, FTag) = "Say \"hi\"";
     s.cell(0, 1, FComments) = "\"";
-    s.cell(2, 5, FComments) = "a\",\"b";  // a quote and a comma: the classic field breaker
+    s.cell(2, 5, FComments) = "a\",\"b"; // a quote and a comma: the classic field breaker
     s.trunkIdTable[1][2][3] = "\"\"";
     s.bankTags[3] = "Tag \"3\"";
     s.fipsCodes[15] = "\"0\"";
-    for (int i = 0; i < 10; ++i)  // search ranges are not read back: a load clears them
-        for (int f = 1; f <= 5; ++f) s.cell(kSearchBank, i, f) = f == 1 ? "0" : "";
+    for (int i = 0; i < 10; ++i) // search ranges are not read back: a load clears them
+        for (int f = 1; f <= 5; ++f)
+            s.cell(kSearchBank, i, f) = f == 1 ? "0" : "";
     ASSERT_TRUE(saveMem(s, file("q.mem")).ok);
     const std::string bytes = readFileBytes(file("q.mem"));
     EXPECT_NE(bytes.find("\r\n1,\"0026.0001\",\"Say \"\"hi\"\"\","), std::string::npos);
@@ -564,19 +579,19 @@ TEST_F(MemFile, HugeFilesAreRefused) {
 
 TEST_F(MemFile, TagTypeAndPriorityLineRules) {
     auto lines = splitCrLf(fullText());
-    lines[1002] = "#$BT0";             // not longer than 5: tag 0 stays
-    lines[1003] = "#$BT1 ";            // empty tag
-    lines[1004] = "no marker here";    // stays
-    lines[1005] = "xx#$BT3 Shifted";   // contains the marker: from the 7th character on
-    lines[1012] = "#$BT10";            // not longer than 6: stays
-    lines[1013] = "#$BT11 S";          // from the 8th character on
-    lines[2044] = "#$TT0 XYZ";         // the single 7th character
-    lines[2045] = "#$TT1";             // nothing at the 7th place
-    lines[2046] = "other 7";           // no marker: stays
-    lines[2097] = "PRCH0    305";      // blanks before the number
-    lines[2098] = "PRCH7 777";         // "H1" missing: stays
-    lines[2099] = "PRCH2 12.9xyz";     // the integer part of the number
-    lines[2100] = "PRCH3 abc";         // no number: 0
+    lines[1002] = "#$BT0";           // not longer than 5: tag 0 stays
+    lines[1003] = "#$BT1 ";          // empty tag
+    lines[1004] = "no marker here";  // stays
+    lines[1005] = "xx#$BT3 Shifted"; // contains the marker: from the 7th character on
+    lines[1012] = "#$BT10";          // not longer than 6: stays
+    lines[1013] = "#$BT11 S";        // from the 8th character on
+    lines[2044] = "#$TT0 XYZ";       // the single 7th character
+    lines[2045] = "#$TT1";           // nothing at the 7th place
+    lines[2046] = "other 7";         // no marker: stays
+    lines[2097] = "PRCH0    305";    // blanks before the number
+    lines[2098] = "PRCH7 777";       // "H1" missing: stays
+    lines[2099] = "PRCH2 12.9xyz";   // the integer part of the number
+    lines[2100] = "PRCH3 abc";       // no number: 0
     const fs::path p = file("rules.mem");
     writeFileBytes(p, joinCrLf(lines));
     BankStore s;
@@ -607,7 +622,8 @@ TEST_F(MemFile, IntegerOverflowIsError6) {
     writeFileBytes(file("ovf.mem"), joinCrLf(lines));
     BankStore s;
     auto r = loadMem(s, file("ovf.mem"));
-    EXPECT_EQ(r.message, "Not a valid file! Line: 10 / 3 / 3 Error: 6\n" + file("ovf.mem").string() +
+    EXPECT_EQ(r.message, "Not a valid file! Line: 10 / 3 / 3 Error: 6\n" +
+                             file("ovf.mem").string() +
                              ", line 2095: the number \"99999\" in line #$LKM is out of range.");
     EXPECT_EQ(s.activeScanBanks[0], 1);
 
@@ -626,7 +642,7 @@ TEST_F(MemFile, ReaderFieldRules) {
                "\"0\",\"1\",\"2\",\"3\",\"no closing quote";
     std::string text = joinCrLf(lines);
     const auto at = text.find("\r\n3,");
-    text.replace(at, 2, "\n");  // a lone LF ends line 3
+    text.replace(at, 2, "\n"); // a lone LF ends line 3
     writeFileBytes(file("rules.mem"), text);
     BankStore s;
     const auto r = loadMem(s, file("rules.mem"));
@@ -644,7 +660,9 @@ TEST_F(MemFile, ReaderFieldRules) {
 
 namespace {
 
-std::string q(const std::string& v) { return ",\"" + v + "\""; }
+std::string q(const std::string& v) {
+    return ",\"" + v + "\"";
+}
 
 // A small ZYR780 file of version v (1..7) with recognisable values.
 std::string make780(int v, const std::string& header = "") {
@@ -654,48 +672,57 @@ std::string make780(int v, const std::string& header = "") {
     l.push_back(header.empty() ? std::string("ZYR780 MEM ") + hv + " - old" : header);
     for (int b = 0; b < 10; ++b)
         for (int r = 1; r <= 50; ++r) {
-            std::string line = std::to_string(b * 100 + r) + q("0" + std::to_string(100 + b) +
-                                                               "." + std::to_string(1000 + r));
+            std::string line = std::to_string(b * 100 + r) +
+                               q("0" + std::to_string(100 + b) + "." + std::to_string(1000 + r));
             line += q("T" + std::to_string(b * 100 + r));
-            for (int f = 3; f <= 12; ++f) line += q(std::to_string(f % 2));
+            for (int f = 3; f <= 12; ++f)
+                line += q(std::to_string(f % 2));
             if (v == 7) line += q("C" + std::to_string(b * 100 + r));
             l.push_back(line);
         }
     if (v > 1) {
         l.push_back(" ");
-        for (int i = 0; i < 12; ++i) l.push_back("#$BT" + std::to_string(i) + " Old" + std::to_string(i));
+        for (int i = 0; i < 12; ++i)
+            l.push_back("#$BT" + std::to_string(i) + " Old" + std::to_string(i));
     }
     if (v > 2) {
-        for (int i = 0; i < 10; ++i) l.push_back("SR" + std::to_string(i) + " ,\"1\",\"2\",\"\",\"\",\"\"");
+        for (int i = 0; i < 10; ++i)
+            l.push_back("SR" + std::to_string(i) + " ,\"1\",\"2\",\"\",\"\",\"\"");
         for (int n = 0; n < 1000; ++n) {
             std::string line = "TD" + std::to_string(n) + " ";
-            for (int f = 0; f < 5; ++f) line += q("d" + std::to_string(n) + "." + std::to_string(f));
+            for (int f = 0; f < 5; ++f)
+                line += q("d" + std::to_string(n) + "." + std::to_string(f));
             l.push_back(line);
         }
         for (int b = 0; b < 10; ++b) {
             std::string line = "TID" + std::to_string(b) + " ";
-            for (int k = 0; k < 10; ++k) line += q("L" + std::to_string(b) + std::to_string(k));
+            for (int k = 0; k < 10; ++k)
+                line += q("L" + std::to_string(b) + std::to_string(k));
             l.push_back(line);
         }
     }
     if (v > 3) {
         for (int b = 0; b < 10; ++b) {
             std::string line = "TSI" + std::to_string(b) + " ";
-            for (int k = 0; k < 10; ++k) line += q("S" + std::to_string(b) + std::to_string(k));
+            for (int k = 0; k < 10; ++k)
+                line += q("S" + std::to_string(b) + std::to_string(k));
             l.push_back(line);
         }
-        for (int b = 0; b < 10; ++b) l.push_back("#$TT" + std::to_string(b) + " " + std::to_string(b));
+        for (int b = 0; b < 10; ++b)
+            l.push_back("#$TT" + std::to_string(b) + " " + std::to_string(b));
         for (int b = 0; b < 10; ++b)
             for (int k = 0; k < 3; ++k) {
                 std::string line = "#$TBS" + std::to_string(b);
-                for (int f = 0; f < (v == 4 ? 3 : 8); ++f) line += q(std::to_string(b * 100 + k * 10 + f));
+                for (int f = 0; f < (v == 4 ? 3 : 8); ++f)
+                    line += q(std::to_string(b * 100 + k * 10 + f));
                 l.push_back(line);
             }
     }
     if (v > 5)
         for (int sb = 0; sb < 10; ++sb) {
             std::string line = "#$SD" + std::to_string(sb);
-            for (int f = 0; f < 10; ++f) line += q(f < 5 ? "s" + std::to_string(sb) + std::to_string(f) : "");
+            for (int f = 0; f < 10; ++f)
+                line += q(f < 5 ? "s" + std::to_string(sb) + std::to_string(f) : "");
             l.push_back(line);
         }
     if (v > 6) {
@@ -705,7 +732,7 @@ std::string make780(int v, const std::string& header = "") {
     return joinCrLf(l);
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(MemFile, Zyr780AllVersions) {
     for (int v = 1; v <= 7; ++v) {
@@ -786,7 +813,7 @@ TEST_F(MemFile, Zyr780Failures) {
     r = loadMem780(t, file("cut780.mem"));
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.partial);
-    EXPECT_EQ(firstLine(r.message), "Not a valid file! Line: 0 / 51 / 14 Error: 62");  // first tag
+    EXPECT_EQ(firstLine(r.message), "Not a valid file! Line: 0 / 51 / 14 Error: 62"); // first tag
     EXPECT_EQ(t.cell(9, 50, FComments), "C950");
     EXPECT_EQ(t.fileName, "Untitled");
 
@@ -800,7 +827,8 @@ namespace {
 
 std::vector<std::string> folderEntries(const fs::path& dir) {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -811,9 +839,9 @@ std::vector<std::string> folderEntries(const fs::path& dir) {
 class LockedFolder {
 public:
     explicit LockedFolder(const fs::path& dir) : m_dir(dir) {
-        fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec |
-                                 fs::perms::group_read | fs::perms::group_exec |
-                                 fs::perms::others_read | fs::perms::others_exec);
+        fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                 fs::perms::group_exec | fs::perms::others_read |
+                                 fs::perms::others_exec);
         if (!canCreate()) {
             m_locked = true;
             return;
@@ -858,7 +886,7 @@ private:
 };
 #endif
 
-}  // namespace
+} // namespace
 
 #ifdef __linux__
 TEST_F(MemFile, SaveIntoNonWritableFolderKeepsOldFile) {
@@ -935,8 +963,8 @@ TEST_F(MemFile, AutomaticBackup) {
     const fs::path expected = home.path() / "backup" / "2026-12-12_23_06_05 membackup.mem";
     EXPECT_EQ(r.path, expected);
     EXPECT_EQ(readFileBytes(expected), fullText());
-    EXPECT_TRUE(full.dirty);  // a backup is not a save of the user's file
-    EXPECT_TRUE(writeBackup(full, home.path(), when).ok);  // the folder exists now
+    EXPECT_TRUE(full.dirty); // a backup is not a save of the user's file
+    EXPECT_TRUE(writeBackup(full, home.path(), when).ok); // the folder exists now
 }
 
 // The hand-made files of tests/fixtures/mem: the good ones load with their quotes and Latin-1
@@ -946,7 +974,7 @@ TEST(MemFileFixtures, HandMadeFiles) {
     TempHome home;
     struct Case {
         const char* name;
-        int line;  // 0: loads
+        int line; // 0: loads
     } cases[] = {
         {"quotes-v102.mem", 0},
         {"lfcr-blank-lines.mem", 0},
@@ -976,7 +1004,7 @@ TEST(MemFileFixtures, HandMadeFiles) {
         ASSERT_TRUE(loadMem(t, home.file("once.mem")).ok);
         ASSERT_TRUE(saveMem(t, home.file("twice.mem")).ok);
         EXPECT_TRUE(readFileBytes(home.file("once.mem")) == readFileBytes(home.file("twice.mem")));
-        if (std::string(c.name) == "quotes-v102.mem") {  // our own layout: byte-identical
+        if (std::string(c.name) == "quotes-v102.mem") { // our own layout: byte-identical
             EXPECT_TRUE(readFileBytes(home.file("once.mem")) == readFileBytes(p));
         }
     }
@@ -989,15 +1017,18 @@ TEST(MemFileFixtures, OutOfRangeNumbersAreSafe) {
     BankStore s;
     const char* huge[] = {"99999999999L", "-99999999999", "2147483647L", "-2147483648", "1e99"};
     for (int r = 1; r <= 100; ++r)
-        for (int f = 1; f < kFieldCount; ++f) s.cell(r % 10, r, f) = huge[(r + f) % 5];
-    for (auto& t : s.trunkType) t = "9";
+        for (int f = 1; f < kFieldCount; ++f)
+            s.cell(r % 10, r, f) = huge[(r + f) % 5];
+    for (auto& t : s.trunkType)
+        t = "9";
     ASSERT_TRUE(saveMem(s, home.file("huge.mem")).ok);
     BankStore t;
     ASSERT_TRUE(loadMem(t, home.file("huge.mem")).ok);
     for (auto model : {ReceiverModel::BC250D, ReceiverModel::BC785D, ReceiverModel::UBC3300}) {
         BankStore u = t;
         for (int b = 0; b < 10; ++b)
-            for (int r = 1; r <= 100; ++r) (void)showRow(u.row(b, r), DisplayContext{model, false});
+            for (int r = 1; r <= 100; ++r)
+                (void)showRow(u.row(b, r), DisplayContext{model, false});
         DataCheckOptions opt;
         opt.model = model;
         opt.option12 = true;

@@ -33,7 +33,7 @@ PrintContext ctx(ReceiverModel m = ReceiverModel::BC250D) {
     return c;
 }
 
-}  // namespace
+} // namespace
 
 TEST(PrintValues, Texts) {
     struct Case {
@@ -41,15 +41,16 @@ TEST(PrintValues, Texts) {
         const char* stored;
         const char* printed;
     } cases[] = {
-        {printDelay, "3", "4"},   {printDelay, "7", "-10"},  {printDelay, "0", "None"},
-        {printStep, "6", "100"},  {printStep, "8", "6.25"},  {printStep, "9", "20.0"},
-        {printMode, "3", "NFM"},  {printOnOff, "1", "On"},   {printOnOff, "0", "Off"},
-        {printPlDpl, "0", "None"}, {printPlDpl, "12", "100.0"}, {printPlDpl, "39", "023"},
+        {printDelay, "3", "4"},       {printDelay, "7", "-10"},    {printDelay, "0", "None"},
+        {printStep, "6", "100"},      {printStep, "8", "6.25"},    {printStep, "9", "20.0"},
+        {printMode, "3", "NFM"},      {printOnOff, "1", "On"},     {printOnOff, "0", "Off"},
+        {printPlDpl, "0", "None"},    {printPlDpl, "12", "100.0"}, {printPlDpl, "39", "023"},
         {printPlDpl, "150", "-67.0"}, {printPlDpl, "291", "-754"}, {printPlDpl, "12L", "-100.0"},
-        {printPlDpl, "145", "--"}, {printPlDpl, "300", "--"},  {printPlDpl, "", "--"},
+        {printPlDpl, "145", "--"},    {printPlDpl, "300", "--"},   {printPlDpl, "", "--"},
         {printPlDpl, "None", "--"},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.fn(c.stored), c.printed) << c.stored;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.fn(c.stored), c.printed) << c.stored;
 }
 
 TEST(PrintChannels, AllMemoryBanksIs22PagesWithDummyLast) {
@@ -97,7 +98,7 @@ TEST(PrintChannels, ActiveBankPageContent) {
     const PrintLine* used = lineStartingWith(p1, "301: ");
     ASSERT_TRUE(used);
     const std::vector<PrintPiece> expected = {
-        {1, "301: "}, {7, "0145.5000"}, {21, "Fire"}, {52, "Off"}, {60, "4"},   {70, "On"},
+        {1, "301: "}, {7, "0145.5000"}, {21, "Fire"}, {52, "Off"},  {60, "4"},    {70, "On"},
         {79, "Off"},  {88, "100.0"},    {97, "On"},   {105, "Off"}, {111, "NFM"}, {118, "100"}};
     EXPECT_EQ(used->pieces, expected);
     EXPECT_EQ(lineStartingWith(p1, "302: ")->pieces,
@@ -108,10 +109,12 @@ TEST(PrintChannels, ActiveBankPageContent) {
         int n = 0;
         bool inRows = false;
         for (const auto& l : p.lines) {
-            if (l.kind == PrintLine::Kind::Rule) inRows = true;
-            else if (inRows && l.kind == PrintLine::Kind::Text && l.pieces.empty()) ++n;
+            if (l.kind == PrintLine::Kind::Rule)
+                inRows = true;
+            else if (inRows && l.kind == PrintLine::Kind::Text && l.pieces.empty())
+                ++n;
         }
-        return n - 2;  // the two empty lines before the footer
+        return n - 2; // the two empty lines before the footer
     };
     EXPECT_EQ(blanksBetweenRows(pages[0]), 5);
     EXPECT_EQ(blanksBetweenRows(pages[1]), 4);
@@ -134,13 +137,12 @@ TEST(PrintTrunk, EntryTenOfListThreeIsRowTwenty) {
     EXPECT_EQ(p.ruleInsetTwips, 1500);
     EXPECT_EQ(lineStartingWith(p, "Fire lists")->pieces,
               (std::vector<PrintPiece>{{1, "Fire lists"}, {60, "EMS lists"}}));
-    EXPECT_EQ(lineStartingWith(p, "3-10: ")->pieces,
-              (std::vector<PrintPiece>{{1, "3-10: "},
-                                       {8, "012345"},
-                                       {22, "Fire Disp"},
-                                       {60, "8-10: "},
-                                       {68, "000777"},
-                                       {82, "EMS 10"}}));
+    EXPECT_EQ(lineStartingWith(p, "3-10: ")->pieces, (std::vector<PrintPiece>{{1, "3-10: "},
+                                                                              {8, "012345"},
+                                                                              {22, "Fire Disp"},
+                                                                              {60, "8-10: "},
+                                                                              {68, "000777"},
+                                                                              {82, "EMS 10"}}));
     EXPECT_EQ(lineStartingWith(p, "3-1: ")->pieces[1].text, "000100");
     EXPECT_EQ(footerOf(p).pieces[0].text, kPrintNotice);
     EXPECT_EQ(printListing(s, PrintChoice::AllTrunkIds, 0, ctx()).size(), 10u);
@@ -152,13 +154,12 @@ TEST(PrintSearch, BankPage) {
     s.searchBankData[1] = {"0400.0000", "0470.0000", "2", "", "UHF", "", "", "", "", ""};
     PrintPage p = searchBankPage(s, ctx(ReceiverModel::BC296D));
     EXPECT_EQ(lineStartingWith(p, "Search / Edge data.") != nullptr, true);
-    EXPECT_EQ(lineStartingWith(p, "1: ")->pieces,
-              (std::vector<PrintPiece>{{1, "1: "},
-                                       {6, "0145.0000"},
-                                       {22, "0148.0000"},
-                                       {38, "WFM"},
-                                       {48, "6.25"},
-                                       {60, "Two metre"}}));
+    EXPECT_EQ(lineStartingWith(p, "1: ")->pieces, (std::vector<PrintPiece>{{1, "1: "},
+                                                                           {6, "0145.0000"},
+                                                                           {22, "0148.0000"},
+                                                                           {38, "WFM"},
+                                                                           {48, "6.25"},
+                                                                           {60, "Two metre"}}));
     EXPECT_EQ(lineStartingWith(p, "2: ")->pieces[4].text, "--");
     EXPECT_EQ(lineStartingWith(p, "3: ")->pieces,
               (std::vector<PrintPiece>{{1, "3: "}, {8, "Empty"}}));

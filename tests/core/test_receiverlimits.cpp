@@ -51,19 +51,19 @@ TEST(ReceiverLimits, StepListsFollowTheRows) {
               (L{"5.0", "7.5", "10.0", "12.5", "25.0", "50.0", "100.0", "Auto", ""}));
     EXPECT_EQ(stepPickList(ReceiverModel::BC796D),
               (L{"5.0", "6.25", "7.5", "10.0", "12.5", "25.0", "50.0", "100.0", "Auto", ""}));
-    EXPECT_EQ(stepPickList(ReceiverModel::UBC3300),
-              (L{"5.0", "6.25", "7.5", "10.0", "12.5", "20.0", "25.0", "50.0", "100.0", "Auto", ""}));
+    EXPECT_EQ(stepPickList(ReceiverModel::UBC3300), (L{"5.0", "6.25", "7.5", "10.0", "12.5", "20.0",
+                                                       "25.0", "50.0", "100.0", "Auto", ""}));
 }
 
 TEST(ReceiverLimits, CoverageClamp) {
     const Coverage& c = limitsOf(ReceiverModel::BC296D).coverage;
     struct Case {
         std::int64_t mhz;
-        int grid, editBox;  // -1: in coverage
+        int grid, editBox; // -1: in coverage
     };
-    const Case cases[] = {{0, 25, 25},      {24, 25, 25},     {25, -1, -1},     {512, -1, -1},
-                          {513, 512, 512},  {805, 512, 512},  {806, -1, -1},    {960, -1, -1},
-                          {961, 956, 960},  {1239, 956, 960}, {1240, -1, -1},   {1300, -1, -1},
+    const Case cases[] = {{0, 25, 25},        {24, 25, 25},       {25, -1, -1},   {512, -1, -1},
+                          {513, 512, 512},    {805, 512, 512},    {806, -1, -1},  {960, -1, -1},
+                          {961, 956, 960},    {1239, 956, 960},   {1240, -1, -1}, {1300, -1, -1},
                           {1301, 1300, 1300}, {99999, 1300, 1300}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.mhz);
@@ -79,7 +79,7 @@ TEST(DataCheckReport, ListsEveryChangedCellAndNothingWhenClean) {
     BankStore store;
     auto& a = store.row(0, 5);
     a[FFrequency] = "1400";
-    a[FMode] = "2";     // AM carries no tone
+    a[FMode] = "2"; // AM carries no tone
     a[FPlDpl] = "12";
     a[FTag] = "A tag far longer than sixteen";
     auto& b = store.row(2, 1);
@@ -104,7 +104,8 @@ TEST(DataCheckReport, ListsEveryChangedCellAndNothingWhenClean) {
     EXPECT_EQ(find(0, 5, FPlDpl)->after, "0");
     ASSERT_NE(find(0, 5, FTag), nullptr);
     EXPECT_EQ(find(0, 5, FTag)->after, "A tag far longer");
-    for (const auto& c : changes) EXPECT_NE(c.before, c.after);
+    for (const auto& c : changes)
+        EXPECT_NE(c.before, c.after);
 
     // A second pass over the checked store finds nothing more to do.
     std::vector<DataCheckChange> again;
@@ -115,5 +116,5 @@ TEST(DataCheckReport, ListsEveryChangedCellAndNothingWhenClean) {
     EXPECT_TRUE(again.empty()) << describeChange(again.front());
 }
 
-}  // namespace
-}  // namespace zyr
+} // namespace
+} // namespace zyr

@@ -25,15 +25,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& p) { return test::readFileBytes(p); }
+std::string slurp(const fs::path& p) {
+    return test::readFileBytes(p);
+}
 
 fs::path realFile(const std::string& name) {
     const fs::path root = test::realRrFixtures();
     return root.empty() ? fs::path() : root / "soap_responses_v18" / name;
 }
 
-#define NEED_REAL()                                                                         \
-    if (test::realRrFixtures().empty())                                                     \
+#define NEED_REAL()                                                                                \
+    if (test::realRrFixtures().empty())                                                            \
     GTEST_SKIP() << "../shared/fixtures/radioreference is absent; real-file tests skipped"
 
 ParsedResponse parseFile(const fs::path& p) {
@@ -127,8 +129,8 @@ TEST(RrEnvelope, EveryDeclaredPartThenAuthInfo) {
     const auto d = parseWsdl(slurp(test::ownRrFixtures() / "mini.wsdl"));
     AuthInfo a{"user<1>", "p&ss\"w", "58407296", "4", "rpc"};
     const auto call = selectOperation(d, op::getTrsTalkgroups);
-    const std::string env = buildEnvelope(d, call, methodNamespace(d, call.operation),
-                                          {{"sid", 6673}}, a);
+    const std::string env =
+        buildEnvelope(d, call, methodNamespace(d, call.operation), {{"sid", 6673}}, a);
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_string(env.c_str()));
     const auto method = doc.document_element().first_child().first_child();
@@ -169,7 +171,9 @@ TEST(RrResponse, BadInputGivesAClearReason) {
         const char* reason;
     };
     std::string nonUtf8 = good;
-    nonUtf8.replace(nonUtf8.find("tester"), 6, "te\xff\xfe" "er");
+    nonUtf8.replace(nonUtf8.find("tester"), 6,
+                    "te\xff\xfe"
+                    "er");
     const std::vector<Case> cases = {
         {"empty", "", "empty"},
         {"truncated", good.substr(0, good.size() / 2), "not valid XML"},
@@ -417,8 +421,8 @@ TEST(RrLookups, NamesAndSummary) {
     d.trsFlavors = {{1, 1, "Type I"}, {2, 6, "Standard"}, {2, 10, "Narrowband"}};
     d.trsDetails.sType = 2;
     d.trsDetails.sFlavor = 10;
-    d.trsDetails.bandplan = {{"451.0", "12.5", "380"}, {"452", "25", "0"}, {"453", "25", "0"},
-                             {"454", "25", "0"}};
+    d.trsDetails.bandplan = {
+        {"451.0", "12.5", "380"}, {"452", "25", "0"}, {"453", "25", "0"}, {"454", "25", "0"}};
     auto s = systemSummary(d);
     EXPECT_EQ(s.typeText, "EDACS");
     EXPECT_EQ(s.flavorText, "Narrowband");
@@ -431,7 +435,8 @@ TEST(RrLookups, NamesAndSummary) {
     d.trsDetails.sType = 0;
     EXPECT_EQ(systemSummary(d).typeText, ""); // code 0 has no entry
     const std::vector<std::pair<std::string, std::string>> fm = {
-        {"2", "0"}, {"A", "1"}, {"K", "11"}, {"M", "12"}, {"O", "13"}, {"Q", "14"}, {"L", ""}, {"", ""}};
+        {"2", "0"},  {"A", "1"},  {"K", "11"}, {"M", "12"},
+        {"O", "13"}, {"Q", "14"}, {"L", ""},   {"", ""}};
     for (const auto& [in, out] : fm)
         EXPECT_EQ(fleetmapCode(in), out) << in;
 }
@@ -441,7 +446,7 @@ TEST(RrLookups, NamesAndSummary) {
 namespace {
 
 SystemSummary sysOf(const std::string& type, const std::string& flavor = {},
-                     const std::string& band = {}) {
+                    const std::string& band = {}) {
     SystemSummary s;
     s.typeText = type;
     s.flavorText = flavor;
@@ -493,7 +498,8 @@ TEST(RrBankBuilder, SiteFrequencyRows) {
     EXPECT_EQ(o.image.rows[5][FStep], "7");
     EXPECT_EQ(o.image.rows[1][FFrequency], "0");
     // lcn 0 or above 100 writes nothing.
-    o = buildTrunkImport(emptyBank(), options(), sysOf("LTR"), {{"851.0", 0, ""}, {"852.0", 101, ""}}, {});
+    o = buildTrunkImport(emptyBank(), options(), sysOf("LTR"),
+                         {{"851.0", 0, ""}, {"852.0", 101, ""}}, {});
     EXPECT_TRUE(o.channelRows.empty());
     // Motorola, 60 frequencies: rows 1..49 only.
     o = buildTrunkImport(emptyBank(), options(), sysOf("Motorola"), siteFreqs(60), {});
@@ -506,16 +512,17 @@ TEST(RrBankBuilder, SiteFrequencyRows) {
         before.rows[static_cast<std::size_t>(r)][FFrequency] = "0145.0000";
     auto opt = options();
     opt.ccPrimary = true;
-    o = buildTrunkImport(before, opt, sysOf("Project 25"),
-                         {{"851.1", 1, "a"}, {"851.2", 2, "d"}, {"851.3", 3, ""}, {"851.4", 4, "d"}},
-                         {});
+    o = buildTrunkImport(
+        before, opt, sysOf("Project 25"),
+        {{"851.1", 1, "a"}, {"851.2", 2, "d"}, {"851.3", 3, ""}, {"851.4", 4, "d"}}, {});
     EXPECT_EQ(o.channelRows, (std::vector<int>{4, 5}));
     EXPECT_EQ(o.image.rows[4][FFrequency], "0851.2000");
     EXPECT_EQ(o.image.rows[1][FFrequency], "0145.0000");
     // Alternate alone switches the mode on only when such a frequency is selected.
     opt.ccPrimary = false;
     opt.ccAlternate = true;
-    o = buildTrunkImport(emptyBank(), opt, sysOf("Motorola"), {{"851.1", 1, "a"}, {"851.2", 2, ""}}, {});
+    o = buildTrunkImport(emptyBank(), opt, sysOf("Motorola"), {{"851.1", 1, "a"}, {"851.2", 2, ""}},
+                         {});
     EXPECT_EQ(o.channelRows, std::vector<int>{1});
     // ... and EDACS or a VHF/UHF system never uses it.
     opt.ccPrimary = true;
@@ -617,9 +624,9 @@ TEST(RrBankBuilder, TalkgroupIdsAndTags) {
 
 TEST(RrBankBuilder, ConventionalRowsAndTones) {
     const std::vector<std::pair<std::string, std::string>> tones = {
-        {"67.0 PL", "1"},  {"100.0 PL", "12"}, {"156.7 PL", "25"}, {"23 DPL", "39"},
-        {"754 DPL", "142"}, {"CSQ", ""},       {"69.3 PL", ""},    {"293 NAC", ""},
-        {"", ""},          {"0 PL", ""}};
+        {"67.0 PL", "1"},   {"100.0 PL", "12"}, {"156.7 PL", "25"}, {"23 DPL", "39"},
+        {"754 DPL", "142"}, {"CSQ", ""},        {"69.3 PL", ""},    {"293 NAC", ""},
+        {"", ""},           {"0 PL", ""}};
     for (const auto& [in, out] : tones)
         EXPECT_EQ(plDplFromTone(in), out) << in;
 
@@ -719,7 +726,8 @@ TEST(RrSettings, FillerDefaultsAndNoPassword) {
     s.setValue(kAppKeyNerofeed, kSectionSettings, "user", "tester");
     EXPECT_EQ(loadRrSettings(s).user, "teste");
     // Country ids: 0 and 250 count as 1; 5 is kept (and selects "Select" in the window).
-    for (auto [text, id] : std::vector<std::pair<std::string, int>>{{"0", 1}, {"250", 1}, {"5", 5}, {"165", 165}})
+    for (auto [text, id] :
+         std::vector<std::pair<std::string, int>>{{"0", 1}, {"250", 1}, {"5", 5}, {"165", 165}})
         EXPECT_EQ(storedCountry(text), id) << text;
     // An endpoint setting without its last slash still names the folder.
     s.setValue(kAppKeyNerofeed, kSectionSettings, "endpoint", "https://example.org/soap2x");

@@ -34,7 +34,9 @@ QCoreApplication& app() {
     return *a;
 }
 
-template <typename T> Task<void> into(Task<T> t, std::optional<T>& out) { out = co_await t; }
+template <typename T> Task<void> into(Task<T> t, std::optional<T>& out) {
+    out = co_await t;
+}
 
 // Runs a task on the event loop until it ends (bounded).
 template <typename T> T run(Task<T> t, int maxMs = 15000) {
@@ -82,7 +84,9 @@ struct Rig {
     }
 };
 
-std::string slurp(const fs::path& p) { return test::readFileBytes(p); }
+std::string slurp(const fs::path& p) {
+    return test::readFileBytes(p);
+}
 
 } // namespace
 
@@ -181,14 +185,18 @@ TEST(RrClient, AuthFaultGivesTheFaultMessageAndNoPassword) {
 TEST(RrClient, TransportFailuresAndBadAnswers) {
     const std::string userData = slurp(test::ownRrFixtures() / "user_data.xml");
     std::string nonUtf8 = userData;
-    nonUtf8.replace(nonUtf8.find("tester"), 6, "t\xff" "ster");
+    nonUtf8.replace(nonUtf8.find("tester"), 6,
+                    "t\xff"
+                    "ster");
     struct Case {
         const char* what;
         test::RrTestServer::Reply reply;
         const char* expect;
     };
     const std::vector<Case> cases = {
-        {"empty 500", {500, "", false}, "Oeps, an error occurred: 500 - The server answered HTTP 500"},
+        {"empty 500",
+         {500, "", false},
+         "Oeps, an error occurred: 500 - The server answered HTTP 500"},
         {"truncated", {200, userData.substr(0, 300), false}, "not valid XML"},
         {"wrong namespace",
          {200,
@@ -197,7 +205,8 @@ TEST(RrClient, TransportFailuresAndBadAnswers) {
          "not a SOAP 1.1 envelope"},
         {"missing body element",
          {200,
-          "<S:Envelope xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/\"><S:Body/></S:Envelope>",
+          "<S:Envelope "
+          "xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/\"><S:Body/></S:Envelope>",
           false},
          "empty SOAP body"},
         {"non-UTF-8", {200, nonUtf8, false}, "not valid UTF-8"},
@@ -239,7 +248,8 @@ TEST(RrClient, TimeOutAndCancel) {
         rig.server.route("getUserData", {200, "", true});
         std::optional<bool> result;
         bool done = false;
-        startDetached(into(rig.service.getUserData(), result), [&](std::exception_ptr) { done = true; });
+        startDetached(into(rig.service.getUserData(), result),
+                      [&](std::exception_ptr) { done = true; });
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < 100)

@@ -13,13 +13,18 @@ TEST(FrequencyText, NormalisedForms) {
         bool zero;
         const char* out;
     } cases[] = {
-        {"145.5", false, "0145.5000"}, {"25", false, "0025.0000"},
-        {"145.5", true, "145.5000"},   {"", false, "0"},
-        {"Empty", false, "0"},         {"0000.0000", false, "0"},
-        {"1500", false, "1300"},       {"162.40625", false, "0162.4062"},
+        {"145.5", false, "0145.5000"},
+        {"25", false, "0025.0000"},
+        {"145.5", true, "145.5000"},
+        {"", false, "0"},
+        {"Empty", false, "0"},
+        {"0000.0000", false, "0"},
+        {"1500", false, "1300"},
+        {"162.40625", false, "0162.4062"},
         {"  0145.12345", true, "145.12345"},
     };
-    for (const auto& c : cases) EXPECT_EQ(commitFrequency(c.in, c.zero), c.out) << c.in;
+    for (const auto& c : cases)
+        EXPECT_EQ(commitFrequency(c.in, c.zero), c.out) << c.in;
     EXPECT_EQ(displayFrequency("1300", false), "1300.0000");
 }
 
@@ -38,9 +43,9 @@ TEST(ValueTables, PlDplCodes) {
     struct Case {
         const char* stored;
         const char* shown;
-    } cases[] = {{"0", "None"},   {"1", "67.0"},    {"38", "250.3"}, {"39", "023"},
-                 {"142", "754"},  {"150", "-67.0"}, {"188", "-023"}, {"45L", "-043"},
-                 {"12L", "-100.0"}};
+    } cases[] = {{"0", "None"},   {"1", "67.0"},   {"38", "250.3"},
+                 {"39", "023"},   {"142", "754"},  {"150", "-67.0"},
+                 {"188", "-023"}, {"45L", "-043"}, {"12L", "-100.0"}};
     for (const auto& c : cases) {
         EXPECT_EQ(plDplDisplay(c.stored), c.shown) << c.stored;
         if (std::string(c.stored).find('L') == std::string::npos) {
@@ -109,7 +114,8 @@ TEST(RowConversions, CommitAndShowBothLayouts) {
     ChannelRecord empty{};
     empty[FTag] = "ghost";
     empty[FFrequency] = "0";
-    for (const auto& c : showRow(empty, bc250)) EXPECT_EQ(c, "");
+    for (const auto& c : showRow(empty, bc250))
+        EXPECT_EQ(c, "");
     ChannelRecord longComment{};
     longComment[FFrequency] = "146";
     longComment[FComments] = std::string(41, 'c');

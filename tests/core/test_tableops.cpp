@@ -27,7 +27,7 @@ BankStore newStore() {
     return s;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Sort, AscendingPacksUsedRowsAndKeepsComments) {
     BankStore s = newStore();
@@ -54,12 +54,13 @@ TEST(Sort, DescendingIsStableAndLeavesEmptiesAtTheEnd) {
     BankStore s = newStore();
     setCh(s, 1, 2, "0145.5000", "first");
     setCh(s, 1, 4, "0450.0000", "top");
-    setCh(s, 1, 9, "145.5", "second");  // same value, other text: order kept
+    setCh(s, 1, 9, "145.5", "second"); // same value, other text: order kept
     sortByFrequency(s, 1, {1, 100}, SortOrder::Descending);
     EXPECT_EQ(s.cell(1, 1, FTag), "top");
     EXPECT_EQ(s.cell(1, 2, FTag), "first");
     EXPECT_EQ(s.cell(1, 3, FTag), "second");
-    for (int r = 4; r <= 100; ++r) EXPECT_TRUE(s.isEmptyRow(1, r)) << r;
+    for (int r = 4; r <= 100; ++r)
+        EXPECT_TRUE(s.isEmptyRow(1, r)) << r;
 }
 
 TEST(Sort, RangeOnlyAndRangeRule) {
@@ -87,8 +88,8 @@ TEST(Sort, EdacsWarning) {
         bool option6;
         bool trunkRow;
         bool asks;
-    } cases[] = {{"6", false, true, true},  {"6", true, true, true},  {"7", false, true, true},
-                 {"7", true, true, false},  {"6", false, false, false}, {"1", false, true, false}};
+    } cases[] = {{"6", false, true, true}, {"6", true, true, true},    {"7", false, true, true},
+                 {"7", true, true, false}, {"6", false, false, false}, {"1", false, true, false}};
     for (const auto& c : cases) {
         BankStore s = newStore();
         s.trunkType[2] = c.type;
@@ -108,14 +109,15 @@ TEST(Lines, InsertAsksOnlyWhenChannel100IsUsed) {
     setCh(s, 2, 100, "0460.0000", "last");
     EXPECT_EQ(insertNeedsConfirm(s, 2).value(),
               "Channel 300 contains data.\r\nThis data will be lost.\r\nContinue?");
-    for (int r = 1; r <= 99; ++r) setCh(s, 2, r, "0" + std::to_string(100 + r) + ".0000", "", "c");
+    for (int r = 1; r <= 99; ++r)
+        setCh(s, 2, r, "0" + std::to_string(100 + r) + ".0000", "", "c");
     insertEmptyLines(s, 2, 5, 2);
     EXPECT_EQ(s.cell(2, 4, FFrequency), "0104.0000");
     EXPECT_EQ(s.cell(2, 5, FFrequency), kEmptyMarker);
     EXPECT_EQ(s.cell(2, 6, FFrequency), kEmptyMarker);
     EXPECT_EQ(s.cell(2, 7, FFrequency), "0105.0000");
-    EXPECT_EQ(s.cell(2, 100, FFrequency), "0198.0000");  // 99 and the old 100 are lost
-    EXPECT_EQ(s.cell(2, 5, FComments), "c");              // comments stay
+    EXPECT_EQ(s.cell(2, 100, FFrequency), "0198.0000"); // 99 and the old 100 are lost
+    EXPECT_EQ(s.cell(2, 5, FComments), "c");            // comments stay
 }
 
 TEST(Lines, RemoveSelectedShiftsUpAndEmptiesTheEnd) {
@@ -126,7 +128,8 @@ TEST(Lines, RemoveSelectedShiftsUpAndEmptiesTheEnd) {
     EXPECT_EQ(s.cell(0, 9, FTag), "t9");
     EXPECT_EQ(s.cell(0, 10, FTag), "t13");
     EXPECT_EQ(s.cell(0, 97, FTag), "t100");
-    for (int r = 98; r <= 100; ++r) EXPECT_EQ(s.cell(0, r, FFrequency), kEmptyMarker) << r;
+    for (int r = 98; r <= 100; ++r)
+        EXPECT_EQ(s.cell(0, r, FFrequency), kEmptyMarker) << r;
 }
 
 TEST(Lines, RemoveAllEmptyPacksAndClearsTheSentinel) {
@@ -136,10 +139,11 @@ TEST(Lines, RemoveAllEmptyPacksAndClearsTheSentinel) {
     setCh(s, 0, 50, "0140.0000", "b");
     removeAllEmptyLines(s, 0);
     EXPECT_EQ(s.cell(0, 1, FTag), "a");
-    EXPECT_EQ(s.cell(0, 2, FFrequency), kEmptyMarker);  // a "9999" row ends as "Empty"
+    EXPECT_EQ(s.cell(0, 2, FFrequency), kEmptyMarker); // a "9999" row ends as "Empty"
     EXPECT_EQ(s.cell(0, 2, FTag), "sentinel text");
     EXPECT_EQ(s.cell(0, 3, FTag), "b");
-    for (int r = 4; r <= 100; ++r) EXPECT_EQ(s.cell(0, r, FFrequency), kEmptyMarker) << r;
+    for (int r = 4; r <= 100; ++r)
+        EXPECT_EQ(s.cell(0, r, FFrequency), kEmptyMarker) << r;
 }
 
 TEST(Lines, ClearSelectedAndLockoutChannels) {
@@ -154,7 +158,7 @@ TEST(Lines, ClearSelectedAndLockoutChannels) {
     EXPECT_EQ(s.cell(0, 2, FComments), "comment");
     EXPECT_EQ(clearAllLockoutChannels(s, 0), 1);
     EXPECT_EQ(s.cell(0, 3, FFrequency), kEmptyMarker);
-    EXPECT_EQ(s.cell(0, 3, FTag), "locked");  // other fields remain
+    EXPECT_EQ(s.cell(0, 3, FTag), "locked"); // other fields remain
     EXPECT_EQ(s.cell(0, 1, FTag), "keep");
 }
 
@@ -167,7 +171,8 @@ TEST(Banks, ClearCurrentBankClearsSearchFieldsAndDirty) {
     clearCurrentBank(s, 4);
     EXPECT_EQ(s.cell(4, 1, FFrequency), kEmptyMarker);
     EXPECT_EQ(s.cell(4, 1, FComments), "");
-    for (int f = 0; f <= 4; ++f) EXPECT_EQ(s.searchBankData[3][f], "");
+    for (int f = 0; f <= 4; ++f)
+        EXPECT_EQ(s.searchBankData[3][f], "");
     EXPECT_EQ(s.searchBankData[3][5], "f5");
     EXPECT_FALSE(s.dirty);
 }
@@ -175,7 +180,8 @@ TEST(Banks, ClearCurrentBankClearsSearchFieldsAndDirty) {
 TEST(Duplicates, EveryPairInOrderAndLoggedToDuplTxt) {
     test::TempHome home;
     BankStore s = newStore();
-    for (int r : {5, 9, 12}) setCh(s, 0, r, "0145.5000");
+    for (int r : {5, 9, 12})
+        setCh(s, 0, r, "0145.5000");
     setCh(s, 0, 20, "0145.5001");
     const std::vector<std::string> expected = {
         "Duplicate Channel Found: 5 and 9 / Frequency: 0145.5000",
@@ -199,11 +205,11 @@ TEST(Duplicates, AllBanksAndSubtone) {
     setCh(s, 0, 5, "0145.5000");
     setCh(s, 2, 5, "0145.5000");
     s.cell(2, 5, FPlDpl) = "12";
-    setCh(s, kDummyBank, 5, "0145.5000");  // the Dummy bank is not part of "All Banks"
+    setCh(s, kDummyBank, 5, "0145.5000"); // the Dummy bank is not part of "All Banks"
     EXPECT_TRUE(findDuplicateChannels(s, DuplicateScope::CurrentBank, 0).empty());
-    EXPECT_EQ(findDuplicateChannels(s, DuplicateScope::AllBanks, 0),
-              std::vector<std::string>{
-                  "Duplicate Channel Found: 5 and 205 / Frequency: 0145.5000"});
+    EXPECT_EQ(
+        findDuplicateChannels(s, DuplicateScope::AllBanks, 0),
+        std::vector<std::string>{"Duplicate Channel Found: 5 and 205 / Frequency: 0145.5000"});
     EXPECT_TRUE(findDuplicateChannels(s, DuplicateScope::IncludingSubtone, 0).empty());
     s.cell(0, 5, FPlDpl) = "12";
     EXPECT_EQ(findDuplicateChannels(s, DuplicateScope::IncludingSubtone, 0).size(), 1u);
@@ -211,7 +217,8 @@ TEST(Duplicates, AllBanksAndSubtone) {
 
 TEST(Duplicates, RemoveKeepsFirstOccurrence) {
     BankStore s = newStore();
-    for (int r : {5, 9, 12}) setCh(s, 0, r, "0145.5000", "t" + std::to_string(r));
+    for (int r : {5, 9, 12})
+        setCh(s, 0, r, "0145.5000", "t" + std::to_string(r));
     EXPECT_EQ(removeDuplicateChannels(s, 0), 2);
     EXPECT_EQ(s.cell(0, 5, FFrequency), "0145.5000");
     EXPECT_EQ(s.cell(0, 9, FFrequency), kEmptyMarker);
@@ -240,7 +247,7 @@ TEST(CopyMoveSwap, ChannelOperations) {
     ASSERT_TRUE(transferChannel(s, 5, 7, TransferOp::Move));
     EXPECT_EQ(s.cell(0, 7, FFrequency), "0145.5000");
     EXPECT_EQ(s.cell(0, 5, FFrequency), kEmptyMarker);
-    EXPECT_EQ(s.cell(0, 5, FComments), "c5");  // comments stay with the row
+    EXPECT_EQ(s.cell(0, 5, FComments), "c5"); // comments stay with the row
     EXPECT_EQ(s.cell(0, 7, FComments), " ");  // as File > New left it
     ASSERT_TRUE(transferChannel(s, 7, 101, TransferOp::Swap));
     EXPECT_EQ(s.cell(1, 1, FTag), "five");
@@ -278,7 +285,7 @@ TEST(CopyMoveSwap, BankOperations) {
     ASSERT_TRUE(transferBank(s, 6, 0, TransferOp::Swap, {true, false, false, false}));
     EXPECT_EQ(s.bankTags[6], "County");
     s.cell(0, 1, FTag) = "swapped";
-    ASSERT_TRUE(transferBank(s, 0, kDummyBank, TransferOp::Copy, all));  // no trunk records
+    ASSERT_TRUE(transferBank(s, 0, kDummyBank, TransferOp::Copy, all)); // no trunk records
     EXPECT_EQ(s.cell(kDummyBank, 1, FTag), "swapped");
 }
 
@@ -310,7 +317,7 @@ TEST(Undo, RestoresAndRedoesTheCurrentBank) {
     ASSERT_TRUE(canUndo(s));
     EXPECT_FALSE(canRedo(s));
 
-    s.currentBank = 1;  // another bank shown: the snapshot is not its own
+    s.currentBank = 1; // another bank shown: the snapshot is not its own
     EXPECT_FALSE(canUndo(s));
     EXPECT_FALSE(undo(s));
     s.currentBank = 0;
@@ -320,13 +327,13 @@ TEST(Undo, RestoresAndRedoesTheCurrentBank) {
     EXPECT_TRUE(s.isEmptyRow(0, 1));
     EXPECT_FALSE(canUndo(s));
     ASSERT_TRUE(canRedo(s));
-    EXPECT_FALSE(s.restoreSnapshot());  // the Redo copy is not an Undo snapshot
+    EXPECT_FALSE(s.restoreSnapshot()); // the Redo copy is not an Undo snapshot
 
     ASSERT_TRUE(redo(s));
     EXPECT_EQ(s.cell(0, 1, FTag), "A");
     EXPECT_TRUE(canUndo(s));
     ASSERT_TRUE(undo(s));
-    removeAllEmptyLines(s, 0);  // a new command drops the Redo copy
+    removeAllEmptyLines(s, 0); // a new command drops the Redo copy
     EXPECT_FALSE(canRedo(s));
     EXPECT_TRUE(canUndo(s));
 }

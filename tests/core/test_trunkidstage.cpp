@@ -143,7 +143,7 @@ TEST(TrunkIdStage, GarbledListTagRepliesEndInTheTimeOut) {
     EXPECT_EQ(rig.messages.size(), 1u);
     const Strings cmds = commands(rig.port);
     EXPECT_EQ(countOf(cmds, "TA L A A"), 10u);
-    EXPECT_EQ(countOf(cmds, "TG A Q0"), 0u); // the IDs are not read
+    EXPECT_EQ(countOf(cmds, "TG A Q0"), 0u);                   // the IDs are not read
     EXPECT_EQ(rig.store.idListNames, BankStore{}.idListNames); // nothing taken from noise
 }
 

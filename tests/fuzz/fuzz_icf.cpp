@@ -18,7 +18,8 @@ const std::string& sample() {
         char line[64];
         for (int i = 0; i < 401; ++i) {
             std::snprintf(line, sizeof line, "%04X10%s\r\n", i * 16,
-                          i % 3 ? "01455000000000000000544F574552FF" : "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF");
+                          i % 3 ? "01455000000000000000544F574552FF"
+                                : "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF");
             t += line;
         }
         return t;
@@ -39,7 +40,7 @@ void check(std::string_view bytes) {
     }
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -29,18 +29,24 @@ const std::string& baseFile() {
                 for (int f = 1; f < zyr::kFieldCount; ++f)
                     s.cell(b, r, f) = std::to_string(b * 1000 + r * 10 + f);
         for (int i = 0; i < 10; ++i)
-            for (int f = 1; f <= 5; ++f) s.cell(zyr::kSearchBank, i, f) = "sr" + std::to_string(f);
+            for (int f = 1; f <= 5; ++f)
+                s.cell(zyr::kSearchBank, i, f) = "sr" + std::to_string(f);
         for (int b = 0; b < zyr::kChannelBanks; ++b) {
             for (int r = 0; r < 100; ++r)
-                for (auto& v : s.trunkIdTable[b][r]) v = "id" + std::to_string(r);
-            for (auto& v : s.trunkSystemInfo[b]) v = "tsi";
+                for (auto& v : s.trunkIdTable[b][r])
+                    v = "id" + std::to_string(r);
+            for (auto& v : s.trunkSystemInfo[b])
+                v = "tsi";
             s.trunkType[b] = "3";
             for (auto& k : s.trunkBankSettings[b])
-                for (auto& v : k) v = "7";
-            for (int f = 0; f < 5; ++f) s.searchBankData[b][f] = "sd";
+                for (auto& v : k)
+                    v = "7";
+            for (int f = 0; f < 5; ++f)
+                s.searchBankData[b][f] = "sd";
             s.activeScanBanks[b] = 1;
         }
-        for (auto& v : s.fipsCodes) v = "012345";
+        for (auto& v : s.fipsCodes)
+            v = "012345";
         s.cell(0, 1, zyr::FTag) = "a \"quoted\" tag";
         return zyr::memFileText(s);
     }();
@@ -74,7 +80,7 @@ void check(const std::string& bytes, const std::string& bytes780) {
         require(sameRecords(store, again));
         require(zyr::memFileText(again) == first);
     } else {
-        require(!r.message.empty());  // every failure names itself
+        require(!r.message.empty()); // every failure names itself
         if (r.partial) require(r.line > 0 && r.message.find('\n') != std::string::npos);
     }
 
@@ -87,7 +93,7 @@ void check(const std::string& bytes, const std::string& bytes780) {
     }
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string raw(reinterpret_cast<const char*>(data), size);
@@ -98,8 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::size_t off =
             ((std::size_t(data[0]) << 16) | (std::size_t(data[1]) << 8) | data[2]) % base.size();
         const std::size_t cut = data[3];
-        std::string spliced = base.substr(0, off) + raw.substr(4) +
-                              base.substr(std::min(off + cut, base.size()));
+        std::string spliced =
+            base.substr(0, off) + raw.substr(4) + base.substr(std::min(off + cut, base.size()));
         std::string as780 = spliced;
         const auto eol = as780.find("\r\n");
         as780.replace(0, eol == std::string::npos ? as780.size() : eol,

@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             require(zyr::writeBankTags(out, tags));
             auto again = zyr::BankStore::startBankTags();
             require(zyr::readBankTags(out, again));
-            for (int i = 0; i < 11; ++i) require(again[i] == tags[i]);
+            for (int i = 0; i < 11; ++i)
+                require(again[i] == tags[i]);
         }
         break;
     }

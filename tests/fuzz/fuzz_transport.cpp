@@ -38,10 +38,10 @@ private:
     bool m_open = false;
 };
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    (void)zyr::fuzz::workDir();  // the program folder (transfer logs)
+    (void)zyr::fuzz::workDir(); // the program folder (transfer logs)
     zyr::VirtualClock clock;
     FuzzPort port;
     zyr::Transport link(port, clock);
@@ -70,17 +70,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::size_t len = data[i] % 32;
         const int gap = data[i + 1] * 8;
         i += 2;
-        const std::string piece(reinterpret_cast<const char*>(data) + i,
-                                std::min(len, size - i));
+        const std::string piece(reinterpret_cast<const char*>(data) + i, std::min(len, size - i));
         i += piece.size();
         clock.advance(gap);
         delivered += piece;
         port.deliver(piece);
     }
-    for (int k = 0; k < 40 && !done; ++k) clock.advance(1000);
+    for (int k = 0; k < 40 && !done; ++k)
+        clock.advance(1000);
     if (!done) link.stop();
-    for (int k = 0; k < 10 && !done; ++k) clock.advance(1000);
+    for (int k = 0; k < 10 && !done; ++k)
+        clock.advance(1000);
     require(done);
-    for (const auto& l : lines) require(l.size() <= delivered.size() + 2);
+    for (const auto& l : lines)
+        require(l.size() <= delivered.size() + 2);
     return 0;
 }

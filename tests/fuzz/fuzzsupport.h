@@ -43,4 +43,4 @@ inline void require(bool ok) {
     if (!ok) __builtin_trap();
 }
 
-}  // namespace zyr::fuzz
+} // namespace zyr::fuzz

@@ -24,10 +24,14 @@ std::string slurp(const std::filesystem::path& p) {
 
 std::string reasonOf(int status) {
     switch (status) {
-    case 200: return "OK";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
     }
 }
 
@@ -59,7 +63,9 @@ bool RrTestServer::listen(const QSslConfiguration* tls) {
     return m_server->listen(QHostAddress::LocalHost, 0);
 }
 
-quint16 RrTestServer::port() const { return m_server ? m_server->serverPort() : 0; }
+quint16 RrTestServer::port() const {
+    return m_server ? m_server->serverPort() : 0;
+}
 
 std::string RrTestServer::baseUrl() const {
     return std::string(m_tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(port()) +
@@ -71,7 +77,9 @@ void RrTestServer::setWsdl(const std::string& text) {
     m_desc = rr::parseWsdl(text);
 }
 
-void RrTestServer::route(const std::string& key, Reply reply) { m_routes[key] = std::move(reply); }
+void RrTestServer::route(const std::string& key, Reply reply) {
+    m_routes[key] = std::move(reply);
+}
 
 void RrTestServer::routeFile(const std::string& key, const std::filesystem::path& file) {
     route(key, Reply{200, slurp(file), false});
@@ -117,7 +125,8 @@ void RrTestServer::onReadable(QTcpSocket* s) {
         if (c == std::string::npos) continue;
         const std::string name = lower(line.substr(0, c));
         std::string value = line.substr(c + 1);
-        while (!value.empty() && value.front() == ' ') value.erase(0, 1);
+        while (!value.empty() && value.front() == ' ')
+            value.erase(0, 1);
         if (name == "content-length") length = std::stoul(value);
         if (name == "soapaction") req.soapAction = value;
     }
@@ -236,13 +245,14 @@ bool routeRealFixtures(RrTestServer& s) {
     s.routeFile("getTrsTalkgroups:sid=220", v / "trs_talkgroups_edacs.xml");
     // No category capture for the EDACS system: an empty list, as the service gives one.
     s.route("getTrsTalkgroupCats:sid=220",
-            RrTestServer::Reply{200,
-                  "<?xml version=\"1.0\" encoding=\"utf-8\"?><SOAP-ENV:Envelope "
-                  "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Body>"
-                  "<ns1:getTrsTalkgroupCatsResponse xmlns:ns1=\"http://api.radioreference.com/"
-                  "soap2\"><return/></ns1:getTrsTalkgroupCatsResponse></SOAP-ENV:Body>"
-                  "</SOAP-ENV:Envelope>",
-                  false});
+            RrTestServer::Reply{
+                200,
+                "<?xml version=\"1.0\" encoding=\"utf-8\"?><SOAP-ENV:Envelope "
+                "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Body>"
+                "<ns1:getTrsTalkgroupCatsResponse xmlns:ns1=\"http://api.radioreference.com/"
+                "soap2\"><return/></ns1:getTrsTalkgroupCatsResponse></SOAP-ENV:Body>"
+                "</SOAP-ENV:Envelope>",
+                false});
     s.setPassword("secret", RrTestServer::Reply{500, slurp(v / "fault_auth.xml"), false});
     return true;
 }

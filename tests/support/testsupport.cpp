@@ -49,4 +49,4 @@ void writeFileBytes(const std::filesystem::path& p, const std::string& bytes) {
     out << bytes;
 }
 
-}  // namespace zyr::test
+} // namespace zyr::test

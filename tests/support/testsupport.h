@@ -34,12 +34,11 @@ std::string readFileBytes(const std::filesystem::path& p);
 /// Writes bytes to a file (creating folders).
 void writeFileBytes(const std::filesystem::path& p, const std::string& bytes);
 
-}  // namespace zyr::test
+} // namespace zyr::test
 
 /// Skips the current test with a message when a real-world fixture is absent.
-#define ZYR_REQUIRE_FIXTURE(path)                                                        \
-    do {                                                                                 \
-        if (!std::filesystem::exists(path))                                              \
-            GTEST_SKIP() << "real-world fixture not here (../shared/fixtures): " << (path); \
+#define ZYR_REQUIRE_FIXTURE(path)                                                                  \
+    do {                                                                                           \
+        if (!std::filesystem::exists(path))                                                        \
+            GTEST_SKIP() << "real-world fixture not here (../shared/fixtures): " << (path);        \
     } while (0)
-

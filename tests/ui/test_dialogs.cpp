@@ -23,10 +23,10 @@
 #include "app/ui/softset.h"
 #include "app/ui/vervang.h"
 #include "app/userprefs.h"
-#include "store/bankstore.h"
 #include "sim/simports.h"
 #include "sim/simreceiver.h"
 #include "simsession.h"
+#include "store/bankstore.h"
 #include "uitestsupport.h"
 
 using namespace zyr;
@@ -101,7 +101,7 @@ private slots:
         auto sim = sharedSimReceiver(ReceiverModel::BC796D);
         QCOMPARE(sim->bank(0).tag, std::string("Fire Dispatch"));
         QCOMPARE(store.bankTags[0], std::string("Fire Dispatch"));
-        QCOMPARE(store.bankTags[9], std::string(" "));  // an empty box goes out as a blank
+        QCOMPARE(store.bankTags[9], std::string(" ")); // an empty box goes out as a blank
     }
 
     // Ok right after "Update scanner now": the window closes only when all ten tags are out.

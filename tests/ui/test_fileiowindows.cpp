@@ -22,8 +22,8 @@
 #include "fileio/ui/i2cpart.h"
 #include "fileio/ui/icfpart2.h"
 #include "fileio/ui/trcpart.h"
-#include "store/bankstore.h"
 #include "platform/memoryusersettings.h"
+#include "store/bankstore.h"
 #include "store/memfile.h"
 
 using namespace zyr;
@@ -31,14 +31,15 @@ using namespace zyr::fileioui;
 
 namespace {
 
-template <typename T>
-T* get(QWidget* w, const char* name) {
+template <typename T> T* get(QWidget* w, const char* name) {
     T* c = w->findChild<T*>(name);
     if (!c) qFatal("control %s not found", name);
     return c;
 }
 
-void click(QWidget* w, const char* name) { QTest::mouseClick(get<QAbstractButton>(w, name), Qt::LeftButton); }
+void click(QWidget* w, const char* name) {
+    QTest::mouseClick(get<QAbstractButton>(w, name), Qt::LeftButton);
+}
 
 QString own(const char* name) {
     return QString(ZYR_SOURCE_DIR) + "/tests/fixtures/fileio/" + name;
@@ -50,7 +51,12 @@ struct Hooked {
     int before = 0, after = 0;
     std::string label;
     StoreAccess access() {
-        return {store, [this](const std::string& l) { ++before; label = l; }, [this] { ++after; }};
+        return {store,
+                [this](const std::string& l) {
+                    ++before;
+                    label = l;
+                },
+                [this] { ++after; }};
     }
 };
 
@@ -89,11 +95,11 @@ private slots:
         QCOMPARE(get<QComboBox>(&w, "Combo4_1")->currentText(), QString("Mode"));
         get<QComboBox>(&w, "Combo4_2")->setCurrentText("Tag/Name");
         QCOMPARE(w.document().label(3), fileio::ColumnLabel::TagName);
-        QCOMPARE(h.before, 0);  // nothing written before the import
+        QCOMPARE(h.before, 0); // nothing written before the import
         get<QComboBox>(&w, "cboBank")->setCurrentIndex(3);
         a.yes = false;
         click(&w, "cmdImportBank");
-        QCOMPARE(a.asked.size(), 1);  // bank 4 holds a channel
+        QCOMPARE(a.asked.size(), 1); // bank 4 holds a channel
         QCOMPARE(h.before, 0);
         a.yes = true;
         click(&w, "cmdImportBank");
@@ -121,7 +127,8 @@ private slots:
         w.useSettings(&settings);
         w.resize(800, 600);
         w.reject();
-        QCOMPARE(settings.get("Software\\Toveg\\ZYR250P", "settings", "csvwidth"), std::string("12000x"));
+        QCOMPARE(settings.get("Software\\Toveg\\ZYR250P", "settings", "csvwidth"),
+                 std::string("12000x"));
     }
 
     void advancedDataImportIntoConsecutiveChannels() {
@@ -138,9 +145,9 @@ private slots:
         auto* found = get<QListWidget>(&w, "List1");
         QCOMPARE(found->count(), 4);
         QCOMPARE(get<QLabel>(&w, "lblCount1")->text(), QString("4"));
-        click(&w, "cmdRight");  // nothing highlighted
+        click(&w, "cmdRight"); // nothing highlighted
         QCOMPARE(a.told.last(), QString("Select an item from the left list."));
-        click(&w, "cmdExportTable");  // found but none selected: asked
+        click(&w, "cmdExportTable"); // found but none selected: asked
         QCOMPARE(a.asked.size(), 1);
         click(&w, "cmdAllRight");
         QCOMPARE(get<QListWidget>(&w, "List2")->count(), 4);
@@ -181,7 +188,8 @@ private slots:
         click(&w, "optDest_4");
         a.yes = false;
         click(&w, "cmdApply");
-        QCOMPARE(a.asked.value(0), QString("Bank E is not empty!\nDo you want to override the data in this bank?"));
+        QCOMPARE(a.asked.value(0),
+                 QString("Bank E is not empty!\nDo you want to override the data in this bank?"));
         QCOMPARE(h.before, 0);
         a.yes = true;
         click(&w, "cmdApply");
@@ -195,7 +203,8 @@ private slots:
     void memFrequenciesOkWithoutDestinationStaysOpen() {
         QTemporaryDir dir;
         BankStore src;
-        src.row(2, 5) = {"", "0145.5000", "Tower", "0", "0", "2", "0", "0", "0", "0", "0", "0", "3", ""};
+        src.row(2, 5) = {"",  "0145.5000", "Tower", "0", "0", "2", "0",
+                         "0", "0",         "0",     "0", "0", "3", ""};
         src.bankTags[2] = "Airport";
         QVERIFY(saveMem(src, dir.filePath("src.mem").toStdString()).ok);
         Hooked h;
@@ -258,7 +267,8 @@ private slots:
         Hooked h;
         h.store.currentBank = 2;
         h.store.trunkIdTable[2][1] = {"100", "Dispatch", "", "", ""};
-        h.store.row(2, 1) = {"", "0145.5000", "Tower", "0", "0", "2", "0", "0", "0", "0", "0", "0", "3", ""};
+        h.store.row(2, 1) = {"",  "0145.5000", "Tower", "0", "0", "2", "0",
+                             "0", "0",         "0",     "0", "0", "3", ""};
         ExpCsvD w(h.access());
         w.show();
         QVERIFY(get<QRadioButton>(&w, "Option3D1_0")->isChecked());
@@ -276,7 +286,7 @@ private slots:
         QFile chirp(dir.filePath("chirp.csv"));
         QVERIFY(chirp.open(QIODevice::ReadOnly));
         QVERIFY(chirp.readAll().contains("\r\n1,Tower,145.500000,"));
-        QCOMPARE(h.before, 0);  // an export never touches the store
+        QCOMPARE(h.before, 0); // an export never touches the store
     }
 };
 

@@ -4,7 +4,6 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QSlider>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -13,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -31,12 +31,15 @@ using namespace zyr;
 using namespace zyr::uitest;
 
 namespace {
-void grabTo(QWidget* w, const QString& name) { w->grab().save("/tmp/linkui-" + name + ".png"); }
+void grabTo(QWidget* w, const QString& name) {
+    w->grab().save("/tmp/linkui-" + name + ".png");
+}
 
 void fillRecord(ChannelRecord& r, const std::string& freq, const std::string& tag) {
     r[FFrequency] = freq;
     r[FTag] = tag;
-    for (int f : {FTrunk, FRecord, FRecordOutput, FBeepAlert, FLockOut, FAttenuator}) r[f] = "0";
+    for (int f : {FTrunk, FRecord, FRecordOutput, FBeepAlert, FLockOut, FAttenuator})
+        r[f] = "0";
     r[FDelayTime] = "2";
     r[FPlDpl] = "12";
     r[FMode] = "3";
@@ -47,7 +50,7 @@ bool waitActivated(test::SimSession& sim, ZyrComm8& w, const char* button) {
     return sim.runUntil([&] { return get<QPushButton>(&w, button)->isEnabled(); });
 }
 
-}  // namespace
+} // namespace
 
 class TestLinkWindows : public QObject {
     Q_OBJECT
@@ -62,7 +65,13 @@ private slots:
     void readOneBankEqualsReceiver() {
         SimReceiver& sim = *sharedSimReceiver(ReceiverModel::BC296D);
         sim.clearAll();
-        const struct { int ch; const char* f8; const char* tag; int mode; int step; } rows[] = {
+        const struct {
+            int ch;
+            const char* f8;
+            const char* tag;
+            int mode;
+            int step;
+        } rows[] = {
             {201, "01551250", "Fire Dispatch", 3, 3},
             {202, "04600250", "Police", 0, 4},
             {250, "01188000", "Tower", 2, 2},
@@ -75,7 +84,7 @@ private slots:
             c.step = r.step;
         }
         BankStore store;
-        fillRecord(store.row(2, 10), "0150.0000", "old");  // must be cleared by the read
+        fillRecord(store.row(2, 10), "0150.0000", "old"); // must be cleared by the read
         fillRecord(store.row(3, 1), "0123.0000", "other bank");
         Setup setup = fastSetup();
         ComSettings com = simCom("sim:BC296D");
@@ -109,7 +118,7 @@ private slots:
     void sendOneBankReachesReceiver() {
         SimReceiver& sim = *sharedSimReceiver(ReceiverModel::BC296D);
         sim.clearAll();
-        sim.channel(420).frequency = "01600000";  // not in the store: cleared by the upload
+        sim.channel(420).frequency = "01600000"; // not in the store: cleared by the upload
         BankStore store;
         fillRecord(store.row(4, 1), "0155.1250", "Ambulance");
         fillRecord(store.row(4, 100), "0453.5000", "Last");
@@ -130,7 +139,7 @@ private slots:
         QVERIFY(link.runUntil([&] { return !w.isVisible(); }));
         QVERIFY(w.outcome().completed);
 
-        QCOMPARE(answers.texts.size(), 1);  // the upload confirmation
+        QCOMPARE(answers.texts.size(), 1); // the upload confirmation
         QVERIFY(answers.texts[0].startsWith("Please confirm data upload.\nChannels: 401 / 500"));
         QCOMPARE(sim.channel(401).frequency, std::string("01551250"));
         QCOMPARE(sim.channel(401).tag, std::string("Ambulance"));
@@ -160,7 +169,7 @@ private slots:
         QVERIFY(get<QPushButton>(&w, "readData")->isEnabled());
         const QString at = box->text();
         link.advance(300);
-        QCOMPARE(box->text(), at);  // nothing goes on after STOP
+        QCOMPARE(box->text(), at); // nothing goes on after STOP
         QVERIFY(!w.outcome().completed);
     }
 
@@ -222,10 +231,11 @@ private slots:
         d.show();
         click(&d, "com2");
         click(&d, "BC785D");
-        get<QComboBox>(&d, "baudrate")->setCurrentIndex(3);  // 38400
+        get<QComboBox>(&d, "baudrate")->setCurrentIndex(3); // 38400
         click(&d, "ok");
-        QCOMPARE(answers.texts,
-                 QStringList{"BC250/785 only supports 4800/9600/19200 baud, setting changed to 19200"});
+        QCOMPARE(
+            answers.texts,
+            QStringList{"BC250/785 only supports 4800/9600/19200 baud, setting changed to 19200"});
         QCOMPARE(com.baud, 19200);
         QCOMPARE(com.port, 2);
         QCOMPARE(flags, flagsForModel(ReceiverModel::BC785D));

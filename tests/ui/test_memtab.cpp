@@ -22,12 +22,12 @@
 #include "app/ui/memtab.h"
 #include "app/ui/memtabmodel.h"
 #include "platform/memoryusersettings.h"
-#include "store/bankstore.h"
 #include "sim/simports.h"
 #include "sim/simreceiver.h"
 #include "simsession.h"
-#include <QAction>
+#include "store/bankstore.h"
 #include "uitestsupport.h"
+#include <QAction>
 
 using namespace zyr;
 using namespace zyr::uitest;
@@ -79,9 +79,8 @@ private slots:
         m_grid = m_w->findChild<QTableView*>("memtabel");
         QVERIFY(m_grid);
         // Every change the grid model announces is checked against what it then reports.
-        new QAbstractItemModelTester(m_grid->model(),
-                                     QAbstractItemModelTester::FailureReportingMode::QtTest,
-                                     m_w.get());
+        new QAbstractItemModelTester(
+            m_grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest, m_w.get());
         m_grid->setFocus();
     }
     void cleanup() {

@@ -50,7 +50,9 @@ void choose(QWidget* w, const char* name, int index) {
         QTest::keyClick(c, Qt::Key_Down);
 }
 
-void tick(QTreeWidgetItem* it) { it->setCheckState(0, Qt::Checked); }
+void tick(QTreeWidgetItem* it) {
+    it->setCheckState(0, Qt::Checked);
+}
 
 QTreeWidgetItem* childNamed(QTreeWidgetItem* parent, const QString& start) {
     for (int i = 0; i < parent->childCount(); ++i)
@@ -111,15 +113,17 @@ private slots:
         const BankStore before = store;
         QStringList labels;
         int shown = 0;
-        FrmImportRR w(store, [&](const std::string& l) { labels << QString::fromStdString(l); },
-                      [&] { ++shown; }, options());
+        FrmImportRR w(
+            store, [&](const std::string& l) { labels << QString::fromStdString(l); },
+            [&] { ++shown; }, options());
         w.show();
         QCOMPARE(w.windowTitle(), QString("RadioReference WebService - build 36"));
         login(w);
         QCOMPARE(get<QLabel>(&w, "lbl_status")->text(), QString("Please select State."));
         // The password went to the secret store, never into the settings.
         for (const char* n : {"pass", "user"})
-            QVERIFY(registryString(m_settings, kAppKeyNerofeed, kSectionSettings, n, "") != "secret");
+            QVERIFY(registryString(m_settings, kAppKeyNerofeed, kSectionSettings, n, "") !=
+                    "secret");
         std::optional<std::string> kept;
         m_secrets.read(radioReferenceSecretKey("tester"), [&](auto s, auto) { kept = s; });
         QCOMPARE(kept.value_or(""), std::string("secret"));
@@ -128,19 +132,23 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!w.busy() && get<QComboBox>(&w, "CboCounty")->count() == 3, 10000);
         QVERIFY(get<QAbstractButton>(&w, "TypeOpt_2")->isChecked()); // the state has agencies
         choose(&w, "CboCounty", 1);
-        QTRY_VERIFY_WITH_TIMEOUT(!w.busy() && get<QAbstractButton>(&w, "TypeOpt_0")->isEnabled(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.busy() && get<QAbstractButton>(&w, "TypeOpt_0")->isEnabled(),
+                                 10000);
         click(&w, "Command7_0");
-        QCOMPARE(m_opened.value(0), QString("https://www.radioreference.com/modules.php?name=RR&ctid=801"));
+        QCOMPARE(m_opened.value(0),
+                 QString("https://www.radioreference.com/modules.php?name=RR&ctid=801"));
         click(&w, "TypeOpt_0");
         choose(&w, "CboSystem", 1);
-        QTRY_VERIFY_WITH_TIMEOUT(!w.busy() && get<QTreeWidget>(&w, "tv2")->topLevelItemCount() == 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.busy() && get<QTreeWidget>(&w, "tv2")->topLevelItemCount() == 1,
+                                 10000);
         auto* tv1 = get<QTreeWidget>(&w, "TV1");
         auto* tv2 = get<QTreeWidget>(&w, "tv2");
         QCOMPARE(tv1->topLevelItem(0)->text(0), QString("Sites: 1"));
         QCOMPARE(tv2->topLevelItem(0)->text(0), QString("TalkGroups: 6"));
         auto* fire = childNamed(tv2->topLevelItem(0), "Fire /3");
         QVERIFY(fire);
-        QCOMPARE(fire->child(0)->text(0), QString("ID:  1001  [   FIRE N   ]  Fire Dispatch; North"));
+        QCOMPARE(fire->child(0)->text(0),
+                 QString("ID:  1001  [   FIRE N   ]  Fire Dispatch; North"));
         grab(&w, "rrwindow");
 
         // The search box narrows the trees; ticking then reaches only what it shows.
@@ -158,7 +166,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(get<QLabel>(&w, "Label3")->text(), QString("3 / 6"), 3000);
         click(&w, "Command3");
         const QStringList lines = QApplication::clipboard()->text().split("\r\n");
-        QCOMPARE(lines.value(0), QString("#\tTalkgroup:\tDescription:\tDisplay:\tGroup:\tSubfleet:\t\t"));
+        QCOMPARE(lines.value(0),
+                 QString("#\tTalkgroup:\tDescription:\tDisplay:\tGroup:\tSubfleet:\t\t"));
         QVERIFY(lines.value(1).startsWith("1\t1001\tFire Dispatch; North\tFIRE N\tFire\t"));
         QCOMPARE(lines.size(), 5); // header, three talkgroups, the empty end
         // The preview: four channels and three IDs, all in bank 3.

@@ -221,8 +221,7 @@ void BankNamen::setLink(LinkSession& session, const LinkSettings& link) {
         delete m_link;
         m_link = nullptr;
         // The tags can still be edited and stored; only the receiver update is off.
-        showLinkMessageBox(this,
-                           {linktext::kPortUnavailable, {}, LinkMessage::Icon::Exclamation},
+        showLinkMessageBox(this, {linktext::kPortUnavailable, {}, LinkMessage::Icon::Exclamation},
                            windowTitle());
         return;
     }

@@ -56,7 +56,7 @@ private:
     std::array<QLabel*, 12> m_lengths{};
     QPushButton* m_update = nullptr;
     RxLink* m_link = nullptr;
-    bool m_tagsWanted = false;        // "Update scanner now" waits for the opening to end
+    bool m_tagsWanted = false; // "Update scanner now" waits for the opening to end
     bool m_sendingTags = false;
     std::optional<int> m_closeResult; // closing waits for the tags still to go out
 };

@@ -231,8 +231,7 @@ void Easy2::apply() {
     };
     auto text = [this](const char* name) {
         if (auto* e = findChild<QLineEdit*>(name)) return toStore(e->text());
-        if (auto* cb = findChild<QComboBox*>(name))
-            return toStore(cb->currentText());
+        if (auto* cb = findChild<QComboBox*>(name)) return toStore(cb->currentText());
         return std::string();
     };
 

@@ -13,8 +13,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "app/ui/centre.h"
 #include "app/settings.h"
+#include "app/ui/centre.h"
 #include "store/bankstore.h"
 #include "store/tableops.h"
 
@@ -155,8 +155,7 @@ void EditMenu::fillLists() {
         const QSignalBlocker block(l);
         l->clear();
         for (const ListEntry& e : entries) {
-            auto* item = new QListWidgetItem(
-                fromStore(e.text), l);
+            auto* item = new QListWidgetItem(fromStore(e.text), l);
             item->setData(Qt::UserRole, e.id);
         }
     }

@@ -12,8 +12,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "app/ui/centre.h"
 #include "app/settings.h"
+#include "app/ui/centre.h"
 #include "store/bankstore.h"
 
 namespace zyr {

@@ -64,11 +64,11 @@
 #include "link/ui/easyprog.h"
 #include "link/ui/linkports.h"
 #include "link/ui/prio.h"
-#include "rrimport/ui/frmimportrr.h"
 #include "link/ui/zyrcomm8.h"
 #include "platform/folders.h"
 #include "platform/qt/portfactory.h"
 #include "platform/usersettings.h"
+#include "rrimport/ui/frmimportrr.h"
 #include "search/searchpresets.h"
 #include "search/ui/sevent.h"
 #include "search/ui/sextend.h"
@@ -534,7 +534,8 @@ void MemTab::buildMenus() {
                 store(), [this](const std::string& label) { m_doc.beginChange(label); },
                 [this] { m_doc.endChange(); }};
         };
-        const auto add = [this, io](const QString& text, const char* name, std::function<void()> fn) {
+        const auto add = [this, io](const QString& text, const char* name,
+                                    std::function<void()> fn) {
             QAction* a = io->addAction(text);
             a->setObjectName(name);
             connect(a, &QAction::triggered, this, std::move(fn));
@@ -1362,8 +1363,7 @@ void MemTab::cmdCheckData() {
         [&] {
             dataCheck(store(), dataCheckOptions(model(), setup()));
             if (setup().option1 == 1)
-                bandplanCheckCurrentBank(store(), setup().bandplan, currentBank(), s.row,
-                                         s.rowSel);
+                bandplanCheckCurrentBank(store(), setup().bandplan, currentBank(), s.row, s.rowSel);
         },
         ChangeMark::ShownBank);
 }
@@ -1589,8 +1589,8 @@ bool MemTab::fileSave() {
 bool MemTab::fileSaveAs() {
     // The checked data is on show while the user picks a name.
     m_doc.checkData();
-    QString name = QFileDialog::getSaveFileName(
-        this, "Save As", MemTab_openFolder(m_doc.folders()), "ZYR250 data files (*.mem)");
+    QString name = QFileDialog::getSaveFileName(this, "Save As", MemTab_openFolder(m_doc.folders()),
+                                                "ZYR250 data files (*.mem)");
     if (name.isEmpty()) {
         m_doc.setUntitled();
         return false;

@@ -4,8 +4,8 @@
 // row r + 1; model column c is grid column c + 1 (the number column is the vertical header).
 // The texts are the store's 8-bit (ISO-8859-1) strings; conversion to QString happens here.
 
-#include <QAbstractTableModel>
 #include "platform/qt/storetext.h"
+#include <QAbstractTableModel>
 #include <array>
 #include <string>
 #include <vector>

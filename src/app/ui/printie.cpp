@@ -36,8 +36,7 @@ const char* const kCaptions[5] = {"All trunk ID's / Tag's", "Trunk ID's from act
                                   "All Memory Banks", "Active Bank", "Search / Edge Data"};
 
 void showProblem(QWidget* parent, const std::string& listing, const QString& description) {
-    const std::string msg =
-        printErrorMessage(listing, kPrinterError, toStore(description));
+    const std::string msg = printErrorMessage(listing, kPrinterError, toStore(description));
     QMessageBox::critical(parent, "ZYR250", fromStore(msg));
 }
 
@@ -205,9 +204,8 @@ bool Printie::printChoice(int index) {
                 [[fallthrough]];
             case PrintLine::Kind::Text:
                 for (const PrintPiece& piece : line.pieces)
-                    painter.drawText(
-                        QPointF(piece.tab * tabWidth, y + fm.ascent()),
-                        fromStore(piece.text));
+                    painter.drawText(QPointF(piece.tab * tabWidth, y + fm.ascent()),
+                                     fromStore(piece.text));
                 y += lineHeight;
                 break;
             }

@@ -1,9 +1,8 @@
 #include "app/ui/screenshot.h"
 
 #include <QAbstractButton>
-#include <QComboBox>
-#include <QTreeWidget>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -12,10 +11,12 @@
 #include <QTabBar>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWidget>
 #include <memory>
 #include <vector>
 
+#include "app/comsettings.h"
 #include "app/settings.h"
 #include "app/ui/about.h"
 #include "app/ui/actbank.h"
@@ -29,7 +30,6 @@
 #include "app/ui/softset.h"
 #include "app/ui/vervang.h"
 #include "app/userprefs.h"
-#include "app/comsettings.h"
 #include "fileio/ui/csvfile.h"
 #include "fileio/ui/csvimport.h"
 #include "link/linksession.h"
@@ -42,11 +42,11 @@
 #include "rrimport/ui/frmimportrr.h"
 #include "search/ui/sevent.h"
 #include "search/ui/sextend.h"
-#include "trunk/ui/trtags.h"
-#include "trunk/ui/trunkconfig.h"
 #include "store/bankstore.h"
 #include "store/defaultdata.h"
 #include "store/receivermodel.h"
+#include "trunk/ui/trtags.h"
+#include "trunk/ui/trunkconfig.h"
 
 namespace zyr {
 
@@ -200,8 +200,10 @@ bool runScreenshotTourIfRequested(const ScreenshotContext& ctx, int delayMs) {
         s.trunkType[9] = "2";
         s.trunkSystemInfo[9] = {"1", "0", "1", "", "1", "0", "", "0", "1", ""};
         s.trunkBankSettings[9][0] = {"04", "04", "04", "04", "04", "04", "04", "04"};
-        const char* ids[][3] = {{"00010", "Dispatch 1", "1"}, {"00030", "Dispatch 2", "0"},
-                                {"00050", "Fireground", "0"}, {"00110", "Public Works", "0"},
+        const char* ids[][3] = {{"00010", "Dispatch 1", "1"},
+                                {"00030", "Dispatch 2", "0"},
+                                {"00050", "Fireground", "0"},
+                                {"00110", "Public Works", "0"},
                                 {"00130", "Schools", "0"}};
         for (int i = 0; i < 5; ++i) {
             auto& row = s.trunkIdTable[9][i];
@@ -222,22 +224,32 @@ bool runScreenshotTourIfRequested(const ScreenshotContext& ctx, int delayMs) {
     tour->dialog<TrTagsWindow>("trtags", [scratch, setup] {
         return new TrTagsWindow(*scratch, ReceiverModel::BC296D, *setup);
     });
-    tour->dialog<SEvent>("sevent", [scratch, setup, com, flags] {
-        return new SEvent(*LinkSession::instance(), *scratch, *setup, *com, *flags);
-    }, {}, 4);
+    tour->dialog<SEvent>(
+        "sevent",
+        [scratch, setup, com, flags] {
+            return new SEvent(*LinkSession::instance(), *scratch, *setup, *com, *flags);
+        },
+        {}, 4);
     tour->dialog<SExtend>(
-        "sextend", [setup, com] { return new SExtend(*LinkSession::instance(), *setup, *com); }, {}, 3);
-    tour->dialog<Bc780Set>("bc780set", [scratch, setup, com] {
-        return new Bc780Set(*LinkSession::instance(), *scratch, ReceiverModel::BC296D, *setup, *com);
-    }, {}, 2);
+        "sextend", [setup, com] { return new SExtend(*LinkSession::instance(), *setup, *com); }, {},
+        3);
+    tour->dialog<Bc780Set>(
+        "bc780set",
+        [scratch, setup, com] {
+            return new Bc780Set(*LinkSession::instance(), *scratch, ReceiverModel::BC296D, *setup,
+                                *com);
+        },
+        {}, 2);
     tour->dialog<Prio>("prio", [scratch, setup, com] {
         return new Prio(*LinkSession::instance(), *scratch, ReceiverModel::BC296D, *setup, *com);
     });
-    tour->dialog<EasyProg>("easyprog", [setup, com] { return new EasyProg(*LinkSession::instance(), *setup, *com); });
+    tour->dialog<EasyProg>(
+        "easyprog", [setup, com] { return new EasyProg(*LinkSession::instance(), *setup, *com); });
     tour->dialog<ZyrComm8>(
         "zyrcomm8-read",
         [scratch, setup, com, flags] {
-            return new ZyrComm8(*LinkSession::instance(), TransferDirection::Read, *scratch, *setup, *com, *flags);
+            return new ZyrComm8(*LinkSession::instance(), TransferDirection::Read, *scratch, *setup,
+                                *com, *flags);
         },
         {}, 10);
     // File import: the CSV Mapper with a recognised, labelled list and Advanced Data Import
@@ -250,26 +262,33 @@ bool runScreenshotTourIfRequested(const ScreenshotContext& ctx, int delayMs) {
         };
         const QString csv = dir + "/zyr250-tour-list.csv";
         const QString page = dir + "/zyr250-tour-page.htm";
-        writeSample(csv,
-                    "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,"
-                    "DtcsPolarity,RxDtcsCode,CrossMode,Mode,TStep,Skip,Power,Comment\r\n"
-                    "1,NOAA 1,162.400000,,0.0,,88.5,88.5,023,NN,023,Tone->Tone,FM,25.00,,,Weather\r\n"
-                    "2,Fire Dsp,154.430000,,0.0,TSQL,88.5,151.4,023,NN,023,Tone->Tone,NFM,12.50,,,\r\n"
-                    "3,Tower,118.100000,,0.0,,88.5,88.5,023,NN,023,Tone->Tone,AM,25.00,,,Airport\r\n"
-                    "4,Marine 16,156.800000,,0.0,,88.5,88.5,023,NN,023,Tone->Tone,FM,25.00,S,,\r\n");
-        writeSample(page,
-                    "<html><body><table><tr><td>154.4300</td><td>Fire Dispatch</td></tr>"
-                    "<tr><td>155.1150</td><td>Sheriff</td></tr><tr><td>460.125MHz</td><td>Police"
-                    "</td></tr><tr><td>453.2500</td><td>Public Works</td></tr></table></body></html>");
+        writeSample(
+            csv, "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,"
+                 "DtcsPolarity,RxDtcsCode,CrossMode,Mode,TStep,Skip,Power,Comment\r\n"
+                 "1,NOAA 1,162.400000,,0.0,,88.5,88.5,023,NN,023,Tone->Tone,FM,25.00,,,Weather\r\n"
+                 "2,Fire Dsp,154.430000,,0.0,TSQL,88.5,151.4,023,NN,023,Tone->Tone,NFM,12.50,,,\r\n"
+                 "3,Tower,118.100000,,0.0,,88.5,88.5,023,NN,023,Tone->Tone,AM,25.00,,,Airport\r\n"
+                 "4,Marine 16,156.800000,,0.0,,88.5,88.5,023,NN,023,Tone->Tone,FM,25.00,S,,\r\n");
+        writeSample(
+            page,
+            "<html><body><table><tr><td>154.4300</td><td>Fire Dispatch</td></tr>"
+            "<tr><td>155.1150</td><td>Sheriff</td></tr><tr><td>460.125MHz</td><td>Police"
+            "</td></tr><tr><td>453.2500</td><td>Public Works</td></tr></table></body></html>");
         const auto quiet = [](QWidget*, const QString&, const QString&) {};
         tour->dialog<CsvImportWindow>(
-            "csvimport", [scratch] { return new CsvImportWindow({*scratch, {}, {}}); },
+            "csvimport",
+            [scratch] {
+                return new CsvImportWindow({*scratch, {}, {}});
+            },
             [csv, quiet](CsvImportWindow* d) {
                 d->setTeller(quiet);
                 d->openFile(csv);
             });
         tour->dialog<CsvFileWindow>(
-            "csvfile", [scratch] { return new CsvFileWindow({*scratch, {}, {}}); },
+            "csvfile",
+            [scratch] {
+                return new CsvFileWindow({*scratch, {}, {}});
+            },
             [page, quiet](CsvFileWindow* d) {
                 d->setTeller(quiet);
                 d->importFile(page);
@@ -284,7 +303,8 @@ bool runScreenshotTourIfRequested(const ScreenshotContext& ctx, int delayMs) {
     }
     // The RadioReference import window, logged in to the stand-in service that
     // scripts/screenshots starts on 127.0.0.1 (ZYR250_RR_ENDPOINT), a trunk system chosen.
-    if (const QString rrEndpoint = qEnvironmentVariable("ZYR250_RR_ENDPOINT"); !rrEndpoint.isEmpty()) {
+    if (const QString rrEndpoint = qEnvironmentVariable("ZYR250_RR_ENDPOINT");
+        !rrEndpoint.isEmpty()) {
         auto rr = std::make_shared<QPointer<FrmImportRR>>();
         auto rrSettings = std::make_shared<MemoryUserSettings>();
         auto rrSecrets = std::make_shared<MemorySecretStore>();
@@ -302,8 +322,12 @@ bool runScreenshotTourIfRequested(const ScreenshotContext& ctx, int delayMs) {
             // Each step of the walk starts when the previous call has ended.
             QObject::connect(w, &FrmImportRR::idle, w, [w, stage] {
                 switch (++*stage) {
-                case 1: child<QComboBox>(w, "CboState")->setCurrentIndex(1); break;
-                case 2: child<QComboBox>(w, "CboCounty")->setCurrentIndex(1); break;
+                case 1:
+                    child<QComboBox>(w, "CboState")->setCurrentIndex(1);
+                    break;
+                case 2:
+                    child<QComboBox>(w, "CboCounty")->setCurrentIndex(1);
+                    break;
                 case 3:
                     child<QAbstractButton>(w, "TypeOpt_0")->click();
                     child<QComboBox>(w, "CboSystem")->setCurrentIndex(1);
@@ -317,7 +341,8 @@ bool runScreenshotTourIfRequested(const ScreenshotContext& ctx, int delayMs) {
                     if (auto* tv1 = child<QTreeWidget>(w, "TV1"); tv1 && tv1->topLevelItemCount())
                         tv1->expandAll();
                     break;
-                default: break;
+                default:
+                    break;
                 }
             });
             child<QLineEdit>(w, "UNameTxt")->setText("demo");

@@ -20,8 +20,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "app/ui/centre.h"
 #include "app/settings.h"
+#include "app/ui/centre.h"
 #include "app/userprefs.h"
 #include "store/bankstore.h"
 

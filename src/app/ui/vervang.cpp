@@ -70,8 +70,8 @@ Vervang::Vervang(BankStore& store, QWidget* parent) : QDialog(parent), m_store(s
 }
 
 void Vervang::apply() {
-    replaceTagText(m_store, toStore(m_findWhat->text()),
-                   toStore(m_replaceWith->text()), m_allBanks->isChecked());
+    replaceTagText(m_store, toStore(m_findWhat->text()), toStore(m_replaceWith->text()),
+                   m_allBanks->isChecked());
 }
 
 } // namespace zyr

@@ -48,17 +48,21 @@ CsvFileWindow::CsvFileWindow(StoreAccess access, QWidget* parent)
 
     m_bank = new QComboBox;
     m_bank->setObjectName("Combo1");
-    for (int b = 1; b <= 10; ++b) m_bank->addItem(QString::number(b));
+    for (int b = 1; b <= 10; ++b)
+        m_bank->addItem(QString::number(b));
     m_bank->addItem("D");
     const int cur = m_access.store.currentBank;
     m_bank->setCurrentIndex(cur >= 0 && cur < kChannelBanks ? cur : 0);
     m_start = new QLineEdit("1");
     m_start->setObjectName("Text2");
-    m_start->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9./-]*"), m_start));
+    m_start->setValidator(
+        new QRegularExpressionValidator(QRegularExpression("[0-9./-]*"), m_start));
     connect(m_start, &QLineEdit::editingFinished, this, [this] {
         const int n = m_start->text().toInt();
-        if (n > 100) m_start->setText("100");
-        else if (n < 1) m_start->setText("1");
+        if (n > 100)
+            m_start->setText("100");
+        else if (n < 1)
+            m_start->setText("1");
     });
 
     auto* grid = new QGridLayout(this);
@@ -66,7 +70,8 @@ CsvFileWindow::CsvFileWindow(StoreAccess access, QWidget* parent)
     grid->addWidget(new QLabel("Data selected for import:"), 0, 2);
     grid->addWidget(m_found, 1, 0);
     auto* mid = new QVBoxLayout;
-    for (QPushButton* b : {all, hundred, right, left, allBack}) mid->addWidget(b);
+    for (QPushButton* b : {all, hundred, right, left, allBack})
+        mid->addWidget(b);
     mid->addStretch();
     grid->addLayout(mid, 1, 1);
     grid->addWidget(m_selected, 1, 2);
@@ -103,9 +108,11 @@ CsvFileWindow::CsvFileWindow(StoreAccess access, QWidget* parent)
         if (!path.isEmpty()) importFile(path);
     });
     connect(fromClip, &QPushButton::clicked, this, &CsvFileWindow::importClipboard);
-    connect(all, &QPushButton::clicked, this, [this] { moveItems(m_found, m_selected, m_found->count()); });
+    connect(all, &QPushButton::clicked, this,
+            [this] { moveItems(m_found, m_selected, m_found->count()); });
     connect(hundred, &QPushButton::clicked, this, [this] { moveItems(m_found, m_selected, 100); });
-    connect(allBack, &QPushButton::clicked, this, [this] { moveItems(m_selected, m_found, m_selected->count()); });
+    connect(allBack, &QPushButton::clicked, this,
+            [this] { moveItems(m_selected, m_found, m_selected->count()); });
     connect(right, &QPushButton::clicked, this,
             [this] { moveCurrent(m_found, m_selected, "Select an item from the left list."); });
     connect(left, &QPushButton::clicked, this,
@@ -114,8 +121,14 @@ CsvFileWindow::CsvFileWindow(StoreAccess access, QWidget* parent)
             [this] { moveCurrent(m_found, m_selected, QString()); });
     connect(m_selected, &QListWidget::itemDoubleClicked, this,
             [this] { moveCurrent(m_selected, m_found, QString()); });
-    connect(clear1, &QPushButton::clicked, this, [this] { m_found->clear(); updateCounts(); });
-    connect(clear2, &QPushButton::clicked, this, [this] { m_selected->clear(); updateCounts(); });
+    connect(clear1, &QPushButton::clicked, this, [this] {
+        m_found->clear();
+        updateCounts();
+    });
+    connect(clear2, &QPushButton::clicked, this, [this] {
+        m_selected->clear();
+        updateCounts();
+    });
     connect(toTable, &QPushButton::clicked, this, [this] { exportToTable(); });
     connect(toClip, &QPushButton::clicked, this, &CsvFileWindow::exportToClipboard);
     connect(close, &QPushButton::clicked, this, &CsvFileWindow::reject);
@@ -126,7 +139,8 @@ CsvFileWindow::CsvFileWindow(StoreAccess access, QWidget* parent)
 void CsvFileWindow::showFound() {
     m_found->clear();
     m_selected->clear();
-    for (const std::string& f : m_finder.found()) m_found->addItem(fromStore(f));
+    for (const std::string& f : m_finder.found())
+        m_found->addItem(fromStore(f));
     updateCounts();
 }
 
@@ -153,7 +167,8 @@ void CsvFileWindow::importClipboard() {
 }
 
 void CsvFileWindow::moveItems(QListWidget* from, QListWidget* to, int count) {
-    for (int i = 0; i < count && from->count() > 0; ++i) to->addItem(from->takeItem(0));
+    for (int i = 0; i < count && from->count() > 0; ++i)
+        to->addItem(from->takeItem(0));
     updateCounts();
 }
 
@@ -169,7 +184,8 @@ void CsvFileWindow::moveCurrent(QListWidget* from, QListWidget* to, const QStrin
 
 std::vector<std::string> CsvFileWindow::selectedItems() const {
     std::vector<std::string> out;
-    for (int i = 0; i < m_selected->count(); ++i) out.push_back(toStore(m_selected->item(i)->text()));
+    for (int i = 0; i < m_selected->count(); ++i)
+        out.push_back(toStore(m_selected->item(i)->text()));
     return out;
 }
 
@@ -193,7 +209,8 @@ bool CsvFileWindow::exportToTable() {
 void CsvFileWindow::exportToClipboard() {
     if (!confirmNothingSelected("You did not select any frequencies.")) return;
     QString text;
-    for (int i = 0; i < m_selected->count(); ++i) text += m_selected->item(i)->text() + "\r\n";
+    for (int i = 0; i < m_selected->count(); ++i)
+        text += m_selected->item(i)->text() + "\r\n";
     QApplication::clipboard()->setText(text);
 }
 

@@ -65,8 +65,8 @@ CsvImportWindow::CsvImportWindow(StoreAccess access, QWidget* parent)
 
     auto* filterPage = new QWidget;
     auto* fl = new QGridLayout(filterPage);
-    const std::array<const char*, 3> filterText = {"Replace String:", "Convert Selection To Lower Case",
-                                                   "Convert Selection To Upper Case"};
+    const std::array<const char*, 3> filterText = {
+        "Replace String:", "Convert Selection To Lower Case", "Convert Selection To Upper Case"};
     for (int i = 0; i < 3; ++i) {
         m_filter[i] = new QRadioButton(filterText[i]);
         m_filter[i]->setObjectName(QString("Option5_%1").arg(i));
@@ -97,7 +97,8 @@ CsvImportWindow::CsvImportWindow(StoreAccess access, QWidget* parent)
     auto* importBtn = makeButton("cmdImportBank", "Import Into Bank:");
     m_bank = new QComboBox;
     m_bank->setObjectName("cboBank");
-    for (int b = 1; b <= 10; ++b) m_bank->addItem(QString::number(b));
+    for (int b = 1; b <= 10; ++b)
+        m_bank->addItem(QString::number(b));
     m_bank->addItem("D");
     const int cur = m_access.store.currentBank;
     m_bank->setCurrentIndex(cur >= 0 && cur <= kDummyBank ? cur : 0);
@@ -137,7 +138,7 @@ CsvImportWindow::CsvImportWindow(StoreAccess access, QWidget* parent)
     lay->addLayout(tools);
     lay->addWidget(m_grid, 1);
     lay->addWidget(m_status);
-    m_grid->setMinimumSize(700, 300);  // room for several labelled columns
+    m_grid->setMinimumSize(700, 300); // room for several labelled columns
     showModel();
     centreOnScreen(this);
 }
@@ -146,8 +147,8 @@ namespace {
 constexpr int kTwipsPerPixel = 15;
 int settingInt(UserSettings& s, const char* name, int def) {
     bool ok = false;
-    const int v = QString::fromStdString(registryString(s, kAppKeyZyrRegistry, kSectionSettings, name,
-                                                        std::to_string(def)))
+    const int v = QString::fromStdString(registryString(s, kAppKeyZyrRegistry, kSectionSettings,
+                                                        name, std::to_string(def)))
                       .toInt(&ok);
     return ok ? v : def;
 }
@@ -205,7 +206,8 @@ void CsvImportWindow::buildMenus(QMenuBar* bar) {
     });
     QAction* saveAct = file->addAction("Save &As CSV");
     connect(saveAct, &QAction::triggered, this, [this] {
-        const QString path = QFileDialog::getSaveFileName(this, "Save As CSV", QString(), "CSV Files (*.csv)");
+        const QString path =
+            QFileDialog::getSaveFileName(this, "Save As CSV", QString(), "CSV Files (*.csv)");
         if (!path.isEmpty()) saveFile(path);
     });
     file->addSeparator();
@@ -270,7 +272,8 @@ void CsvImportWindow::showModel() {
         if (!combo) {
             combo = new QComboBox;
             combo->setObjectName(QString("Combo4_%1").arg(c - 1));
-            for (const std::string& t : fileio::columnLabelTexts()) combo->addItem(fromStore(t));
+            for (const std::string& t : fileio::columnLabelTexts())
+                combo->addItem(fromStore(t));
             connect(combo, &QComboBox::currentIndexChanged, this, [this, c](int i) {
                 if (!m_filling) m_doc.setLabel(c, static_cast<ColumnLabel>(i));
             });
@@ -279,7 +282,8 @@ void CsvImportWindow::showModel() {
         combo->setCurrentIndex(static_cast<int>(m_doc.label(c)));
     }
     m_grid->setColumnWidth(0, 44);
-    for (int c = 1; c < cols; ++c) m_grid->setColumnWidth(c, 140);
+    for (int c = 1; c < cols; ++c)
+        m_grid->setColumnWidth(c, 140);
     m_filling = false;
     updateStatus();
 }
@@ -306,13 +310,14 @@ void CsvImportWindow::updateStatus() {
         m_status->showMessage("Selection: 0 Rows x 0 Cols");
         return;
     }
-    m_status->showMessage(QString("Selection: %1 Rows x %2 Cols   Row:%3  RowSel:%4  Col:%5  ColSel:%6")
-                              .arg(s.row2 - s.row1 + 1)
-                              .arg(s.col2 - s.col1 + 1)
-                              .arg(s.row1)
-                              .arg(s.row2)
-                              .arg(s.col1)
-                              .arg(s.col2));
+    m_status->showMessage(
+        QString("Selection: %1 Rows x %2 Cols   Row:%3  RowSel:%4  Col:%5  ColSel:%6")
+            .arg(s.row2 - s.row1 + 1)
+            .arg(s.col2 - s.col1 + 1)
+            .arg(s.row1)
+            .arg(s.row2)
+            .arg(s.col1)
+            .arg(s.col2));
 }
 
 bool CsvImportWindow::openFile(const QString& path) {
@@ -352,7 +357,8 @@ bool CsvImportWindow::importIntoBank() {
     }
     const bool channels = !plan.rows.empty();
     if (channels && fileio::bankHasChannels(m_access.store, bank) &&
-        !m_ask(this, "Override?", "Bank is not empty!\nDo you want to override the data in this bank?"))
+        !m_ask(this, "Override?",
+               "Bank is not empty!\nDo you want to override the data in this bank?"))
         return false;
     applyPlan(m_access, plan, "CSV Mapper import");
     const QString skipped = skipText(plan.skipped);
@@ -424,9 +430,12 @@ void CsvImportWindow::sortColumn() {
 void CsvImportWindow::applyFilter() {
     const CellRect s = selection();
     if (s.row1 < 0) return;
-    if (m_filter[0]->isChecked()) m_doc.replaceText(s, toStore(m_from->text()), toStore(m_to->text()));
-    else if (m_filter[1]->isChecked()) m_doc.toLower(s);
-    else m_doc.toUpper(s);
+    if (m_filter[0]->isChecked())
+        m_doc.replaceText(s, toStore(m_from->text()), toStore(m_to->text()));
+    else if (m_filter[1]->isChecked())
+        m_doc.toLower(s);
+    else
+        m_doc.toUpper(s);
     showModel();
     select(s);
 }

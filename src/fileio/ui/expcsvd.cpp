@@ -20,9 +20,12 @@ ExpCsvD::ExpCsvD(StoreAccess access, QWidget* parent)
     setWindowTitle("Export CSV data");
     setModal(true);
     auto* lay = new QVBoxLayout(this);
-    const std::array<const char*, 6> captions = {
-        "Export Current Bank", "Export All Memory Banks", "Export Search/Edge Data", nullptr,
-        "Export Trunk Id's (current bank)", "Export Trunk Id's (all banks)"};
+    const std::array<const char*, 6> captions = {"Export Current Bank",
+                                                 "Export All Memory Banks",
+                                                 "Export Search/Edge Data",
+                                                 nullptr,
+                                                 "Export Trunk Id's (current bank)",
+                                                 "Export Trunk Id's (all banks)"};
     for (int i = 0; i < 6; ++i) {
         if (!captions[i]) continue;
         m_options[i] = new QRadioButton(captions[i]);
@@ -61,17 +64,27 @@ bool ExpCsvD::exportTo(const QString& path) {
     const BankStore& s = m_access.store;
     const int current = s.currentBank;
     std::vector<int> all;
-    for (int b = 0; b < kChannelBanks; ++b) all.push_back(b);
+    for (int b = 0; b < kChannelBanks; ++b)
+        all.push_back(b);
     const bool chirp = m_chirp->isChecked() && chosen() <= 1;
     std::string text;
     switch (chosen()) {
     case 0:
-        text = chirp ? fileio::exportChirpCsv(s, {current}) : fileio::exportChannelsCsv(s, {current});
+        text =
+            chirp ? fileio::exportChirpCsv(s, {current}) : fileio::exportChannelsCsv(s, {current});
         break;
-    case 1: text = chirp ? fileio::exportChirpCsv(s, all) : fileio::exportChannelsCsv(s, all); break;
-    case 2: text = fileio::exportSearchCsv(s); break;
-    case 4: text = fileio::exportTrunkIdsCsv(s, {current}); break;
-    default: text = fileio::exportTrunkIdsCsv(s, all); break;
+    case 1:
+        text = chirp ? fileio::exportChirpCsv(s, all) : fileio::exportChannelsCsv(s, all);
+        break;
+    case 2:
+        text = fileio::exportSearchCsv(s);
+        break;
+    case 4:
+        text = fileio::exportTrunkIdsCsv(s, {current});
+        break;
+    default:
+        text = fileio::exportTrunkIdsCsv(s, all);
+        break;
     }
     std::string message;
     const auto target = fileio::csvExportPath(path.toStdString());
@@ -83,8 +96,8 @@ bool ExpCsvD::exportTo(const QString& path) {
 }
 
 void ExpCsvD::accept() {
-    const QString path = QFileDialog::getSaveFileName(this, windowTitle(), "*.csv",
-                                                      "Comma Separated Files (*.csv)");
+    const QString path =
+        QFileDialog::getSaveFileName(this, windowTitle(), "*.csv", "Comma Separated Files (*.csv)");
     if (path.isEmpty()) return;
     if (exportTo(path)) QDialog::accept();
 }

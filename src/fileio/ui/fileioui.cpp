@@ -46,4 +46,4 @@ QPushButton* makeButton(const char* name, const QString& caption) {
     return b;
 }
 
-}  // namespace zyr::fileioui
+} // namespace zyr::fileioui

@@ -22,8 +22,8 @@ using AfterChange = std::function<void()>;
 /// The store a window writes into and the Memory Manager's hooks around every write.
 struct StoreAccess {
     BankStore& store;
-    BeforeChange beforeChange;  // the Memory Manager takes its Undo snapshot here
-    AfterChange afterChange;    // ... and marks the file changed and shows the bank here
+    BeforeChange beforeChange; // the Memory Manager takes its Undo snapshot here
+    AfterChange afterChange;   // ... and marks the file changed and shows the bank here
 };
 
 /// Yes/No question: true for Yes.
@@ -34,8 +34,12 @@ using Teller = std::function<void(QWidget* parent, const QString& title, const Q
 Asker defaultAsker();
 Teller defaultTeller();
 
-inline QString fromStore(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
-inline std::string toStore(const QString& s) { return s.toLatin1().toStdString(); }
+inline QString fromStore(const std::string& s) {
+    return QString::fromLatin1(s.data(), qsizetype(s.size()));
+}
+inline std::string toStore(const QString& s) {
+    return s.toLatin1().toStdString();
+}
 
 /// Applies a plan through the hooks: before, apply, after. Nothing when the plan is empty.
 void applyPlan(StoreAccess& access, const fileio::ImportPlan& plan, const std::string& label);
@@ -46,4 +50,4 @@ QString skipText(const fileio::SkipList& skips, int maxLines = 15);
 
 QPushButton* makeButton(const char* name, const QString& caption);
 
-}  // namespace zyr::fileioui
+} // namespace zyr::fileioui

@@ -31,7 +31,8 @@ void I2cPartWindow::fillViewer(QTableWidget* v) {
     v->setColumnCount(kChannelBanks);
     v->setRowCount(kRowsPerBank);
     QStringList headers;
-    for (int b = 0; b < kChannelBanks; ++b) headers << QString("Bank %1:").arg(b + 1);
+    for (int b = 0; b < kChannelBanks; ++b)
+        headers << QString("Bank %1:").arg(b + 1);
     v->setHorizontalHeaderLabels(headers);
     for (int b = 0; b < kChannelBanks; ++b)
         for (int r = 1; r <= kRowsPerBank; ++r) {
@@ -39,14 +40,17 @@ void I2cPartWindow::fillViewer(QTableWidget* v) {
             if (frequencyValue(f) > 0) v->setItem(r - 1, b, new QTableWidgetItem(fromStore(f)));
         }
     connect(v, &QTableWidget::cellClicked, this, [this](int, int col) { chooseSource(col); });
-    connect(v->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) { chooseSource(col); });
+    connect(v->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int col) { chooseSource(col); });
 }
 
 fileio::ImportPlan I2cPartWindow::planFor(int src, int dst) const {
     return fileio::planMemChannels(*m_src.store, src, dst);
 }
 
-fileio::ImportPlan I2cPartWindow::planAll() const { return fileio::planMemChannelsAll(*m_src.store); }
+fileio::ImportPlan I2cPartWindow::planAll() const {
+    return fileio::planMemChannelsAll(*m_src.store);
+}
 
 QString I2cPartWindow::overrideText(int) const {
     return "Bank is not empty!\nDo you want to override the data in this bank?";

@@ -1,6 +1,6 @@
 #pragma once
-// "Import frequency data from MEM files" (form `i2cpart`): channel fields 1..12 of a bank of another MEM file
-// into a chosen bank.
+// "Import frequency data from MEM files" (form `i2cpart`): channel fields 1..12 of a bank of
+// another MEM file into a chosen bank.
 
 #include "fileio/memimport.h"
 #include "fileio/ui/partimport.h"

@@ -34,13 +34,16 @@ void IcfPart2Window::fillViewer(QTableWidget* v) {
     v->setColumnCount(10);
     v->setRowCount(fileio::kIcfChannelsPerBank);
     QStringList headers;
-    for (int k = 0; k < fileio::kIcfBanks; ++k) headers << QString("Bank %1").arg(QChar('A' + k));
-    headers << "Edge Start" << "Edge End";
+    for (int k = 0; k < fileio::kIcfBanks; ++k)
+        headers << QString("Bank %1").arg(QChar('A' + k));
+    headers << "Edge Start"
+            << "Edge End";
     v->setHorizontalHeaderLabels(headers);
     for (int k = 0; k < fileio::kIcfBanks; ++k)
         for (int c = 0; c < fileio::kIcfChannelsPerBank; ++c) {
             const auto& ch = m_icf.channels[k][c];
-            v->setItem(c, k, new QTableWidgetItem(ch.valid ? fromStore(ch.frequency) : QString("?")));
+            v->setItem(c, k,
+                       new QTableWidgetItem(ch.valid ? fromStore(ch.frequency) : QString("?")));
         }
     // A click on a bank's column chooses it as the source.
     connect(v->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) {
@@ -55,7 +58,9 @@ fileio::ImportPlan IcfPart2Window::planFor(int src, int dst) const {
     return fileio::planIcfImport(m_icf, src, dst);
 }
 
-fileio::ImportPlan IcfPart2Window::planAll() const { return fileio::planIcfImportAll(m_icf); }
+fileio::ImportPlan IcfPart2Window::planAll() const {
+    return fileio::planIcfImportAll(m_icf);
+}
 
 QString IcfPart2Window::overrideText(int dst) const {
     return QString("Bank %1 is not empty!\nDo you want to override the data in this bank?")

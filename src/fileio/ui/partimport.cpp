@@ -79,7 +79,8 @@ void PartImportWindow::build() {
     auto* all = makeButton("cmdAll", "Import All banks");
     auto* ok = makeButton("cmdOk", "Ok");
     auto* cancel = makeButton("cmdCancel", "Cancel");
-    for (QPushButton* b : {m_apply, all, ok, cancel}) buttons->addWidget(b);
+    for (QPushButton* b : {m_apply, all, ok, cancel})
+        buttons->addWidget(b);
     connect(m_apply, &QPushButton::clicked, this, [this] { apply(); });
     connect(all, &QPushButton::clicked, this, &PartImportWindow::importAll);
     connect(ok, &QPushButton::clicked, this, &PartImportWindow::accept);
@@ -90,9 +91,11 @@ void PartImportWindow::build() {
     lay->addLayout(buttons);
 
     for (int i = 0; i < m_texts.sources; ++i)
-        m_src[i]->setText(QString("%1%2").arg(m_texts.sourcePrefix).arg(
-            m_texts.sourcePrefix == "Bank " && m_texts.sources == 8 ? QString(QChar('A' + i))
-                                                                    : QString::number(i + 1)));
+        m_src[i]->setText(QString("%1%2")
+                              .arg(m_texts.sourcePrefix)
+                              .arg(m_texts.sourcePrefix == "Bank " && m_texts.sources == 8
+                                       ? QString(QChar('A' + i))
+                                       : QString::number(i + 1)));
     if (m_texts.sourceEnablesApply && !m_src.isEmpty()) m_src[0]->setChecked(true);
     refreshDestinations();
     centreOnScreen(this);
@@ -105,12 +108,12 @@ bool PartImportWindow::destinationInUse(int dst) const {
 void PartImportWindow::refreshDestinations() {
     bool anyRed = false;
     for (int i = 0; i <= kDummyBank; ++i) {
-        QString caption = i == kDummyBank
-                              ? QString("Dummy")
-                              : QString("%1: %2").arg(i + 1).arg(fromStore(trimLeft(m_access.store.bankTags[i])));
+        QString caption =
+            i == kDummyBank
+                ? QString("Dummy")
+                : QString("%1: %2").arg(i + 1).arg(fromStore(trimLeft(m_access.store.bankTags[i])));
         m_dst[i]->setText(caption);
-        const bool red = destinationInUse(i) &&
-                         (m_texts.dummy || i < kDummyBank);
+        const bool red = destinationInUse(i) && (m_texts.dummy || i < kDummyBank);
         m_dst[i]->setStyleSheet(red ? "color: red" : "");
         m_dst[i]->setProperty("notEmpty", red);
         anyRed = anyRed || red;
@@ -119,10 +122,12 @@ void PartImportWindow::refreshDestinations() {
 }
 
 bool PartImportWindow::chooseFile() {
-    const QString path = QFileDialog::getOpenFileName(this, windowTitle(), QString(), m_texts.filter);
+    const QString path =
+        QFileDialog::getOpenFileName(this, windowTitle(), QString(), m_texts.filter);
     if (path.isEmpty()) return false;
     // A name without the file type's extension loads nothing; the window stays open empty.
-    if (!path.contains("." + m_texts.extension.toUpper()) && !path.contains("." + m_texts.extension.toLower()))
+    if (!path.contains("." + m_texts.extension.toUpper()) &&
+        !path.contains("." + m_texts.extension.toLower()))
         return true;
     loadFile(path);
     return true;
@@ -173,8 +178,7 @@ bool PartImportWindow::apply() {
     }
     m_noDestination = false;
     if (!m_loaded) return false;
-    if (destinationInUse(m_dstBank) &&
-        !m_ask(this, "Override?", overrideText(m_dstBank)))
+    if (destinationInUse(m_dstBank) && !m_ask(this, "Override?", overrideText(m_dstBank)))
         return false;
     const fileio::ImportPlan plan = planFor(m_srcBank, m_dstBank);
     applyPlan(m_access, plan, toStore(windowTitle()));

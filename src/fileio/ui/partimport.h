@@ -38,9 +38,9 @@ protected:
     struct Texts {
         QString caption, sourceTitle, sourcePrefix, filter, extension, note, help;
         int sources = 8;
-        bool dummy = true;          // the Dummy destination is offered
+        bool dummy = true; // the Dummy destination is offered
         bool sourceEnablesApply = false;
-        bool memWindow = false;     // the MEM windows' Ok, Names and red note
+        bool memWindow = false; // the MEM windows' Ok, Names and red note
     };
     PartImportWindow(fileioui::StoreAccess access, const Texts& texts, QWidget* parent);
     void build();

@@ -13,7 +13,8 @@ using namespace fileioui;
 TrcPartWindow::TrcPartWindow(StoreAccess access, QWidget* parent)
     : PartImportWindow(std::move(access),
                        {"Import trunk data from MEM files", "Import trunk id's:", "Bank ",
-                        "MEM Files (*.mem *.MEM)", "mem", "ZYR250/785780 memory banks in red are not empty.",
+                        "MEM Files (*.mem *.MEM)", "mem",
+                        "ZYR250/785780 memory banks in red are not empty.",
                         "If you want to import more then one bank, use the APPLY button and then "
                         "select the next bank.",
                         kChannelBanks, false, false, true},
@@ -32,7 +33,8 @@ void TrcPartWindow::fillViewer(QTableWidget* v) {
     v->setColumnCount(kChannelBanks);
     v->setRowCount(kRowsPerBank);
     QStringList headers;
-    for (int b = 0; b < kChannelBanks; ++b) headers << QString("Bank %1:").arg(b + 1);
+    for (int b = 0; b < kChannelBanks; ++b)
+        headers << QString("Bank %1:").arg(b + 1);
     v->setHorizontalHeaderLabels(headers);
     for (int b = 0; b < kChannelBanks; ++b)
         for (int r = 0; r < kRowsPerBank; ++r) {
@@ -40,14 +42,17 @@ void TrcPartWindow::fillViewer(QTableWidget* v) {
             if (frequencyValue(id) > 0) v->setItem(r, b, new QTableWidgetItem(fromStore(id)));
         }
     connect(v, &QTableWidget::cellClicked, this, [this](int, int col) { chooseSource(col); });
-    connect(v->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) { chooseSource(col); });
+    connect(v->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int col) { chooseSource(col); });
 }
 
 fileio::ImportPlan TrcPartWindow::planFor(int src, int dst) const {
     return fileio::planMemTrunkIds(*m_src.store, src, dst);
 }
 
-fileio::ImportPlan TrcPartWindow::planAll() const { return fileio::planMemTrunkIdsAll(*m_src.store); }
+fileio::ImportPlan TrcPartWindow::planAll() const {
+    return fileio::planMemTrunkIdsAll(*m_src.store);
+}
 
 QString TrcPartWindow::overrideText(int) const {
     return "Bank is not empty!\nDo you want to override the data in this bank?";

@@ -1,6 +1,6 @@
 #pragma once
-// "Import trunk data from MEM files" (form `trcpart`): the trunk ID lists of a bank of another MEM file
-// into a chosen bank.
+// "Import trunk data from MEM files" (form `trcpart`): the trunk ID lists of a bank of another MEM
+// file into a chosen bank.
 
 #include "fileio/memimport.h"
 #include "fileio/ui/partimport.h"

@@ -24,7 +24,6 @@ const char* const kListNames[kGeneralListCount] = {
     "cmbDimmerLight", "cmbDimmerTime", "cmbScreenMask", "cmbKeyBeep", "cmbEnterLock",
     "cmbDataSkip",    "cmbSqMode",     "cmbApco",       "cmbClone"};
 
-
 QPushButton* button(const char* name, const QString& caption) {
     auto* b = new QPushButton(caption);
     b->setObjectName(name);

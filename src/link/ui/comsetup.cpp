@@ -37,7 +37,6 @@ constexpr ReceiverModel kModels[] = {ReceiverModel::BC250D, ReceiverModel::BC785
                                      ReceiverModel::BC296D, ReceiverModel::BC796D,
                                      ReceiverModel::UBC3300};
 
-
 // The COM number a device name stands for on this system (0 when none of 1..19).
 int portOfDevice(const std::string& device) {
     for (int p = 1; p <= 19; ++p)
@@ -45,7 +44,7 @@ int portOfDevice(const std::string& device) {
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 ComSetup::ComSetup(LinkSession& link, ComSettings& com, Setup& setup, ModelFlags& flags,
                    bool ubc3300Support, QWidget* parent)
@@ -53,13 +52,13 @@ ComSetup::ComSetup(LinkSession& link, ComSettings& com, Setup& setup, ModelFlags
     setObjectName("comsetup");
     setWindowTitle("Rs232 setup:");
     setModal(true);
-    m_detect = std::make_unique<AutoDetect>(link.clock(), [&link](const std::string& dev) {
-        return link.makePort(dev);
-    });
+    m_detect = std::make_unique<AutoDetect>(
+        link.clock(), [&link](const std::string& dev) { return link.makePort(dev); });
     m_detect->setUbc3300Support(m_ubc3300);
     // The simulated receivers first, so that a real receiver found later wins.
     m_devices = simDeviceNames(m_ubc3300);
-    for (auto& d : systemPortNames()) m_devices.push_back(d);
+    for (auto& d : systemPortNames())
+        m_devices.push_back(d);
     buildUi();
     loadControls();
 }
@@ -71,7 +70,9 @@ ComSetup::~ComSetup() {
     }
 }
 
-bool ComSetup::detecting() const { return m_detect->running(); }
+bool ComSetup::detecting() const {
+    return m_detect->running();
+}
 
 void ComSetup::buildUi() {
     auto* root = new QHBoxLayout(this);
@@ -105,8 +106,9 @@ void ComSetup::buildUi() {
     m_device->setObjectName("device");
     m_device->setEditable(true);
     m_device->setMinimumWidth(170);
-    m_device->addItem(QString());  // empty: the COM port number above
-    for (const auto& d : m_devices) m_device->addItem(fromStore(d));
+    m_device->addItem(QString()); // empty: the COM port number above
+    for (const auto& d : m_devices)
+        m_device->addItem(fromStore(d));
     m_device->setToolTip("Device path or sim:MODEL; when set it is used instead of the port");
     pg->addWidget(m_device, 6, 0, 1, 2);
     connect(m_ports, &QButtonGroup::idClicked, this, [this](int) { portChosen(); });
@@ -118,7 +120,8 @@ void ComSetup::buildUi() {
     speed->addWidget(new QLabel("Baudrate:", this));
     m_baud = new QComboBox(this);
     m_baud->setObjectName("baudrate");
-    for (int b : kBauds) m_baud->addItem(QString::number(b));
+    for (int b : kBauds)
+        m_baud->addItem(QString::number(b));
     m_baud->setCurrentIndex(2);
     speed->addWidget(m_baud);
     speed->addStretch();
@@ -277,7 +280,8 @@ void ComSetup::autoDetectClicked() {
     if (m_detect->running()) return;
     QMessageBox::information(this, kTitle, detecttext::kIntro);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    for (QPushButton* b : {m_autoDetect, m_ok}) b->setEnabled(false);
+    for (QPushButton* b : {m_autoDetect, m_ok})
+        b->setEnabled(false);
     m_detectLine->setText("Autodetect...");
     auto* poll = new QTimer(this);
     connect(poll, &QTimer::timeout, this, [this, poll] {
@@ -318,9 +322,8 @@ void ComSetup::detectFinished(const AutoDetectResult& r) {
             QMessageBox::information(this, kTitle, detecttext::kBestSpeed);
     } else {
         QString reply = fromStore(r.lastReply).trimmed();
-        QMessageBox::information(this, kTitle,
-                                 (reply.isEmpty() ? QString() : reply + "\n") +
-                                     detecttext::kNotFound);
+        QMessageBox::information(
+            this, kTitle, (reply.isEmpty() ? QString() : reply + "\n") + detecttext::kNotFound);
     }
     portChosen();
 }
@@ -355,4 +358,4 @@ bool openComSetup(QWidget* parent, LinkSession& link, ComSettings& com, Setup& s
     return d.exec() == QDialog::Accepted;
 }
 
-}  // namespace zyr
+} // namespace zyr

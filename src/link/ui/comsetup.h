@@ -63,13 +63,13 @@ private:
     std::vector<std::string> m_devices;
     std::unique_ptr<AutoDetect> m_detect;
 
-    QButtonGroup* m_ports = nullptr;  // ids 1..8 = com1..com8, 0 = "other:"
+    QButtonGroup* m_ports = nullptr; // ids 1..8 = com1..com8, 0 = "other:"
     QLineEdit* m_other = nullptr;
     QComboBox* m_device = nullptr;
     QComboBox* m_baud = nullptr;
     QCheckBox* m_usb = nullptr;
-    QCheckBox* m_pace = nullptr; // "pace=reply"
-    QButtonGroup* m_models = nullptr;  // ids = ReceiverModel
+    QCheckBox* m_pace = nullptr;      // "pace=reply"
+    QButtonGroup* m_models = nullptr; // ids = ReceiverModel
     QLabel* m_detectLine = nullptr;
     QPushButton* m_autoDetect = nullptr;
     QPushButton* m_cancel = nullptr;
@@ -81,4 +81,4 @@ private:
 bool openComSetup(QWidget* parent, LinkSession& link, ComSettings& com, Setup& setup,
                   ModelFlags& flags);
 
-}  // namespace zyr
+} // namespace zyr

@@ -28,8 +28,7 @@ QPushButton* button(const char* name, const QString& caption) {
 
 } // namespace
 
-EasyProg::EasyProg(LinkSession& link, const Setup& setup, const ComSettings& com,
-                   QWidget* parent)
+EasyProg::EasyProg(LinkSession& link, const Setup& setup, const ComSettings& com, QWidget* parent)
     : QDialog(parent) {
     setObjectName("easyprog");
     setWindowTitle("Easy Program:");

@@ -19,12 +19,11 @@ void showLinkMessageBox(QWidget* parent, const LinkMessage& m, const QString& de
     QMessageBox::Icon icon = QMessageBox::Information;
     if (m.icon == LinkMessage::Icon::Error) icon = QMessageBox::Critical;
     if (m.icon == LinkMessage::Icon::Exclamation) icon = QMessageBox::Warning;
-    auto* box = new QMessageBox(icon,
-                                m.title.empty() ? defaultTitle : QString::fromLatin1(m.title),
+    auto* box = new QMessageBox(icon, m.title.empty() ? defaultTitle : QString::fromLatin1(m.title),
                                 QString::fromLatin1(m.text), QMessageBox::Ok, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
     box->show();
 }
 
-}  // namespace zyr
+} // namespace zyr

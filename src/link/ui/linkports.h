@@ -20,4 +20,4 @@ void showLinkMessageBox(QWidget* parent, const LinkMessage& m, const QString& de
 /// "sim:BC250D" .. "sim:UBC3300" (the UBC3300 only with `withUbc3300`).
 std::vector<std::string> simDeviceNames(bool withUbc3300);
 
-}  // namespace zyr
+} // namespace zyr

@@ -132,8 +132,8 @@ void Prio::closeClicked() {
     accept();
 }
 
-void openPriorityChannels(QWidget* parent, LinkSession& link, BankStore& store,
-                          ReceiverModel model, const Setup& setup, const ComSettings& com) {
+void openPriorityChannels(QWidget* parent, LinkSession& link, BankStore& store, ReceiverModel model,
+                          const Setup& setup, const ComSettings& com) {
     Prio w(link, store, model, setup, com, parent);
     w.exec();
 }

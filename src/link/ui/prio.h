@@ -50,7 +50,7 @@ private:
 };
 
 /// Opens the priority channel window modally.
-void openPriorityChannels(QWidget* parent, LinkSession& link, BankStore& store,
-                          ReceiverModel model, const Setup& setup, const ComSettings& com);
+void openPriorityChannels(QWidget* parent, LinkSession& link, BankStore& store, ReceiverModel model,
+                          const Setup& setup, const ComSettings& com);
 
 } // namespace zyr

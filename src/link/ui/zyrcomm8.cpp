@@ -31,7 +31,6 @@ namespace zyr {
 
 namespace {
 
-
 const char* kTitle = "ZYR250";
 
 bool bankIsEmpty(const BankStore& s, int bank) {
@@ -40,7 +39,7 @@ bool bankIsEmpty(const BankStore& s, int bank) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 TransferSettings transferSettingsFrom(const Setup& s) {
     TransferSettings t;
@@ -184,7 +183,7 @@ void ZyrComm8::buildUi() {
     m_bankList = new QListWidget(m_options);
     m_bankList->setObjectName("bankList");
     m_bankList->setMinimumWidth(260);
-    m_bankList->setFixedHeight(m_bankList->fontMetrics().height() * 10 + 12);  // all ten banks
+    m_bankList->setFixedHeight(m_bankList->fontMetrics().height() * 10 + 12); // all ten banks
     og->addWidget(m_bankList, 1, 1, 1, 4);
     og->addWidget(m_channelRange, 2, 0);
     auto* digits = new QRegularExpressionValidator(QRegularExpression("[0-9.\\-]*"), this);
@@ -387,9 +386,12 @@ void ZyrComm8::setDelay(int ms) {
 
 TransferSelection ZyrComm8::selection() const {
     TransferSelection s;
-    if (m_allBanks->isChecked()) s.option = TransferOption::AllBanks;
-    else if (m_singleBank->isChecked()) s.option = TransferOption::SingleBank;
-    else if (m_channelRange->isChecked()) s.option = TransferOption::ChannelRange;
+    if (m_allBanks->isChecked())
+        s.option = TransferOption::AllBanks;
+    else if (m_singleBank->isChecked())
+        s.option = TransferOption::SingleBank;
+    else if (m_channelRange->isChecked())
+        s.option = TransferOption::ChannelRange;
     s.bank = m_bankList->selectedItems().isEmpty() ? -1 : m_bankList->currentRow();
     s.rangeStart = m_rangeStart->text().toStdString();
     s.rangeEnd = m_rangeEnd->text().toStdString();
@@ -418,10 +420,11 @@ void ZyrComm8::runFinished(const TransferResult& r, bool closeWhenDone) {
     m_outcome.completed = true;
     if (!r.notTaken.empty()) {
         QString list;
-        for (int ch : r.notTaken) list += (list.isEmpty() ? "" : ", ") + QString::number(ch);
-        auto* box = new QMessageBox(QMessageBox::Warning, kTitle,
-                                    QString(linktext::kNotTaken) + list, QMessageBox::Ok,
-                                    parentWidget());
+        for (int ch : r.notTaken)
+            list += (list.isEmpty() ? "" : ", ") + QString::number(ch);
+        auto* box =
+            new QMessageBox(QMessageBox::Warning, kTitle, QString(linktext::kNotTaken) + list,
+                            QMessageBox::Ok, parentWidget());
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::ApplicationModal);
         box->show();
@@ -430,9 +433,15 @@ void ZyrComm8::runFinished(const TransferResult& r, bool closeWhenDone) {
     QTimer::singleShot(0, this, [this] { accept(); });
 }
 
-void ZyrComm8::readClicked() { startRun(runRead, true); }
-void ZyrComm8::sendClicked() { startRun(runSend, true); }
-void ZyrComm8::deleteClicked() { startRun(runDeleteBank, false); }
+void ZyrComm8::readClicked() {
+    startRun(runRead, true);
+}
+void ZyrComm8::sendClicked() {
+    startRun(runSend, true);
+}
+void ZyrComm8::deleteClicked() {
+    startRun(runDeleteBank, false);
+}
 
 void ZyrComm8::stopClicked() {
     m_job->stop();
@@ -458,8 +467,10 @@ void ZyrComm8::ask(const LinkQuestion& q, std::function<void(bool)> answer) {
 void ZyrComm8::setBusy(bool on) {
     if (on == m_busy) return;
     m_busy = on;
-    if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
-    else QApplication::restoreOverrideCursor();
+    if (on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
 }
 
 void ZyrComm8::finish() {
@@ -491,4 +502,4 @@ TransferWindowResult openTransferWindow(QWidget* parent, LinkSession& link, Tran
     return w.outcome();
 }
 
-}  // namespace zyr
+} // namespace zyr

@@ -32,8 +32,8 @@ enum class TransferDirection { Read, Send };
 
 /// What the Memory Manager needs to know when the window has closed.
 struct TransferWindowResult {
-    bool completed = false;     // a Read Data / Send Data ran to its end
-    bool modelChanged = false;  // the model check found another model (flags updated)
+    bool completed = false;    // a Read Data / Send Data ran to its end
+    bool modelChanged = false; // the model check found another model (flags updated)
     ReceiverModel model = ReceiverModel::BC250D;
 };
 
@@ -127,4 +127,4 @@ TransferWindowResult openTransferWindow(QWidget* parent, LinkSession& link, Tran
                                         BankStore& store, Setup& setup, const ComSettings& com,
                                         ModelFlags& flags);
 
-}  // namespace zyr
+} // namespace zyr

@@ -76,8 +76,7 @@ HttpRequestId QtHttpClient::send(HttpRequest request, std::function<void(HttpRes
                          auto it = m_pending.find(id);
                          if (it == m_pending.end()) return;
                          const auto limit = static_cast<qint64>(it->second.maxBytes);
-                         if (received > limit || total > limit)
-                             abortWith(id, HttpError::TooLarge);
+                         if (received > limit || total > limit) abortWith(id, HttpError::TooLarge);
                      });
     QObject::connect(reply, &QNetworkReply::finished, &m_owner, [this, id] { finish(id); });
     return id;
@@ -90,7 +89,9 @@ void QtHttpClient::abortWith(HttpRequestId id, HttpError why) {
     it->second.reply->abort(); // emits finished
 }
 
-void QtHttpClient::cancel(HttpRequestId id) { abortWith(id, HttpError::Cancelled); }
+void QtHttpClient::cancel(HttpRequestId id) {
+    abortWith(id, HttpError::Cancelled);
+}
 
 void QtHttpClient::finish(HttpRequestId id) {
     auto it = m_pending.find(id);
@@ -103,24 +104,31 @@ void QtHttpClient::finish(HttpRequestId id) {
     HttpResponse r;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     r.status = status.isValid() ? status.toInt() : 0;
-    r.reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute)
-                   .toString()
-                   .toStdString();
+    r.reason =
+        reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().toStdString();
     const auto err = reply->error();
     if (p.forced != HttpError::None) {
         r.error = p.forced;
         r.status = 0;
         switch (p.forced) {
-        case HttpError::Timeout: r.errorText = "The server did not answer in time."; break;
-        case HttpError::Cancelled: r.errorText = "Cancelled."; break;
-        case HttpError::TooLarge: r.errorText = "The server's answer is too large."; break;
-        default: r.errorText = reply->errorString().toStdString(); break;
+        case HttpError::Timeout:
+            r.errorText = "The server did not answer in time.";
+            break;
+        case HttpError::Cancelled:
+            r.errorText = "Cancelled.";
+            break;
+        case HttpError::TooLarge:
+            r.errorText = "The server's answer is too large.";
+            break;
+        default:
+            r.errorText = reply->errorString().toStdString();
+            break;
         }
     } else if (!p.tlsText.isEmpty() || err == QNetworkReply::SslHandshakeFailedError) {
         r.error = HttpError::Tls;
         r.status = 0;
-        r.errorText = "TLS error: " + (p.tlsText.isEmpty() ? reply->errorString() : p.tlsText)
-                                          .toStdString();
+        r.errorText =
+            "TLS error: " + (p.tlsText.isEmpty() ? reply->errorString() : p.tlsText).toStdString();
     } else if (r.status == 0 && err != QNetworkReply::NoError) {
         switch (err) {
         case QNetworkReply::ConnectionRefusedError:
@@ -128,9 +136,15 @@ void QtHttpClient::finish(HttpRequestId id) {
         case QNetworkReply::HostNotFoundError:
         case QNetworkReply::NetworkSessionFailedError:
         case QNetworkReply::TemporaryNetworkFailureError:
-        case QNetworkReply::UnknownNetworkError: r.error = HttpError::Connect; break;
-        case QNetworkReply::TimeoutError: r.error = HttpError::Timeout; break;
-        default: r.error = HttpError::Other; break;
+        case QNetworkReply::UnknownNetworkError:
+            r.error = HttpError::Connect;
+            break;
+        case QNetworkReply::TimeoutError:
+            r.error = HttpError::Timeout;
+            break;
+        default:
+            r.error = HttpError::Other;
+            break;
         }
         r.errorText = reply->errorString().toStdString();
     } else {

@@ -4,9 +4,9 @@
 // checked while the answer arrives. TLS errors are reported as HttpError::Tls and never
 // ignored; extra trusted certificates can be added (a private CA, or a test server's).
 
+#include <QList>
 #include <QObject>
 #include <QSslCertificate>
-#include <QList>
 #include <memory>
 #include <unordered_map>
 

@@ -45,12 +45,10 @@ public:
         job->setInsecureFallback(false);
         job->setKey(QString::fromStdString(key));
         job->setTextData(QString::fromStdString(secret));
-        QObject::connect(job, &QKeychain::Job::finished, job,
-                         [done = std::move(done)](QKeychain::Job* j) {
-                             if (done)
-                                 done(j->error() == QKeychain::NoError,
-                                      j->errorString().toStdString());
-                         });
+        QObject::connect(
+            job, &QKeychain::Job::finished, job, [done = std::move(done)](QKeychain::Job* j) {
+                if (done) done(j->error() == QKeychain::NoError, j->errorString().toStdString());
+            });
         job->start();
     }
 
@@ -59,12 +57,10 @@ public:
         job->setAutoDelete(true);
         job->setInsecureFallback(false);
         job->setKey(QString::fromStdString(key));
-        QObject::connect(job, &QKeychain::Job::finished, job,
-                         [done = std::move(done)](QKeychain::Job* j) {
-                             if (done)
-                                 done(j->error() == QKeychain::NoError,
-                                      j->errorString().toStdString());
-                         });
+        QObject::connect(
+            job, &QKeychain::Job::finished, job, [done = std::move(done)](QKeychain::Job* j) {
+                if (done) done(j->error() == QKeychain::NoError, j->errorString().toStdString());
+            });
         job->start();
     }
 };

@@ -19,4 +19,4 @@ inline std::string toStore(const QString& s) {
     return std::string(b.constData(), static_cast<std::size_t>(b.size()));
 }
 
-}  // namespace zyr
+} // namespace zyr

@@ -56,7 +56,9 @@ constexpr int RoleC = Qt::UserRole + 3;
 QString fromLatin1(const std::string& s) {
     return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
 }
-std::string toLatin1(const QString& s) { return s.toLatin1().toStdString(); }
+std::string toLatin1(const QString& s) {
+    return s.toLatin1().toStdString();
+}
 
 // Description and tag texts as the trees show them.
 std::string cleanForDisplay(std::string s) {
@@ -94,7 +96,9 @@ QTreeWidgetItem* addItem(QTreeWidgetItem* parent, const QString& text, int kind,
     return it;
 }
 
-bool ticked(const QTreeWidgetItem* it) { return it->checkState(0) == Qt::Checked; }
+bool ticked(const QTreeWidgetItem* it) {
+    return it->checkState(0) == Qt::Checked;
+}
 
 void leaves(QTreeWidgetItem* it, int kind, int& total, int& on) {
     if (it->data(0, RoleKind).toInt() == kind) {
@@ -133,7 +137,8 @@ FrmImportRR::FrmImportRR(BankStore& store, std::function<void(const std::string&
     std::filesystem::create_directories(m_opt.dataFolder, ec);
 
     m_http = std::make_unique<QtHttpClient>();
-    if (!m_opt.trustedCertificates.isEmpty()) m_http->addTrustedCertificates(m_opt.trustedCertificates);
+    if (!m_opt.trustedCertificates.isEmpty())
+        m_http->addTrustedCertificates(m_opt.trustedCertificates);
     m_log = std::make_unique<rr::SoapLog>(m_opt.documentsFolder / rr::kSoapLogName,
                                           m_opt.dataFolder / rr::kFaultLogName);
     m_client = std::make_unique<rr::SoapClient>(*m_http, *m_log);
@@ -153,7 +158,9 @@ FrmImportRR::~FrmImportRR() {
     if (m_busy > 0) QApplication::restoreOverrideCursor();
 }
 
-int FrmImportRR::targetBank() const { return std::max(0, m_bankBox->currentIndex()); }
+int FrmImportRR::targetBank() const {
+    return std::max(0, m_bankBox->currentIndex());
+}
 
 // ======================================================================================
 // Layout
@@ -294,7 +301,8 @@ void FrmImportRR::buildUi() {
 
     auto* trunkTab = new QWidget(m_tabs);
     auto* trl = new QVBoxLayout(trunkTab);
-    const char* ccNames[2] = {"Import Primary Control Channels", "Import Alternate Control Channels"};
+    const char* ccNames[2] = {"Import Primary Control Channels",
+                              "Import Alternate Control Channels"};
     for (int i = 0; i < 2; ++i) {
         m_cc[i] = new QCheckBox(ccNames[i], trunkTab);
         m_cc[i]->setObjectName(QString("Check8_%1").arg(i));
@@ -425,7 +433,8 @@ void FrmImportRR::loadSettings() {
     setMinimumWidth(kWidthTwips / kTwipsPerPixel);
 
     m_client->settings().endpointBase = m_opt.endpoint ? *m_opt.endpoint : m_ws.endpoint;
-    if (m_client->settings().endpointBase.empty() || m_client->settings().endpointBase.back() != '/')
+    if (m_client->settings().endpointBase.empty() ||
+        m_client->settings().endpointBase.back() != '/')
         m_client->settings().endpointBase += '/';
     m_client->settings().appKey = m_ws.appKey;
     m_client->settings().dataFolder = m_opt.dataFolder;
@@ -487,8 +496,9 @@ void FrmImportRR::fillBankList() {
     m_filling = true;
     m_bankBox->clear();
     for (int n = 1; n <= kChannelBanks; ++n)
-        m_bankBox->addItem(QString("Bank %1: %2").arg(n).arg(
-            fromLatin1(m_store.bankTags[static_cast<std::size_t>(n - 1)])));
+        m_bankBox->addItem(QString("Bank %1: %2")
+                               .arg(n)
+                               .arg(fromLatin1(m_store.bankTags[static_cast<std::size_t>(n - 1)])));
     m_bankBox->setCurrentIndex(keep);
     m_filling = old;
 }
@@ -500,9 +510,9 @@ void FrmImportRR::fillBankList() {
 void FrmImportRR::showMessage(const QString& text, bool error, const QString& title) {
     m_messages << text;
     // Never a blocking box: the window and the Memory Manager stay usable.
-    auto* box = new QMessageBox(error ? QMessageBox::Critical : QMessageBox::Information,
-                                title.isEmpty() ? QString(kCaption) : title, text,
-                                QMessageBox::Ok, this);
+    auto* box =
+        new QMessageBox(error ? QMessageBox::Critical : QMessageBox::Information,
+                        title.isEmpty() ? QString(kCaption) : title, text, QMessageBox::Ok, this);
     box->setObjectName("rrMessage");
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
@@ -586,8 +596,10 @@ Task<void> FrmImportRR::connectFlow(bool retryLater) {
     const bool got = co_await m_service->getUserData();
     if (!got) {
         m_log->log("INIT3, exit sub");
-        if (m_service->cancelled()) setStatus("Cancelled.");
-        else if (retryLater) m_retry->start(30000);
+        if (m_service->cancelled())
+            setStatus("Cancelled.");
+        else if (retryLater)
+            m_retry->start(30000);
         co_return;
     }
     const std::string expires = m_service->data().user.subExpireDate;
@@ -814,14 +826,26 @@ Task<void> FrmImportRR::systemFlow() {
         const std::int32_t sid = systems[static_cast<std::size_t>(idx)].sid;
         m_nameText->setText(fromLatin1(systems[static_cast<std::size_t>(idx)].sName));
         co_await m_service->getTrsSites(sid);
-        if (m_service->cancelled()) { setStatus("Cancelled."); co_return; }
+        if (m_service->cancelled()) {
+            setStatus("Cancelled.");
+            co_return;
+        }
         co_await m_service->getTrsDetails(sid);
-        if (m_service->cancelled()) { setStatus("Cancelled."); co_return; }
+        if (m_service->cancelled()) {
+            setStatus("Cancelled.");
+            co_return;
+        }
         co_await m_service->getTrsTalkgroupCats(sid);
-        if (m_service->cancelled()) { setStatus("Cancelled."); co_return; }
+        if (m_service->cancelled()) {
+            setStatus("Cancelled.");
+            co_return;
+        }
         setStatus("Wait retrieving data from database");
         co_await m_service->getTrsTalkgroups(sid);
-        if (m_service->cancelled()) { setStatus("Cancelled."); co_return; }
+        if (m_service->cancelled()) {
+            setStatus("Cancelled.");
+            co_return;
+        }
         m_summary = rr::systemSummary(m_service->data());
         buildTrunkTrees();
         setStatus("Done");
@@ -829,7 +853,8 @@ Task<void> FrmImportRR::systemFlow() {
         const auto& agencies = shownAgencies();
         if (idx < 0 || idx >= static_cast<int>(agencies.size())) co_return;
         m_nameText->setText(fromLatin1(agencies[static_cast<std::size_t>(idx)].aName));
-        const bool ok = co_await m_service->getAgencyInfo(agencies[static_cast<std::size_t>(idx)].aid);
+        const bool ok =
+            co_await m_service->getAgencyInfo(agencies[static_cast<std::size_t>(idx)].aid);
         if (!ok) {
             if (m_service->cancelled()) setStatus("Cancelled.");
             co_return;
@@ -848,16 +873,18 @@ void FrmImportRR::buildTrunkTrees() {
     const auto& d = m_service->data();
     m_ticking = true;
     m_tv1->clear();
-    auto* sitesRoot = new QTreeWidgetItem(m_tv1, QStringList{QString("Sites: %1").arg(d.sites.size())});
+    auto* sitesRoot =
+        new QTreeWidgetItem(m_tv1, QStringList{QString("Sites: %1").arg(d.sites.size())});
     sitesRoot->setFlags(sitesRoot->flags() | Qt::ItemIsUserCheckable);
     sitesRoot->setCheckState(0, Qt::Unchecked);
     sitesRoot->setData(0, RoleKind, KRoot);
     for (std::size_t i = 0; i < d.sites.size(); ++i) {
         const auto& s = d.sites[i];
-        auto* site = addItem(sitesRoot,
-                             fromLatin1(s.siteDescr) + QString(" (%1 channels) ").arg(s.freqs.size()) +
-                                 fromLatin1(s.siteNotes),
-                             KSite, static_cast<int>(i));
+        auto* site =
+            addItem(sitesRoot,
+                    fromLatin1(s.siteDescr) + QString(" (%1 channels) ").arg(s.freqs.size()) +
+                        fromLatin1(s.siteNotes),
+                    KSite, static_cast<int>(i));
         for (std::size_t k = 0; k < s.freqs.size(); ++k) {
             const auto& f = s.freqs[k];
             addItem(site,
@@ -869,7 +896,8 @@ void FrmImportRR::buildTrunkTrees() {
     sitesRoot->setExpanded(true);
 
     m_tv2->clear();
-    auto* tgRoot = new QTreeWidgetItem(m_tv2, QStringList{QString("TalkGroups: %1").arg(m_summary.talkgroupCount)});
+    auto* tgRoot = new QTreeWidgetItem(
+        m_tv2, QStringList{QString("TalkGroups: %1").arg(m_summary.talkgroupCount)});
     tgRoot->setFlags(tgRoot->flags() | Qt::ItemIsUserCheckable);
     tgRoot->setCheckState(0, Qt::Unchecked);
     tgRoot->setData(0, RoleKind, KRoot);
@@ -913,8 +941,9 @@ Task<void> FrmImportRR::frequencyTreeFlow(const std::vector<rr::CategoryEntry>* 
     std::vector<QTreeWidgetItem*> subItems;
     for (std::size_t c = 0; c < cats->size(); ++c) {
         const auto& cat = (*cats)[c];
-        auto* ci = addItem(m_tv1->invisibleRootItem(), fromLatin1(rr::commasToSemicolons(cat.cName)),
-                           KFCat, static_cast<int>(c));
+        auto* ci =
+            addItem(m_tv1->invisibleRootItem(), fromLatin1(rr::commasToSemicolons(cat.cName)),
+                    KFCat, static_cast<int>(c));
         m_freqs[c].resize(cat.subcats.size());
         for (std::size_t s = 0; s < cat.subcats.size(); ++s)
             subItems.push_back(addItem(ci, fromLatin1(cat.subcats[s].scName), KFSub,
@@ -925,7 +954,8 @@ Task<void> FrmImportRR::frequencyTreeFlow(const std::vector<rr::CategoryEntry>* 
     for (std::size_t c = 0; c < cats->size(); ++c) {
         for (std::size_t s = 0; s < (*cats)[c].subcats.size(); ++s, ++k) {
             auto& list = m_freqs[c][s];
-            const rr::CallResult r = co_await m_service->getSubcatFreqs((*cats)[c].subcats[s].scid, list);
+            const rr::CallResult r =
+                co_await m_service->getSubcatFreqs((*cats)[c].subcats[s].scid, list);
             if (r.cancelled || m_freqCats != cats) {
                 setStatus("Cancelled.");
                 co_return;
@@ -942,10 +972,10 @@ Task<void> FrmImportRR::frequencyTreeFlow(const std::vector<rr::CategoryEntry>* 
             for (std::size_t f = 0; f < list.size(); ++f) {
                 const auto& fr = list[f];
                 if (fr.out <= 0) continue; // an empty slot of the answer
-                const std::string line = rightAlign(fr.outText, 11) + "  " +
-                                         leftAlign(toLatin1(modeName(fr.mode)), 4) + "  CT: " +
-                                         leftAlign(fr.tone, 8) + "  [" + cleanForDisplay(fr.alpha) +
-                                         "]  / " + cleanForDisplay(fr.descr);
+                const std::string line =
+                    rightAlign(fr.outText, 11) + "  " + leftAlign(toLatin1(modeName(fr.mode)), 4) +
+                    "  CT: " + leftAlign(fr.tone, 8) + "  [" + cleanForDisplay(fr.alpha) + "]  / " +
+                    cleanForDisplay(fr.descr);
                 addItem(si, fromLatin1(line), KFreq, static_cast<int>(c), static_cast<int>(s),
                         static_cast<int>(f));
             }
@@ -1046,8 +1076,9 @@ std::vector<rr::SiteFrequencyInput> FrmImportRR::tickedSiteFrequencies(int* site
         for (int k = 0; k < site->childCount(); ++k) {
             QTreeWidgetItem* f = site->child(k);
             if (!only && !ticked(f)) continue;
-            out.push_back(rr::siteInput(sites[static_cast<std::size_t>(si)]
-                                            .freqs[static_cast<std::size_t>(f->data(0, RoleB).toInt())]));
+            out.push_back(
+                rr::siteInput(sites[static_cast<std::size_t>(si)]
+                                  .freqs[static_cast<std::size_t>(f->data(0, RoleB).toInt())]));
         }
     }
     if (sitesTicked) *sitesTicked = count;
@@ -1064,8 +1095,9 @@ std::vector<rr::TalkgroupInput> FrmImportRR::tickedTalkgroups() const {
         for (int t = 0; t < ci->childCount(); ++t) {
             QTreeWidgetItem* ti = ci->child(t);
             if (!ticked(ti)) continue;
-            out.push_back(rr::talkgroupInput(cats[static_cast<std::size_t>(ti->data(0, RoleA).toInt())]
-                                                 .talkgroups[static_cast<std::size_t>(ti->data(0, RoleB).toInt())]));
+            out.push_back(rr::talkgroupInput(
+                cats[static_cast<std::size_t>(ti->data(0, RoleA).toInt())]
+                    .talkgroups[static_cast<std::size_t>(ti->data(0, RoleB).toInt())]));
         }
     }
     return out;
@@ -1153,7 +1185,8 @@ void FrmImportRR::refreshPreview() {
         const auto& now = out.image.trunkIdTable[static_cast<std::size_t>(row)];
         const bool over = !trim(was[0]).empty();
         if (over) ++overwritten;
-        add(QString("Trunk ID row %1").arg(row), over ? fromLatin1(was[0] + "  " + was[1]) : QString(),
+        add(QString("Trunk ID row %1").arg(row),
+            over ? fromLatin1(was[0] + "  " + was[1]) : QString(),
             fromLatin1(now[0] + "  " + now[1]), over);
     }
     if (out.channelRows.empty() && out.idRows.empty())
@@ -1211,7 +1244,8 @@ void FrmImportRR::onCopyToClipboard() {
     QString text;
     const QString eol = "\r\n";
     if (m_mode == Mode::Trunk) {
-        for (const char* h : {"#", "Talkgroup:", "Description:", "Display:", "Group:", "Subfleet:", ""})
+        for (const char* h :
+             {"#", "Talkgroup:", "Description:", "Display:", "Group:", "Subfleet:", ""})
             text += QString(h) + "\t";
         text += eol;
         const auto& cats = m_service->data().talkgroupCategories;
@@ -1223,7 +1257,8 @@ void FrmImportRR::onCopyToClipboard() {
                     QTreeWidgetItem* ti = root->child(c)->child(t);
                     if (!ticked(ti)) continue;
                     const auto& cat = cats[static_cast<std::size_t>(ti->data(0, RoleA).toInt())];
-                    const auto& tg = cat.talkgroups[static_cast<std::size_t>(ti->data(0, RoleB).toInt())];
+                    const auto& tg =
+                        cat.talkgroups[static_cast<std::size_t>(ti->data(0, RoleB).toInt())];
                     text += QString::number(++n) + "\t" + QString::number(tg.tgDec) + "\t" +
                             fromLatin1(tg.tgDescr) + "\t" + fromLatin1(tg.tgAlpha) + "\t" +
                             fromLatin1(cat.tgCname) + "\t" + fromLatin1(tg.tgSubfleet) + "\t" +
@@ -1246,7 +1281,8 @@ void FrmImportRR::onCopyToClipboard() {
                 if (it->data(0, RoleKind).toInt() == KFreq && ticked(it)) {
                     const auto c = static_cast<std::size_t>(it->data(0, RoleA).toInt());
                     const auto s = static_cast<std::size_t>(it->data(0, RoleB).toInt());
-                    const auto& f = m_freqs[c][s][static_cast<std::size_t>(it->data(0, RoleC).toInt())];
+                    const auto& f =
+                        m_freqs[c][s][static_cast<std::size_t>(it->data(0, RoleC).toInt())];
                     const auto& cat = (*m_freqCats)[c];
                     text += fromLatin1(f.outText) + "\t" + fromLatin1(f.descr) + "\t" +
                             fromLatin1(f.alpha) + "\t" + fromLatin1(f.tone) + "\t" +
@@ -1267,7 +1303,8 @@ void FrmImportRR::onView(bool county) {
     if (county) {
         const int idx = m_countyBox->currentIndex() - 1;
         if (idx < 0 || idx >= static_cast<int>(d.stateInfo.counties.size())) return;
-        path = QString("modules.php?name=RR&ctid=%1").arg(d.stateInfo.counties[static_cast<std::size_t>(idx)].ctid);
+        path = QString("modules.php?name=RR&ctid=%1")
+                   .arg(d.stateInfo.counties[static_cast<std::size_t>(idx)].ctid);
     } else {
         const int idx = m_systemBox->currentIndex() - 1;
         if (idx < 0) return;
@@ -1278,7 +1315,8 @@ void FrmImportRR::onView(bool county) {
         } else if (m_mode == Mode::Trunk) {
             const auto& s = shownSystems();
             if (idx >= static_cast<int>(s.size())) return;
-            path = QString("modules.php?name=TRSDB&sid=%1").arg(s[static_cast<std::size_t>(idx)].sid);
+            path =
+                QString("modules.php?name=TRSDB&sid=%1").arg(s[static_cast<std::size_t>(idx)].sid);
         }
     }
     if (!path.isEmpty()) m_opt.openUrl(QString(kSiteUrlBase) + path);

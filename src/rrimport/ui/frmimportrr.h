@@ -46,13 +46,13 @@ class FrmImportRR : public QWidget {
 public:
     /// What the window uses of the outside world; unset members take the program's own.
     struct Options {
-        UserSettings* settings = nullptr;         // default: the native per-user store
-        SecretStore* secrets = nullptr;           // default: appSecretStore()
+        UserSettings* settings = nullptr;            // default: the native per-user store
+        SecretStore* secrets = nullptr;              // default: appSecretStore()
         std::function<void(const QString&)> openUrl; // default: the desktop's browser
-        QByteArray trustedCertificates;           // extra trusted certificates (PEM)
-        std::optional<std::string> endpoint;      // default: the "endpoint" setting
-        std::filesystem::path dataFolder;         // default: rrDataFolder()
-        std::filesystem::path documentsFolder;    // default: rrDocumentsFolder()
+        QByteArray trustedCertificates;              // extra trusted certificates (PEM)
+        std::optional<std::string> endpoint;         // default: the "endpoint" setting
+        std::filesystem::path dataFolder;            // default: rrDataFolder()
+        std::filesystem::path documentsFolder;       // default: rrDocumentsFolder()
         bool autoLogin = true;
         int timeoutMs = 30000;
     };

@@ -31,7 +31,6 @@ const char* kPresetNote =
     "Preset Search ranges are stored in search.txt file.    You can edit search.txt and add "
     "your personal preset ranges.";
 
-
 } // namespace
 
 SEvent::SEvent(LinkSession& link, BankStore& store, const Setup& setup, const ComSettings& com,
@@ -380,8 +379,7 @@ void SEvent::done(int r) {
 }
 
 SearchEditorResult openSearchEditor(QWidget* parent, LinkSession& link, BankStore& store,
-                                    const Setup& setup, const ComSettings& com,
-                                    ModelFlags& flags) {
+                                    const Setup& setup, const ComSettings& com, ModelFlags& flags) {
     SEvent w(link, store, setup, com, flags, parent);
     w.exec();
     return w.outcome();

@@ -118,7 +118,6 @@ private:
 /// Opens the search range editor modally (centred) and returns when it has closed. The
 /// flags are updated when a model check found another model.
 SearchEditorResult openSearchEditor(QWidget* parent, LinkSession& link, BankStore& store,
-                                    const Setup& setup, const ComSettings& com,
-                                    ModelFlags& flags);
+                                    const Setup& setup, const ComSettings& com, ModelFlags& flags);
 
 } // namespace zyr

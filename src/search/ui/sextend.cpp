@@ -29,7 +29,6 @@ const char* kNote =
     "Search ranges are stored in search.txt file.";
 constexpr int kRows = kMaxSearchPresets;
 
-
 // Column widths are given in twips; 15 twips make a pixel at 96 dpi.
 int twips(int t) {
     return t / 15;

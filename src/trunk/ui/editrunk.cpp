@@ -155,8 +155,7 @@ void EditRunkWindow::apply() {
     const TransferOp op = m_move->isChecked()   ? TransferOp::Move
                           : m_swap->isChecked() ? TransferOp::Swap
                                                 : TransferOp::Copy;
-    if (applyEditTrunk(m_store, m_dummy, unit(), op, m_entries[f], m_entries[t]))
-        m_changed = true;
+    if (applyEditTrunk(m_store, m_dummy, unit(), op, m_entries[f], m_entries[t])) m_changed = true;
     fillLists(true);
 }
 

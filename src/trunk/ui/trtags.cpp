@@ -131,8 +131,7 @@ TrTagsWindow::TrTagsWindow(BankStore& store, ReceiverModel model, Setup& setup, 
             auto* item = new QTableWidgetItem;
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             if (c + 1 == IdColTag && tagFont) item->setFont(*tagFont);
-            if (c + 1 == IdColRecord || c + 1 == IdColBeep)
-                item->setTextAlignment(Qt::AlignCenter);
+            if (c + 1 == IdColRecord || c + 1 == IdColBeep) item->setTextAlignment(Qt::AlignCenter);
             if (c + 1 == IdColListTag) {
                 item->setBackground(kShaded);
                 if (tagFont) item->setFont(*tagFont);
@@ -544,7 +543,8 @@ void TrTagsWindow::copyBanks() {
 }
 
 void TrTagsWindow::replaceTags() {
-    VervangTrunkWindow dlg(m_ws, [this] { showGrid(); }, this);
+    VervangTrunkWindow dlg(
+        m_ws, [this] { showGrid(); }, this);
     dlg.exec();
 }
 

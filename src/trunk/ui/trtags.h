@@ -63,7 +63,7 @@ private:
     void showTypeTexts();
     void showEntryFields();
     CellRect selection() const;
-    int currentRow() const;   // 1..100
+    int currentRow() const;    // 1..100
     int currentColumn() const; // 1..5
     /// The column Tab (step +1) or Shift+Tab (step -1) moves to: 1..5 wrapping, hidden
     /// columns passed over.

@@ -113,8 +113,7 @@ TrunkConfigWindow::TrunkConfigWindow(BankStore& store, ReceiverModel model, Setu
 
     connect(m_tabs, &QTabBar::currentChanged, this, &TrunkConfigWindow::tabChanged);
     connect(m_type, &QComboBox::currentIndexChanged, this, &TrunkConfigWindow::typeChanged);
-    connect(m_fleetMap, &QComboBox::currentIndexChanged, this,
-            &TrunkConfigWindow::fleetMapChanged);
+    connect(m_fleetMap, &QComboBox::currentIndexChanged, this, &TrunkConfigWindow::fleetMapChanged);
     connect(clearBank, &QPushButton::clicked, this, &TrunkConfigWindow::clearThisBank);
     connect(copyBanksButton, &QPushButton::clicked, this, &TrunkConfigWindow::copyBanks);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
@@ -181,8 +180,8 @@ void TrunkConfigWindow::buildSettingsFrame() {
         auto* caption = new QLabel(QString::number(k));
         caption->setAlignment(Qt::AlignCenter);
         fm->addWidget(caption, 1, k + 1);
-        m_blocks[k] = makeField(QString("txtBlock_%1").arg(k), TrunkConfigField::FleetBlock, 2,
-                                this);
+        m_blocks[k] =
+            makeField(QString("txtBlock_%1").arg(k), TrunkConfigField::FleetBlock, 2, this);
         m_blocks[k]->setAlignment(Qt::AlignCenter);
         m_blocks[k]->setFixedWidth(m_blocks[k]->fontMetrics().horizontalAdvance("000") + 14);
         m_blocks[k]->installEventFilter(this);
@@ -209,7 +208,8 @@ void TrunkConfigWindow::buildSettingsFrame() {
         bl->addWidget(new QLabel(QString("%1:").arg(k + 1)), k + 1, 0);
         m_baseFrequency[k] =
             makeField(QString("txtBase_%1").arg(k), TrunkConfigField::BaseFrequency, 9, this);
-        m_baseStep[k] = makeField(QString("txtStep_%1").arg(k), TrunkConfigField::BaseStep, 6, this);
+        m_baseStep[k] =
+            makeField(QString("txtStep_%1").arg(k), TrunkConfigField::BaseStep, 6, this);
         m_baseOffset[k] =
             makeField(QString("txtOffset_%1").arg(k), TrunkConfigField::Offset, 4, this);
         bl->addWidget(m_baseFrequency[k], k + 1, 1);

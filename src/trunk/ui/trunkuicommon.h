@@ -3,8 +3,8 @@
 // filter for line edits, the tag font, centring, and the count of open trunk windows that
 // the automatic backup looks at.
 
-#include <QFont>
 #include "platform/qt/storetext.h"
+#include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
