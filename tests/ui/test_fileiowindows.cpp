@@ -52,7 +52,7 @@ struct Hooked {
     std::string label;
     StoreAccess access() {
         return {store,
-                [this](const std::string& l) {
+                [this](const std::string& l, int) {
                     ++before;
                     label = l;
                 },

@@ -158,6 +158,23 @@ private slots:
         QCOMPARE(cell(1, 2).trimmed(), QString("Fire Dispatch"));
     }
 
+    // An import into another bank shows that bank first, so one Undo takes the import back.
+    void importIntoAnotherBankIsShownAndUndone() {
+        m_w->store().cell(3, 7, FFrequency) = "0460.1250";
+        m_w->store().cell(3, 7, FTag) = "Kept";
+        QCOMPARE(m_w->store().currentBank, 0);
+        m_w->beginImport("Import", 3);
+        m_w->store().cell(3, 7, FFrequency) = "0155.1150";
+        m_w->store().cell(3, 7, FTag) = "Imported";
+        m_w->document().endChange();
+        QCOMPARE(m_w->store().currentBank, 3);
+        QCOMPARE(cell(7, 2).trimmed(), QString("Imported"));
+        QVERIFY(action("&Undo")->isEnabled());
+        action("&Undo")->trigger();
+        QCOMPARE(m_w->store().cell(3, 7, FTag), std::string("Kept"));
+        QCOMPARE(cell(7, 1), QString("0460.1250"));
+    }
+
     void startsWithModelTitleAndLayout() {
         QCOMPARE(m_w->windowTitle(), QString("ZYR250 for Uniden BC250D - [ Untitled ]"));
         QCOMPARE(m_grid->model()->columnCount(), 10);

@@ -519,7 +519,7 @@ void MemTab::buildMenus() {
             store(),
             [this](const std::string& label) {
                 const auto* f = findChild<FrmImportRR*>();
-                m_doc.beginChange(label, f ? f->targetBank() : -1);
+                beginImport(label, f ? f->targetBank() : -1);
             },
             [this] { m_doc.endChange(); }, this);
         w->setAttribute(Qt::WA_DeleteOnClose);
@@ -531,7 +531,7 @@ void MemTab::buildMenus() {
         const auto access = [this] {
             m_doc.sync();
             return fileioui::StoreAccess{
-                store(), [this](const std::string& label) { m_doc.beginChange(label); },
+                store(), [this](const std::string& label, int bank) { beginImport(label, bank); },
                 [this] { m_doc.endChange(); }};
         };
         const auto add = [this, io](const QString& text, const char* name,
@@ -797,6 +797,13 @@ void MemTab::showBank() {
     updateEditor();
     updateHelpAndStatus();
     updateUndoActions();
+}
+
+// An import shows the bank it writes before it writes, so that its undo point is that bank's
+// and Undo takes the import back at once (Undo works on the shown bank).
+void MemTab::beginImport(const std::string& label, int bank) {
+    if (bank >= 0 && bank < kChannelBanks && bank != currentBank()) switchBank(bank);
+    m_doc.beginChange(label, bank);
 }
 
 void MemTab::switchBank(int bank) {

@@ -68,6 +68,7 @@ public:
     /// Store -> grid for the current bank.
     void showBank();
     /// Switch to `bank` (0..10) and show it; the bank left keeps an undo point.
+    void beginImport(const std::string& label, int bank);
     void switchBank(int bank);
     int currentBank() const { return m_doc.currentBank(); }
     GridSelection selection() const;

@@ -19,7 +19,10 @@ Teller defaultTeller() {
 
 void applyPlan(StoreAccess& access, const fileio::ImportPlan& plan, const std::string& label) {
     if (plan.empty()) return;
-    if (access.beforeChange) access.beforeChange(label);
+    if (access.beforeChange) {
+        const std::set<int> banks = plan.banks();
+        access.beforeChange(label, banks.size() == 1 ? *banks.begin() : -1);
+    }
     fileio::applyImport(access.store, plan);
     if (access.afterChange) access.afterChange();
 }

@@ -16,7 +16,9 @@ class QWidget;
 
 namespace zyr::fileioui {
 
-using BeforeChange = std::function<void(const std::string& label)>;
+/// Before an import writes: its label and the one channel bank it writes (-1 when it writes
+/// several), so that the undo point is taken of that bank.
+using BeforeChange = std::function<void(const std::string& label, int bank)>;
 using AfterChange = std::function<void()>;
 
 /// The store a window writes into and the Memory Manager's hooks around every write.
