@@ -1,0 +1,64 @@
+#include "vc/ui/vcwindow.h"
+
+#include <QObject>
+
+#include <memory>
+#include <utility>
+
+#include "vc/ui/lcd2.h"
+#include "vc/vcini.h"
+#include "vc/vcsession.h"
+
+namespace zyr::vc {
+
+namespace {
+
+PollSettings pollSettingsFrom(const VcOpenSettings& s) {
+    PollSettings p;
+    const LinkSettings link = s.link.normalised();
+    p.device = link.deviceName();
+    p.baud = link.baud;
+    p.linkDelayMs = link.linkDelay();
+    if (!s.programFolder.empty()) {
+        const VfoIni vfo = readVfoIni(s.programFolder / "vfo.ini");
+        p.retryForever = vfo.options[12];
+    }
+    return p;
+}
+
+// What the window runs on, owned by the window and taken down with it: the session first
+// (polling stops, the port closes), then the demo traffic, the port and last the line.
+class VcRun final : public QObject {
+public:
+    VcRun(LinkSession& link, LinkLease lease, const VcOpenSettings& s)
+        : m_lease(std::move(lease)), m_settings(pollSettingsFrom(s)),
+          m_port(link.makePort(m_settings.device)), m_live(link.startLive(m_settings.device)),
+          m_session(*m_port, link.clock(), m_settings, s.model) {
+        if (!s.programFolder.empty()) m_session.setVersionFile(s.programFolder / "version.ini");
+    }
+    ~VcRun() override { m_session.stop(); }
+
+    VcSession& session() { return m_session; }
+
+private:
+    LinkLease m_lease;
+    PollSettings m_settings;
+    std::unique_ptr<SerialPort> m_port;
+    std::shared_ptr<void> m_live;
+    VcSession m_session;
+};
+
+} // namespace
+
+Lcd2* openVirtualControl(LinkSession& link, LinkLease lease, const VcOpenSettings& settings) {
+    auto* run = new VcRun(link, std::move(lease), settings);
+    auto* w = new Lcd2(run->session(), link.clock());
+    run->setParent(w); // ~Lcd2 lets go of the session before its children go
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    if (settings.stayOnTop) w->setWindowFlag(Qt::WindowStaysOnTopHint);
+    w->show();
+    run->session().start();
+    return w;
+}
+
+} // namespace zyr::vc
