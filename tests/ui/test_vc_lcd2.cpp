@@ -188,6 +188,19 @@ void TestLcd2::openedFromTheMemoryManager() {
     QCOMPARE(rx.stateText(), before);
     QVERIFY(rx.handleLine("LCD").find("154.4300") == std::string::npos);
     QVERIFY(link.link().acquire(LinkUser::Transfer));
+
+    // with "vcm" the Memory Manager stays; closed during its opening sequence, nothing of
+    // Virtual Control runs on
+    mm->setup().vcm = 1;
+    f12->trigger();
+    w = openLcd2();
+    QVERIFY(w);
+    QVERIFY(!mm->isMinimized());
+    link.advance(150);
+    w->close();
+    QVERIFY(link.runUntil([&] { return !openLcd2() && !link.link().inUse(); }));
+    link.advance(10000);
+    QCOMPARE(rx.stateText(), before);
     mm.reset();
 }
 
