@@ -188,14 +188,23 @@ void TestLcd2::openedFromTheMemoryManager() {
     QCOMPARE(rx.stateText(), before);
     QVERIFY(rx.handleLine("LCD").find("154.4300") == std::string::npos);
     QVERIFY(link.link().acquire(LinkUser::Transfer));
+    QFile vfo(home.filePath(QStringLiteral("vfo.ini")));
+    QVERIFY2(vfo.open(QIODevice::ReadOnly) && vfo.readAll().contains("[pos]"),
+             "the window's place is stored when it closes");
+    vfo.close();
 
-    // with "vcm" the Memory Manager stays; closed during its opening sequence, nothing of
-    // Virtual Control runs on
+    // with "vcm" the Memory Manager stays, with "vpos" the stored place is taken; closed
+    // during its opening sequence, nothing of Virtual Control runs on
+    QVERIFY(vfo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    vfo.write("[pos]\r\nleft=3000\r\ntop=1500\r\nheight=8700\r\n");
+    vfo.close();
     mm->setup().vcm = 1;
+    mm->setup().vpos = 1;
     f12->trigger();
     w = openLcd2();
     QVERIFY(w);
     QVERIFY(!mm->isMinimized());
+    QCOMPARE(w->pos(), QPoint(200, 100));
     link.advance(150);
     w->close();
     QVERIFY(link.runUntil([&] { return !openLcd2() && !link.link().inUse(); }));

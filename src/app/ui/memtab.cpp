@@ -1836,6 +1836,7 @@ void MemTab::cmdVirtualControl() {
     s.link = linkSettingsFrom(m_doc.com(), setup());
     s.model = model();
     s.stayOnTop = setup().qview == 1;
+    s.storePosition = setup().vpos == 1;
     s.programFolder = programFolder();
     m_vcWindow = vc::openVirtualControl(*LinkSession::instance(), std::move(lease), s);
     // Out of the way while it runs, unless "vcm" keeps it open; back as it was afterwards.

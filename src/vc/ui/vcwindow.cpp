@@ -1,7 +1,11 @@
 #include "vc/ui/vcwindow.h"
 
+#include <QEvent>
+#include <QGuiApplication>
 #include <QObject>
+#include <QScreen>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -12,6 +16,9 @@
 namespace zyr::vc {
 
 namespace {
+
+constexpr int kTwipsPerPixel = 15;
+constexpr int kMaxHeightTwips = 8700;
 
 PollSettings pollSettingsFrom(const VcOpenSettings& s) {
     PollSettings p;
@@ -40,7 +47,49 @@ public:
 
     VcSession& session() { return m_session; }
 
+    /// Places the window (vfo.ini's place when it is to be kept, else centred) and keeps an
+    /// eye on its closing to store the place again.
+    void place(QWidget* w, const VcOpenSettings& s) {
+        m_window = w;
+        m_folder = s.programFolder;
+        w->adjustSize();
+        if (s.storePosition && !m_folder.empty()) {
+            const VfoIni vfo = readVfoIni(m_folder / "vfo.ini");
+            if (vfo.height > 0 && vfo.height <= kMaxHeightTwips)
+                w->resize(w->width(), std::max(w->height(), vfo.height / kTwipsPerPixel));
+            w->move(vfo.left / kTwipsPerPixel, vfo.top / kTwipsPerPixel);
+        } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect r = w->frameGeometry();
+            r.moveCenter(screen->availableGeometry().center());
+            w->move(r.topLeft());
+        }
+        w->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == m_window && e->type() == QEvent::Close && !m_folder.empty()) storePlace();
+        return false;
+    }
+
 private:
+    // The other keys of vfo.ini stay as they are in the file.
+    void storePlace() {
+        const auto path = m_folder / "vfo.ini";
+        VfoIni vfo = readVfoIni(path);
+        vfo.left = m_window->x() * kTwipsPerPixel;
+        vfo.top = m_window->y() * kTwipsPerPixel;
+        vfo.height = std::min(m_window->height() * kTwipsPerPixel, kMaxHeightTwips);
+        int sw = 0, sh = 0;
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            sw = screen->geometry().width() * kTwipsPerPixel;
+            sh = screen->geometry().height() * kTwipsPerPixel;
+        }
+        writeVfoIni(path, vfo, m_session.poll().family(), sw, sh);
+    }
+
+    QWidget* m_window = nullptr;
+    std::filesystem::path m_folder;
     LinkLease m_lease;
     PollSettings m_settings;
     std::unique_ptr<SerialPort> m_port;
@@ -56,6 +105,7 @@ Lcd2* openVirtualControl(LinkSession& link, LinkLease lease, const VcOpenSetting
     run->setParent(w); // ~Lcd2 lets go of the session before its children go
     w->setAttribute(Qt::WA_DeleteOnClose);
     if (settings.stayOnTop) w->setWindowFlag(Qt::WindowStaysOnTopHint);
+    run->place(w, settings);
     w->show();
     run->session().start();
     return w;

@@ -20,6 +20,7 @@ struct VcOpenSettings {
     LinkSettings link; // device or port, speed and link delay of com250.ini
     ReceiverModel model = ReceiverModel::BC250D;
     bool stayOnTop = true;               // "Virtual Control Always On Top"
+    bool storePosition = false;          // "Store Virtual Control Window position"
     std::filesystem::path programFolder; // version.ini and vfo.ini; empty: neither
 };
 
