@@ -66,9 +66,15 @@ void SimLive::setScenario(const Scenario& sc) {
     m_hold = false;
     m_skipped.clear();
     m_startMs = m_now();
+    m_round = 0;
 }
 
 SimLive::Heard SimLive::heard() {
+    if (m_repeatMs > 0) {
+        const std::int64_t round = (m_now() - m_startMs) / m_repeatMs;
+        if (round != m_round) m_skipped.clear(); // a call skipped last round is heard again
+        m_round = round;
+    }
     const std::int64_t t = elapsedMs();
     for (const auto& e : m_scenario.events) {
         if (!e.activeAt(t) || m_skipped.count(&e)) continue;

@@ -31,13 +31,18 @@ public:
     /// Programs the scenario's channels and bank tags, takes its start mode and starts its
     /// clock now.
     void setScenario(const Scenario& sc);
+    /// Plays the scenario again every `periodMs` (0: once); each round hears every call anew.
+    void setRepeat(std::int64_t periodMs) { m_repeatMs = periodMs; }
     /// The answer to a command line, or nothing to leave it to the receiver's model.
     std::optional<std::string> handle(std::string_view line);
 
     SimMode mode() const { return m_mode; }
     bool holding() const { return m_hold; }
-    /// Milliseconds since the scenario started.
-    std::int64_t elapsedMs() const { return m_now() - m_startMs; }
+    /// Milliseconds since the scenario (or its present round) started.
+    std::int64_t elapsedMs() const {
+        const std::int64_t t = m_now() - m_startMs;
+        return m_repeatMs > 0 ? t % m_repeatMs : t;
+    }
     /// The four display lines as the receiver shows them now.
     std::array<LcdLine, 4> display();
     /// Squelch open.
@@ -56,6 +61,8 @@ private:
     SimReceiver& m_rx;
     std::function<std::int64_t()> m_now;
     std::int64_t m_startMs = 0;
+    std::int64_t m_repeatMs = 0;
+    std::int64_t m_round = 0;
     Scenario m_scenario;
     SimMode m_mode = SimMode::Scan;
     bool m_hold = false;

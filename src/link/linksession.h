@@ -80,6 +80,14 @@ public:
     /// The link state that outlives one transfer window (single-bank download flags).
     LinkState& state() { return m_state; }
 
+    /// Brings a receiver to life for Virtual Control: the simulated receivers' demo traffic,
+    /// running while the handle is kept; nothing for a real device.
+    using LiveMaker = std::function<std::shared_ptr<void>(std::string_view device, Clock&)>;
+    void setLiveMaker(LiveMaker maker) { m_liveMaker = std::move(maker); }
+    std::shared_ptr<void> startLive(std::string_view device) {
+        return m_liveMaker ? m_liveMaker(device, *m_clock) : nullptr;
+    }
+
     // ---- lending the line -----------------------------------------------------------------
     /// The line for `who`, or an empty lease when another user holds it.
     LinkLease acquire(LinkUser who);
@@ -104,6 +112,7 @@ private:
 
     std::unique_ptr<Clock> m_clock;
     PortMaker m_maker;
+    LiveMaker m_liveMaker;
     LinkState m_state;
     LinkUser m_holder = LinkUser::None;
 

@@ -15,6 +15,7 @@
 #include "link/linksession.h"
 #include "platform/qt/portfactory.h"
 #include "platform/virtualclock.h"
+#include "sim/simdemo.h"
 #include "sim/simports.h"
 
 namespace zyr::test {
@@ -51,6 +52,7 @@ private:
               if (auto p = makeSharedSimPort(device, c)) return p;
               return makePort(device, c);
           }) {
+        m_link.setLiveMaker(startSharedSimDemo);
         registerTransferStages();
     }
 

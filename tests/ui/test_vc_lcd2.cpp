@@ -1,18 +1,28 @@
 // The Virtual Control window over the live simulated receiver in virtual time: the display
-// lines, status line, busy lamp and meter follow the receiver; blinking cells toggle. With
-// ZYR_GRAB set, the window is saved as /tmp/lcd2-*.png.
+// lines, status line, busy lamp and meter follow the receiver; blinking cells toggle. Opened
+// from the Memory Manager it holds the line until it closes. With ZYR_GRAB set, the window is
+// saved as /tmp/lcd2-*.png.
 
+#include <QAction>
+#include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
+#include "app/ui/memtab.h"
+#include "platform/memoryusersettings.h"
 #include "platform/virtualclock.h"
 #include "sim/scenario.h"
 #include "sim/simlive.h"
 #include "sim/simport.h"
+#include "sim/simports.h"
+#include "simsession.h"
+#include "uitestsupport.h"
 #include "vc/ui/lcd2.h"
 
 using namespace zyr;
@@ -22,6 +32,7 @@ class TestLcd2 : public QObject {
     Q_OBJECT
 private slots:
     void followsTheReceiver();
+    void openedFromTheMemoryManager();
 };
 
 void TestLcd2::followsTheReceiver() {
@@ -90,6 +101,116 @@ void TestLcd2::followsTheReceiver() {
     QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("clearHistory")), Qt::LeftButton);
     QCOMPARE(grid->item(0, 3)->text(), QString());
     session.stop();
+}
+
+namespace {
+
+QWidget* openLcd2() {
+    QWidget* found = nullptr;
+    int count = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("lcd2") && w->isVisible()) {
+            found = w;
+            ++count;
+        }
+    return count == 1 ? found : nullptr;
+}
+
+} // namespace
+
+// F12 on "sim:BC296D": the built-in demo traffic comes through the window, the receiver-side
+// windows are refused while it runs, and closing it gives the line back and leaves the
+// simulated receiver's memory as a transfer left it.
+void TestLcd2::openedFromTheMemoryManager() {
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    qputenv("ZYR250_HOME", home.path().toLocal8Bit());
+    QFile com(home.filePath(QStringLiteral("com250.ini")));
+    QVERIFY(com.open(QIODevice::WriteOnly));
+    com.write("[com]\r\nport=1\r\nbaud=19200\r\nusbc=0\r\ndevice=sim:BC296D\r\n");
+    com.close();
+    SimReceiver& rx = *sharedSimReceiver(ReceiverModel::BC296D);
+    rx.clearAll();
+    rx.channel(7).frequency = "01234500"; // what a Send Data left
+    const std::string before = rx.stateText();
+
+    uitest::dropSizeHintWarnings();
+    test::SimSession link;
+    auto us = std::make_unique<MemoryUserSettings>();
+    us->setValue(kAppKeyZyr, kSectionModel, "ubc33", "0");
+    auto mm = std::make_unique<MemTab>(std::move(us));
+    QVERIFY(mm->startUp(false));
+    mm->show();
+    auto* f12 = mm->findChild<QAction*>(QStringLiteral("mnuVirtualControl"));
+    QVERIFY(f12 && f12->isEnabled());
+    QCOMPARE(f12->shortcut(), QKeySequence(QStringLiteral("F12")));
+    f12->trigger();
+    QWidget* w = openLcd2();
+    QVERIFY(w);
+    QCOMPARE(link.link().holder(), LinkUser::VirtualControl);
+    QVERIFY2(mm->isMinimized(), "the Memory Manager steps aside unless \"vcm\" keeps it");
+
+    // the demo's first call: channel 101 of bank 2 at 3 s
+    auto* values = w->findChild<QLabel*>(QStringLiteral("decodedValues"));
+    auto* grid = w->findChild<QTableWidget*>(QStringLiteral("historyGrid"));
+    QVERIFY(link.runUntil([&] {
+        return grid->item(0, 3) && grid->item(0, 3)->text() == QStringLiteral(" 0154.4300 ");
+    }));
+    QVERIFY(values->text().contains(QStringLiteral("Freq: 0154.4300")));
+    QVERIFY(w->findChild<QLabel*>(QStringLiteral("statusLine"))->text().startsWith("Status: Scan"));
+    if (qEnvironmentVariableIsSet("ZYR_GRAB")) w->grab().save(QStringLiteral("/tmp/lcd2-demo.png"));
+
+    // F12 again raises the one window
+    f12->trigger();
+    QCOMPARE(openLcd2(), w);
+
+    // the windows that need the line are refused while it runs
+    const char* refused[] = {"&Read Data From Scanner", "&Send Data To Scanner",
+                             "Rs232 &Communication and Scanner Model Setup", "&Other Options",
+                             "&Range Editor"};
+    for (const char* text : refused) {
+        QAction* a = nullptr;
+        for (QAction* c : mm->findChildren<QAction*>())
+            if (c->text() == QLatin1String(text)) a = c;
+        QVERIFY2(a, text);
+        uitest::AutoAnswer answers;
+        a->trigger();
+        QVERIFY2(link.runUntil([&] { return !answers.texts.isEmpty(); }, 5000), text);
+        QCOMPARE(answers.texts,
+                 QStringList{QStringLiteral("Not possible while Virtual Control is running")});
+        QCOMPARE(link.link().holder(), LinkUser::VirtualControl);
+    }
+
+    // closing gives the line back; the demo leaves the receiver as it found it
+    w->close();
+    QVERIFY(link.runUntil([&] { return !openLcd2() && !link.link().inUse(); }));
+    QVERIFY(!mm->isMinimized());
+    QCOMPARE(rx.stateText(), before);
+    QVERIFY(rx.handleLine("LCD").find("154.4300") == std::string::npos);
+    QVERIFY(link.link().acquire(LinkUser::Transfer));
+    QFile vfo(home.filePath(QStringLiteral("vfo.ini")));
+    QVERIFY2(vfo.open(QIODevice::ReadOnly) && vfo.readAll().contains("[pos]"),
+             "the window's place is stored when it closes");
+    vfo.close();
+
+    // with "vcm" the Memory Manager stays, with "vpos" the stored place is taken; closed
+    // during its opening sequence, nothing of Virtual Control runs on
+    QVERIFY(vfo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    vfo.write("[pos]\r\nleft=3000\r\ntop=1500\r\nheight=8700\r\n");
+    vfo.close();
+    mm->setup().vcm = 1;
+    mm->setup().vpos = 1;
+    f12->trigger();
+    w = openLcd2();
+    QVERIFY(w);
+    QVERIFY(!mm->isMinimized());
+    QCOMPARE(w->pos(), QPoint(200, 100));
+    link.advance(150);
+    w->close();
+    QVERIFY(link.runUntil([&] { return !openLcd2() && !link.link().inUse(); }));
+    link.advance(10000);
+    QCOMPARE(rx.stateText(), before);
+    mm.reset();
 }
 
 QTEST_MAIN(TestLcd2)

@@ -16,6 +16,7 @@
 #include "platform/qt/portfactory.h"
 #include "platform/qt/qtclock.h"
 #include "platform/qt/qtusersettings.h"
+#include "sim/simdemo.h"
 #include "sim/simports.h"
 
 namespace {
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
                               if (auto p = zyr::makeSharedSimPort(device, clock)) return p;
                               return zyr::makePort(device, clock);
                           });
+    link.setLiveMaker(zyr::startSharedSimDemo);
 
     // Hidden option for documentation pictures: --screenshot FILE photographs the main window.
     QString screenshotFile;

@@ -84,6 +84,8 @@
 #include "store/valuetables.h"
 #include "trunk/ui/trtags.h"
 #include "trunk/ui/trunkconfig.h"
+#include "vc/ui/lcd2.h"
+#include "vc/ui/vcwindow.h"
 
 namespace zyr {
 
@@ -260,8 +262,7 @@ MemTab::MemTab(std::unique_ptr<UserSettings> userSettings, QWidget* parent)
     m_vstartTimer->setSingleShot(true);
     m_vstartTimer->setInterval(750);
     connect(m_vstartTimer, &QTimer::timeout, this, [this] {
-        // Virtual Control comes with its own window; until then the entry stays disabled.
-        if (m_actVirtualControl && m_actVirtualControl->isEnabled()) m_actVirtualControl->trigger();
+        if (m_actVirtualControl) m_actVirtualControl->trigger();
     });
     m_backupTimer = new QTimer(this);
     m_backupTimer->setInterval(60 * 1000);
@@ -281,6 +282,11 @@ MemTab::MemTab(std::unique_ptr<UserSettings> userSettings, QWidget* parent)
 }
 
 MemTab::~MemTab() {
+    // Virtual Control goes with the Memory Manager (its line given back, its port closed).
+    if (m_vcWindow) {
+        m_vcWindow->disconnect(this);
+        delete m_vcWindow.data();
+    }
     // The grid's model shows the editor's cells; the widgets outlive the editor while the
     // window is taken down, so they must not ask it any more.
     m_doc.removeListener(this);
@@ -485,7 +491,9 @@ void MemTab::buildMenus() {
     addCmd(m_receiverMenu, "&Read Data From Scanner", &MemTab::cmdReadData, QKeySequence("F5"));
     addCmd(m_receiverMenu, "&Send Data To Scanner", &MemTab::cmdSendData, QKeySequence("F6"));
     m_receiverMenu->addSeparator();
-    m_actVirtualControl = addDisabled(m_receiverMenu, "&Virtual Control", QKeySequence("F12"));
+    m_actVirtualControl =
+        addCmd(m_receiverMenu, "&Virtual Control", &MemTab::cmdVirtualControl, QKeySequence("F12"));
+    m_actVirtualControl->setObjectName("mnuVirtualControl");
     m_actDirectTune = m_receiverMenu->addAction("Direct Tune");
     m_actDirectTune->setObjectName("mnuDirectTune");
     m_actDirectTune->setCheckable(true);
@@ -1818,6 +1826,32 @@ LinkLease MemTab::borrowLink(LinkUser who) {
             showLinkMessageBox(this, {why, {}, LinkMessage::Icon::Information}, "ZYR250");
     }
     return lease;
+}
+
+// Virtual Control runs beside the Memory Manager and holds the line until its window closes;
+// F12 while it runs brings it to the front.
+void MemTab::cmdVirtualControl() {
+    if (m_vcWindow) {
+        m_vcWindow->showNormal();
+        m_vcWindow->raise();
+        m_vcWindow->activateWindow();
+        return;
+    }
+    LinkLease lease = borrowLink(LinkUser::VirtualControl);
+    if (!lease) return;
+    vc::VcOpenSettings s;
+    s.link = linkSettingsFrom(m_doc.com(), setup());
+    s.model = model();
+    s.stayOnTop = setup().qview == 1;
+    s.storePosition = setup().vpos == 1;
+    s.programFolder = programFolder();
+    m_vcWindow = vc::openVirtualControl(*LinkSession::instance(), std::move(lease), s);
+    // Out of the way while it runs, unless "vcm" keeps it open; back as it was afterwards.
+    if (setup().vcm != 1) {
+        const Qt::WindowStates before = windowState();
+        connect(m_vcWindow, &QObject::destroyed, this, [this, before] { setWindowState(before); });
+        setWindowState(before | Qt::WindowMinimized);
+    }
 }
 
 // A window that holds the line (Direct Tune's short recalls aside) keeps the automatic

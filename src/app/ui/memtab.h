@@ -5,6 +5,7 @@
 // paints; start-up, the automatic backup timer and the exit sequence start here.
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <functional>
 #include <memory>
@@ -178,6 +179,7 @@ private:
     void cmdTrunkConfig();
     void cmdTrunkIds();
     LinkLease borrowLink(LinkUser who);
+    void cmdVirtualControl();
     bool linkInUse() const;
     bool runPortWindow(LinkUser who, const std::function<void(LinkSession&)>& open);
     void cmdGeneralParameters();
@@ -247,6 +249,7 @@ private:
     QAction* m_actRedo = nullptr;
     QAction* m_actFillSeries = nullptr;
     QAction* m_actVirtualControl = nullptr;
+    QPointer<QWidget> m_vcWindow; // Virtual Control while it runs
     QAction* m_actDirectTune = nullptr;
     QTimer* m_loadLastTimer = nullptr;
     QTimer* m_vstartTimer = nullptr;

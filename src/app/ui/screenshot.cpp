@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QTreeWidget>
@@ -47,6 +48,8 @@
 #include "store/receivermodel.h"
 #include "trunk/ui/trtags.h"
 #include "trunk/ui/trunkconfig.h"
+#include "vc/ui/lcd2.h"
+#include "vc/ui/vcwindow.h"
 
 namespace zyr {
 
@@ -252,6 +255,33 @@ bool runScreenshotTourIfRequested(const ScreenshotContext& ctx, int delayMs) {
                                 *com, *flags);
         },
         {}, 10);
+    // Virtual Control on the simulated receiver's demo traffic, stopped on its first call.
+    {
+        auto vc = std::make_shared<QPointer<QWidget>>();
+        tour->add([vc, setup, com] {
+            LinkLease lease = LinkSession::instance()->acquire(LinkUser::VirtualControl);
+            if (!lease) return;
+            vc::VcOpenSettings s;
+            s.link = linkSettingsFrom(*com, *setup);
+            s.model = ReceiverModel::BC296D;
+            s.stayOnTop = false;
+            *vc = vc::openVirtualControl(*LinkSession::instance(), std::move(lease), s);
+        });
+        for (int i = 0; i < 12; ++i)
+            tour->add([] {});
+        tour->add([vc] {
+            if (*vc) saveScreenshot(*vc, "lcd2-scan");
+        });
+        tour->add([vc] {
+            if (auto* tabs = *vc ? (*vc)->findChild<QTabWidget*>("tabs") : nullptr)
+                tabs->setCurrentIndex(1);
+        });
+        tour->add([vc] {
+            if (!*vc) return;
+            saveScreenshot(*vc, "lcd2-history");
+            (*vc)->close();
+        });
+    }
     // File import: the CSV Mapper with a recognised, labelled list and Advanced Data Import
     // with the frequencies of a small web page, both read from files the tour writes.
     {

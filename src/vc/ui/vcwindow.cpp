@@ -1,0 +1,114 @@
+#include "vc/ui/vcwindow.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QObject>
+#include <QScreen>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "vc/ui/lcd2.h"
+#include "vc/vcini.h"
+#include "vc/vcsession.h"
+
+namespace zyr::vc {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+constexpr int kMaxHeightTwips = 8700;
+
+PollSettings pollSettingsFrom(const VcOpenSettings& s) {
+    PollSettings p;
+    const LinkSettings link = s.link.normalised();
+    p.device = link.deviceName();
+    p.baud = link.baud;
+    p.linkDelayMs = link.linkDelay();
+    if (!s.programFolder.empty()) {
+        const VfoIni vfo = readVfoIni(s.programFolder / "vfo.ini");
+        p.retryForever = vfo.options[12];
+    }
+    return p;
+}
+
+// What the window runs on, owned by the window and taken down with it: the session first
+// (polling stops, the port closes), then the demo traffic, the port and last the line.
+class VcRun final : public QObject {
+public:
+    VcRun(LinkSession& link, LinkLease lease, const VcOpenSettings& s)
+        : m_lease(std::move(lease)), m_settings(pollSettingsFrom(s)),
+          m_port(link.makePort(m_settings.device)), m_live(link.startLive(m_settings.device)),
+          m_session(*m_port, link.clock(), m_settings, s.model) {
+        if (!s.programFolder.empty()) m_session.setVersionFile(s.programFolder / "version.ini");
+    }
+    ~VcRun() override { m_session.stop(); }
+
+    VcSession& session() { return m_session; }
+
+    /// Places the window (vfo.ini's place when it is to be kept, else centred) and keeps an
+    /// eye on its closing to store the place again.
+    void place(QWidget* w, const VcOpenSettings& s) {
+        m_window = w;
+        m_folder = s.programFolder;
+        w->adjustSize();
+        if (s.storePosition && !m_folder.empty()) {
+            const VfoIni vfo = readVfoIni(m_folder / "vfo.ini");
+            if (vfo.height > 0 && vfo.height <= kMaxHeightTwips)
+                w->resize(w->width(), std::max(w->height(), vfo.height / kTwipsPerPixel));
+            w->move(vfo.left / kTwipsPerPixel, vfo.top / kTwipsPerPixel);
+        } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect r = w->frameGeometry();
+            r.moveCenter(screen->availableGeometry().center());
+            w->move(r.topLeft());
+        }
+        w->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == m_window && e->type() == QEvent::Close && !m_folder.empty()) storePlace();
+        return false;
+    }
+
+private:
+    // The other keys of vfo.ini stay as they are in the file.
+    void storePlace() {
+        const auto path = m_folder / "vfo.ini";
+        VfoIni vfo = readVfoIni(path);
+        vfo.left = m_window->x() * kTwipsPerPixel;
+        vfo.top = m_window->y() * kTwipsPerPixel;
+        vfo.height = std::min(m_window->height() * kTwipsPerPixel, kMaxHeightTwips);
+        int sw = 0, sh = 0;
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            sw = screen->geometry().width() * kTwipsPerPixel;
+            sh = screen->geometry().height() * kTwipsPerPixel;
+        }
+        writeVfoIni(path, vfo, m_session.poll().family(), sw, sh);
+    }
+
+    QWidget* m_window = nullptr;
+    std::filesystem::path m_folder;
+    LinkLease m_lease;
+    PollSettings m_settings;
+    std::unique_ptr<SerialPort> m_port;
+    std::shared_ptr<void> m_live;
+    VcSession m_session;
+};
+
+} // namespace
+
+Lcd2* openVirtualControl(LinkSession& link, LinkLease lease, const VcOpenSettings& settings) {
+    auto* run = new VcRun(link, std::move(lease), settings);
+    auto* w = new Lcd2(run->session(), link.clock());
+    run->setParent(w); // ~Lcd2 lets go of the session before its children go
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    if (settings.stayOnTop) w->setWindowFlag(Qt::WindowStaysOnTopHint);
+    run->place(w, settings);
+    w->show();
+    run->session().start();
+    return w;
+}
+
+} // namespace zyr::vc

@@ -1,0 +1,31 @@
+#pragma once
+// Virtual Control as the Memory Manager opens it: the `lcd2` window over a `VcSession` on the
+// port the link session makes for the communication settings, holding the line for as long
+// as the window is open. Closing the window stops polling, closes the port and gives the line
+// back.
+
+#include <filesystem>
+
+#include "link/linksession.h"
+#include "link/transport.h"
+#include "store/receivermodel.h"
+
+class QWidget;
+
+namespace zyr::vc {
+
+class Lcd2;
+
+struct VcOpenSettings {
+    LinkSettings link; // device or port, speed and link delay of com250.ini
+    ReceiverModel model = ReceiverModel::BC250D;
+    bool stayOnTop = true;               // "Virtual Control Always On Top"
+    bool storePosition = false;          // "Store Virtual Control Window position"
+    std::filesystem::path programFolder; // version.ini and vfo.ini; empty: neither
+};
+
+/// Shows Virtual Control, non-modal, over `lease` (which it keeps until it closes) and starts
+/// polling. The window deletes itself when closed.
+Lcd2* openVirtualControl(LinkSession& link, LinkLease lease, const VcOpenSettings& settings);
+
+} // namespace zyr::vc
