@@ -319,6 +319,18 @@ int meterSegments(int signalLevel) {
     return lit;
 }
 
+int shownBank(const ReceiverView& v) {
+    if (!v.trunkIdMode) {
+        const std::string_view t = trim(v.channelText);
+        bool digits = !t.empty();
+        for (char c : t)
+            digits = digits && isDigit(c);
+        const int ch = digits ? leadingNumber(t) : 0;
+        if (ch >= 1 && ch <= 1000) return (ch - 1) / 100 + 1;
+    }
+    return v.currentBank;
+}
+
 std::string statusText(const ReceiverView& v) {
     if (v.modeNumber == "Menu") return "Menu mode";
     const int m = v.modeValue();

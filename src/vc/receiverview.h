@@ -85,6 +85,9 @@ std::bitset<10> letterSet(std::string_view letters);
 int meterSegments(int signalLevel);
 /// The status line for the current mode.
 std::string statusText(const ReceiverView& v);
+/// The bank to show beside the decoded values: that of the channel on line 1 when one is
+/// shown (the receiver stopped or holds a channel), else the bank last read from line 3.
+int shownBank(const ReceiverView& v);
 
 /// Lamps of the function keys after a mode reply.
 struct KeyLamps {

@@ -277,3 +277,23 @@ TEST(VcDecode, GarbageNeverCrashes) {
         EXPECT_LE(v.signalLevel, 255);
     }
 }
+
+// The bank beside the decoded values follows the channel the receiver stopped on; while it
+// sweeps (no channel on line 1) it is the bank last read from line 3.
+TEST(VcDecode, ShownBankFollowsTheChannel) {
+    ReceiverView v;
+    v.currentBank = 10; // the last blinking bank digit of the scan
+    struct Case {
+        const char* channel;
+        bool trunkIdMode;
+        int bank;
+    };
+    const Case cases[] = {{" 101", false, 2},  {"1000", false, 10}, {"   5", false, 1},
+                          {"    ", false, 10}, {"-- M", false, 10}, {" 101", true, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.channel);
+        v.channelText = c.channel;
+        v.trunkIdMode = c.trunkIdMode;
+        EXPECT_EQ(shownBank(v), c.bank);
+    }
+}

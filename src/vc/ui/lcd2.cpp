@@ -363,7 +363,7 @@ void Lcd2::refresh() {
             .arg(QString::fromLatin1(v.frequencyText.c_str()),
                  QString::fromLatin1(v.modulation.c_str()), QString::fromLatin1(v.stepText.c_str()),
                  QString::fromLatin1(v.channelText.c_str()))
-            .arg(v.currentBank);
+            .arg(shownBank(v));
     if (v.trunkIdMode && v.idValid)
         values += QStringLiteral("   ID: %1 %2")
                       .arg(QString::fromLatin1(v.idText.c_str()),
