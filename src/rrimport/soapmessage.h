@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "rrimport/wsdl.h"
+#include "store/textutil.h"
 
 namespace zyr::rr {
 
@@ -69,10 +70,9 @@ ParsedResponse parseResponse(std::string_view bytes, std::size_t maxBytes = kMax
 /// Local name of an element ("ns1:getUserDataResponse" -> "getUserDataResponse").
 std::string_view localName(const pugi::xml_node& n);
 
-/// UTF-8 text as ISO-8859-1 (the store's encoding); characters beyond it become "?".
-std::string utf8ToLatin1(std::string_view s);
-/// ISO-8859-1 text as UTF-8.
-std::string latin1ToUtf8(std::string_view s);
+// The store's encoding: latin1ToUtf8 / utf8ToLatin1 of store/textutil.
+using zyr::latin1ToUtf8;
+using zyr::utf8ToLatin1;
 /// True when `s` is well-formed UTF-8.
 bool validUtf8(std::string_view s);
 /// The number a text starts with ("851.0125" -> 851.0125, "" or "x" -> 0).

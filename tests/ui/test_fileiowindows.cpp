@@ -25,21 +25,13 @@
 #include "platform/memoryusersettings.h"
 #include "store/bankstore.h"
 #include "store/memfile.h"
+#include "uitestsupport.h"
 
 using namespace zyr;
 using namespace zyr::fileioui;
+using namespace zyr::uitest;
 
 namespace {
-
-template <typename T> T* get(QWidget* w, const char* name) {
-    T* c = w->findChild<T*>(name);
-    if (!c) qFatal("control %s not found", name);
-    return c;
-}
-
-void click(QWidget* w, const char* name) {
-    QTest::mouseClick(get<QAbstractButton>(w, name), Qt::LeftButton);
-}
 
 QString own(const char* name) {
     return QString(ZYR_SOURCE_DIR) + "/tests/fixtures/fileio/" + name;

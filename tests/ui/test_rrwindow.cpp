@@ -19,27 +19,12 @@
 #include "rrimport/ui/frmimportrr.h"
 #include "store/bankstore.h"
 #include "support/rrtestserver.h"
+#include "uitestsupport.h"
 
 using namespace zyr;
+using namespace zyr::uitest;
 
 namespace {
-
-template <typename T> T* get(QWidget* w, const char* name) {
-    T* c = w->findChild<T*>(name);
-    if (!c) qFatal("control %s not found", name);
-    return c;
-}
-
-void click(QWidget* w, const char* name) {
-    QTest::mouseClick(get<QAbstractButton>(w, name), Qt::LeftButton);
-}
-
-void typeInto(QWidget* w, const char* name, const QString& text) {
-    auto* e = get<QLineEdit>(w, name);
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    QTest::keyClicks(e, text);
-}
 
 // Picks an entry of a combo box as the keyboard does.
 void choose(QWidget* w, const char* name, int index) {
@@ -58,11 +43,6 @@ QTreeWidgetItem* childNamed(QTreeWidgetItem* parent, const QString& start) {
     for (int i = 0; i < parent->childCount(); ++i)
         if (parent->child(i)->text(0).startsWith(start)) return parent->child(i);
     return nullptr;
-}
-
-void grab(QWidget* w, const char* file) {
-    if (qEnvironmentVariableIsEmpty("ZYR_GRAB")) return;
-    w->grab().save(QString("/tmp/%1.png").arg(file));
 }
 
 } // namespace

@@ -5,10 +5,12 @@
 
 #include <QMessageBox>
 #include <QString>
+
 #include <functional>
 #include <string>
 
 #include "fileio/importplan.h"
+#include "platform/qt/storetext.h"
 #include "store/bankstore.h"
 
 class QPushButton;
@@ -35,13 +37,6 @@ using Teller = std::function<void(QWidget* parent, const QString& title, const Q
 
 Asker defaultAsker();
 Teller defaultTeller();
-
-inline QString fromStore(const std::string& s) {
-    return QString::fromLatin1(s.data(), qsizetype(s.size()));
-}
-inline std::string toStore(const QString& s) {
-    return s.toLatin1().toStdString();
-}
 
 /// Applies a plan through the hooks: before, apply, after. Nothing when the plan is empty.
 void applyPlan(StoreAccess& access, const fileio::ImportPlan& plan, const std::string& label);

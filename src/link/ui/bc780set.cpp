@@ -37,12 +37,12 @@ QPushButton* button(const char* name, const QString& caption) {
 
 QString generalParametersCaption(ReceiverModel m) {
     const std::string_view c = limitsOf(m).generalParametersCaption;
-    return QString::fromLatin1(c.data(), static_cast<qsizetype>(c.size()));
+    return fromStore(c);
 }
 
 QString resetButtonCaption(ReceiverModel m) {
     const std::string_view c = limitsOf(m).resetCaption;
-    return QString::fromLatin1(c.data(), static_cast<qsizetype>(c.size()));
+    return fromStore(c);
 }
 
 Bc780Set::Bc780Set(LinkSession& link, BankStore& store, ReceiverModel model, const Setup& setup,

@@ -1,5 +1,7 @@
 #include "rrimport/ui/frmimportrr.h"
 
+#include "platform/qt/storetext.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -52,13 +54,6 @@ constexpr int RoleKind = Qt::UserRole;
 constexpr int RoleA = Qt::UserRole + 1;
 constexpr int RoleB = Qt::UserRole + 2;
 constexpr int RoleC = Qt::UserRole + 3;
-
-QString fromLatin1(const std::string& s) {
-    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
-std::string toLatin1(const QString& s) {
-    return s.toLatin1().toStdString();
-}
 
 // Description and tag texts as the trees show them.
 std::string cleanForDisplay(std::string s) {
@@ -440,7 +435,7 @@ void FrmImportRR::loadSettings() {
     m_client->settings().dataFolder = m_opt.dataFolder;
     m_client->settings().timeoutMs = m_opt.timeoutMs;
 
-    m_user->setText(fromLatin1(m_ws.user));
+    m_user->setText(fromStore(m_ws.user));
     int countryIndex = 0;
     for (int i = 0; i < m_country->count(); ++i)
         if (m_country->itemData(i).toInt() == m_ws.country) countryIndex = i;
@@ -475,7 +470,7 @@ void FrmImportRR::loadSettings() {
 }
 
 void FrmImportRR::saveSettings() {
-    m_ws.user = toLatin1(m_user->text());
+    m_ws.user = toStore(m_user->text());
     m_ws.country = m_country->currentData().toInt();
     m_ws.removeSpaces = m_check3->isChecked();
     m_ws.displayTags = m_check5->isChecked();
@@ -498,7 +493,7 @@ void FrmImportRR::fillBankList() {
     for (int n = 1; n <= kChannelBanks; ++n)
         m_bankBox->addItem(QString("Bank %1: %2")
                                .arg(n)
-                               .arg(fromLatin1(m_store.bankTags[static_cast<std::size_t>(n - 1)])));
+                               .arg(fromStore(m_store.bankTags[static_cast<std::size_t>(n - 1)])));
     m_bankBox->setCurrentIndex(keep);
     m_filling = old;
 }
@@ -610,9 +605,9 @@ Task<void> FrmImportRR::connectFlow(bool retryLater) {
     }
     m_loggedIn = true;
     m_retry->stop();
-    setStatus("Subscription expires on: " + fromLatin1(expires));
-    m_secrets->write(radioReferenceSecretKey(toLatin1(m_user->text())), password, nullptr);
-    m_ws.user = toLatin1(m_user->text());
+    setStatus("Subscription expires on: " + fromStore(expires));
+    m_secrets->write(radioReferenceSecretKey(toStore(m_user->text())), password, nullptr);
+    m_ws.user = toStore(m_user->text());
     if (!co_await m_service->getLookupTables()) {
         setStatus("Cancelled.");
         co_return;
@@ -642,7 +637,7 @@ Task<void> FrmImportRR::countryFlow() {
     m_filling = true;
     m_stateBox->addItem(kSelectState);
     for (const auto& s : states)
-        m_stateBox->addItem(fromLatin1(s.stateName + " / " + s.stateCode));
+        m_stateBox->addItem(fromStore(s.stateName + " / " + s.stateCode));
     m_stateBox->setCurrentIndex(0);
     m_filling = false;
     m_stateBox->setEnabled(true);
@@ -700,7 +695,7 @@ Task<void> FrmImportRR::stateFlow() {
         m_filling = true;
         m_countyBox->addItem(kSelect);
         for (const auto& c : si.counties)
-            m_countyBox->addItem(fromLatin1(c.countyName));
+            m_countyBox->addItem(fromStore(c.countyName));
         m_countyBox->setCurrentIndex(0);
         m_filling = false;
         m_countyBox->setEnabled(true);
@@ -778,7 +773,7 @@ void FrmImportRR::onTypeChosen(Mode m) {
         m_filling = true;
         m_systemBox->addItem(kSelect);
         for (const auto& s : shownSystems())
-            m_systemBox->addItem(fromLatin1(s.sName) + " / " +
+            m_systemBox->addItem(fromStore(s.sName) + " / " +
                                  QString::fromStdString(rr::systemTypeName(s.sType)));
         m_filling = false;
         m_systemBox->setEnabled(true);
@@ -789,14 +784,14 @@ void FrmImportRR::onTypeChosen(Mode m) {
         m_filling = true;
         m_systemBox->addItem(kSelect);
         for (const auto& a : shownAgencies())
-            m_systemBox->addItem(fromLatin1(a.aName));
+            m_systemBox->addItem(fromStore(a.aName));
         m_filling = false;
         m_systemBox->setEnabled(true);
     } else {
         m_frequencySource = 3;
         m_tv2->parentWidget()->hide();
         m_systemBox->setEnabled(false);
-        m_nameText->setText(fromLatin1(m_service->data().countyInfo.countyName));
+        m_nameText->setText(fromStore(m_service->data().countyInfo.countyName));
         startFlow(frequencyTreeFlow(&m_service->data().countyInfo.categories, "Done."));
     }
     if (m_systemBox->isEnabled()) {
@@ -824,7 +819,7 @@ Task<void> FrmImportRR::systemFlow() {
         const auto& systems = shownSystems();
         if (idx < 0 || idx >= static_cast<int>(systems.size())) co_return;
         const std::int32_t sid = systems[static_cast<std::size_t>(idx)].sid;
-        m_nameText->setText(fromLatin1(systems[static_cast<std::size_t>(idx)].sName));
+        m_nameText->setText(fromStore(systems[static_cast<std::size_t>(idx)].sName));
         co_await m_service->getTrsSites(sid);
         if (m_service->cancelled()) {
             setStatus("Cancelled.");
@@ -852,7 +847,7 @@ Task<void> FrmImportRR::systemFlow() {
     } else {
         const auto& agencies = shownAgencies();
         if (idx < 0 || idx >= static_cast<int>(agencies.size())) co_return;
-        m_nameText->setText(fromLatin1(agencies[static_cast<std::size_t>(idx)].aName));
+        m_nameText->setText(fromStore(agencies[static_cast<std::size_t>(idx)].aName));
         const bool ok =
             co_await m_service->getAgencyInfo(agencies[static_cast<std::size_t>(idx)].aid);
         if (!ok) {
@@ -882,14 +877,14 @@ void FrmImportRR::buildTrunkTrees() {
         const auto& s = d.sites[i];
         auto* site =
             addItem(sitesRoot,
-                    fromLatin1(s.siteDescr) + QString(" (%1 channels) ").arg(s.freqs.size()) +
-                        fromLatin1(s.siteNotes),
+                    fromStore(s.siteDescr) + QString(" (%1 channels) ").arg(s.freqs.size()) +
+                        fromStore(s.siteNotes),
                     KSite, static_cast<int>(i));
         for (std::size_t k = 0; k < s.freqs.size(); ++k) {
             const auto& f = s.freqs[k];
             addItem(site,
-                    fromLatin1(rightAlign(f.freqText, 11)) + QString("  LCN: %1  ").arg(f.lcn) +
-                        fromLatin1(f.use),
+                    fromStore(rightAlign(f.freqText, 11)) + QString("  LCN: %1  ").arg(f.lcn) +
+                        fromStore(f.use),
                     KSiteFreq, static_cast<int>(i), static_cast<int>(k));
         }
     }
@@ -903,7 +898,7 @@ void FrmImportRR::buildTrunkTrees() {
     tgRoot->setData(0, RoleKind, KRoot);
     for (std::size_t c = 0; c < d.talkgroupCategories.size(); ++c) {
         const auto& cat = d.talkgroupCategories[c];
-        QString text = fromLatin1(cat.tgCname);
+        QString text = fromStore(cat.tgCname);
         if (!cat.talkgroups.empty()) text += QString(" /%1").arg(cat.talkgroups.size());
         auto* ci = addItem(tgRoot, text, KTgCat, static_cast<int>(c));
         for (std::size_t t = 0; t < cat.talkgroups.size(); ++t) {
@@ -911,7 +906,7 @@ void FrmImportRR::buildTrunkTrees() {
             const std::string line = "ID: " + rightAlign(std::to_string(tg.tgDec), 5) + "  [" +
                                      centre(cleanForDisplay(tg.tgAlpha), 12) + "]  " +
                                      cleanForDisplay(tg.tgDescr);
-            addItem(ci, fromLatin1(line), KTg, static_cast<int>(c), static_cast<int>(t));
+            addItem(ci, fromStore(line), KTg, static_cast<int>(c), static_cast<int>(t));
         }
     }
     tgRoot->setExpanded(true);
@@ -925,8 +920,8 @@ QString FrmImportRR::modeName(const std::string& code) const {
     if (modes.empty()) return {};
     const auto v = valInteger(code);
     for (const auto& m : modes)
-        if (m.mode == v) return fromLatin1(m.modeName);
-    return fromLatin1(modes.front().modeName);
+        if (m.mode == v) return fromStore(m.modeName);
+    return fromStore(modes.front().modeName);
 }
 
 Task<void> FrmImportRR::frequencyTreeFlow(const std::vector<rr::CategoryEntry>* cats,
@@ -941,12 +936,11 @@ Task<void> FrmImportRR::frequencyTreeFlow(const std::vector<rr::CategoryEntry>* 
     std::vector<QTreeWidgetItem*> subItems;
     for (std::size_t c = 0; c < cats->size(); ++c) {
         const auto& cat = (*cats)[c];
-        auto* ci =
-            addItem(m_tv1->invisibleRootItem(), fromLatin1(rr::commasToSemicolons(cat.cName)),
-                    KFCat, static_cast<int>(c));
+        auto* ci = addItem(m_tv1->invisibleRootItem(), fromStore(rr::commasToSemicolons(cat.cName)),
+                           KFCat, static_cast<int>(c));
         m_freqs[c].resize(cat.subcats.size());
         for (std::size_t s = 0; s < cat.subcats.size(); ++s)
-            subItems.push_back(addItem(ci, fromLatin1(cat.subcats[s].scName), KFSub,
+            subItems.push_back(addItem(ci, fromStore(cat.subcats[s].scName), KFSub,
                                        static_cast<int>(c), static_cast<int>(s)));
     }
     m_ticking = false;
@@ -966,17 +960,17 @@ Task<void> FrmImportRR::frequencyTreeFlow(const std::vector<rr::CategoryEntry>* 
             setStatus(QString("%1 %").arg(pct));
             QTreeWidgetItem* si = subItems[k];
             m_ticking = true;
-            si->setText(0, fromLatin1((*cats)[c].subcats[s].scName) +
+            si->setText(0, fromStore((*cats)[c].subcats[s].scName) +
                                QString(" / %1").arg(list.size()) +
                                (list.size() == 1 ? " Frequency" : " Frequencies"));
             for (std::size_t f = 0; f < list.size(); ++f) {
                 const auto& fr = list[f];
                 if (fr.out <= 0) continue; // an empty slot of the answer
                 const std::string line =
-                    rightAlign(fr.outText, 11) + "  " + leftAlign(toLatin1(modeName(fr.mode)), 4) +
+                    rightAlign(fr.outText, 11) + "  " + leftAlign(toStore(modeName(fr.mode)), 4) +
                     "  CT: " + leftAlign(fr.tone, 8) + "  [" + cleanForDisplay(fr.alpha) + "]  / " +
                     cleanForDisplay(fr.descr);
-                addItem(si, fromLatin1(line), KFreq, static_cast<int>(c), static_cast<int>(s),
+                addItem(si, fromStore(line), KFreq, static_cast<int>(c), static_cast<int>(s),
                         static_cast<int>(f));
             }
             m_ticking = false;
@@ -1127,12 +1121,12 @@ std::vector<rr::ConventionalInput> FrmImportRR::tickedFrequencies() const {
 rr::ImportOptions FrmImportRR::importOptions() const {
     rr::ImportOptions o;
     o.bank = std::max(0, m_bankBox->currentIndex());
-    o.startChannel = toLatin1(m_start->text());
+    o.startChannel = toStore(m_start->text());
     o.bankName = m_nameOpt[1]->isChecked()   ? rr::BankNameChoice::UseName
                  : m_nameOpt[2]->isChecked() ? rr::BankNameChoice::Custom
                                              : rr::BankNameChoice::DontChange;
-    o.nameText = toLatin1(m_nameText->text());
-    o.customText = toLatin1(m_customText->text());
+    o.nameText = toStore(m_nameText->text());
+    o.customText = toStore(m_customText->text());
     o.removeSpaces = m_check3->isChecked();
     o.useDisplayTags = m_check5->isChecked();
     o.upperCase = m_check7->isChecked();
@@ -1177,8 +1171,8 @@ void FrmImportRR::refreshPreview() {
         const bool over = frequencyValue(was[FFrequency]) != 0;
         if (over) ++overwritten;
         add(QString("Channel %1").arg(out.image.bank * 100 + row),
-            over ? fromLatin1(was[FFrequency] + "  " + was[FTag]) : QString(),
-            fromLatin1(now[FFrequency] + "  " + now[FTag]), over);
+            over ? fromStore(was[FFrequency] + "  " + was[FTag]) : QString(),
+            fromStore(now[FFrequency] + "  " + now[FTag]), over);
     }
     for (int row : out.idRows) {
         const auto& was = before.trunkIdTable[static_cast<std::size_t>(row)];
@@ -1186,8 +1180,8 @@ void FrmImportRR::refreshPreview() {
         const bool over = !trim(was[0]).empty();
         if (over) ++overwritten;
         add(QString("Trunk ID row %1").arg(row),
-            over ? fromLatin1(was[0] + "  " + was[1]) : QString(),
-            fromLatin1(now[0] + "  " + now[1]), over);
+            over ? fromStore(was[0] + "  " + was[1]) : QString(), fromStore(now[0] + "  " + now[1]),
+            over);
     }
     if (out.channelRows.empty() && out.idRows.empty())
         m_previewNote->setText("Nothing is ticked.");
@@ -1204,7 +1198,7 @@ void FrmImportRR::onImport() {
     if (busy()) return;
     // The name box follows the selection: system or agency name, or the county's.
     if (m_mode == Mode::Conventional)
-        m_nameText->setText(fromLatin1(m_service->data().countyInfo.countyName));
+        m_nameText->setText(fromStore(m_service->data().countyInfo.countyName));
     else if (m_systemBox->currentIndex() > 0)
         m_nameText->setText(m_systemBox->currentText().section(" / ", 0, 0));
     rr::ImportOptions o = importOptions();
@@ -1260,9 +1254,9 @@ void FrmImportRR::onCopyToClipboard() {
                     const auto& tg =
                         cat.talkgroups[static_cast<std::size_t>(ti->data(0, RoleB).toInt())];
                     text += QString::number(++n) + "\t" + QString::number(tg.tgDec) + "\t" +
-                            fromLatin1(tg.tgDescr) + "\t" + fromLatin1(tg.tgAlpha) + "\t" +
-                            fromLatin1(cat.tgCname) + "\t" + fromLatin1(tg.tgSubfleet) + "\t" +
-                            fromLatin1(tg.tgMode) + eol;
+                            fromStore(tg.tgDescr) + "\t" + fromStore(tg.tgAlpha) + "\t" +
+                            fromStore(cat.tgCname) + "\t" + fromStore(tg.tgSubfleet) + "\t" +
+                            fromStore(tg.tgMode) + eol;
                 }
             }
         }
@@ -1284,10 +1278,10 @@ void FrmImportRR::onCopyToClipboard() {
                     const auto& f =
                         m_freqs[c][s][static_cast<std::size_t>(it->data(0, RoleC).toInt())];
                     const auto& cat = (*m_freqCats)[c];
-                    text += fromLatin1(f.outText) + "\t" + fromLatin1(f.descr) + "\t" +
-                            fromLatin1(f.alpha) + "\t" + fromLatin1(f.tone) + "\t" +
-                            fromLatin1(cat.subcats[s].scName + "/" + cat.cName) + "\t" +
-                            fromLatin1(f.callsign) + "\t" + fromLatin1(cat.subcats[s].scName) + eol;
+                    text += fromStore(f.outText) + "\t" + fromStore(f.descr) + "\t" +
+                            fromStore(f.alpha) + "\t" + fromStore(f.tone) + "\t" +
+                            fromStore(cat.subcats[s].scName + "/" + cat.cName) + "\t" +
+                            fromStore(f.callsign) + "\t" + fromStore(cat.subcats[s].scName) + eol;
                 }
                 for (int i = it->childCount() - 1; i >= 0; --i)
                     stack.push_back(it->child(i));
