@@ -253,7 +253,8 @@ void dataCheck(BankStore& store, const DataCheckOptions& opt,
                 std::string& c = rec[field];
                 if (c.size() != 1 || (c[0] != '0' && c[0] != '1')) c.assign(1, '0');
             }
-            if (rec[FTag].size() > 16) rec[FTag].resize(16);
+            if (rec[FTag].size() > static_cast<std::size_t>(limits.tagLength))
+                rec[FTag].resize(static_cast<std::size_t>(limits.tagLength));
 
             // 7. AM and WFM carry no tone and no trunk; nothing below 136 MHz is trunked.
             {

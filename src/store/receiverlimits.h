@@ -47,7 +47,6 @@ struct ReceiverLimits {
 
     // Grid layout: the BC785D/BC796D layout has the record column and eight delay values.
     bool layout785 = false;
-    int delayValues = 2; // distinct delay settings (None/2 or the eight of the BC7xx)
 
     // Steps beyond the common 5, 7.5, 10, 12.5, 25, 50, 100 kHz and Auto.
     bool step625 = false;
@@ -61,16 +60,11 @@ struct ReceiverLimits {
     // Frequencies and texts.
     Coverage coverage;
     AcceptanceRules acceptance = AcceptanceRules::BcSeries;
-    int tagLength = 16;      // characters the receiver stores of a tag
-    int commentLength = 40;  // characters a comment keeps in the file
-    char tagFirstChar = ' '; // printable ASCII range the receiver's display shows
-    char tagLastChar = '~';
+    int tagLength = 16; // characters the receiver stores of a tag
 
     // Menus and receiver-side settings.
     MenuFamily menuFamily = MenuFamily::BC2xx;
-    bool dimmerMenu = true;      // "Dimmer Light:"/"Dimmer Time:" exist
-    bool fipsCodes = true;       // FIPS code slots can be set from the PC
-    bool recordFlagMenu = false; // trunk ID record flags live in a menu
+    bool fipsCodes = true; // FIPS code slots can be set from the PC
     std::string_view generalParametersCaption;
     std::string_view resetCaption;
     std::string_view identification; // the "SI" reply's model text
