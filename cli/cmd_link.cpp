@@ -28,6 +28,7 @@
 #include "link/readpipeline.h"
 #include "link/sendpipeline.h"
 #include "link/transfer.h"
+#include "link/transfersummary.h"
 #include "platform/qt/portfactory.h"
 #include "platform/qt/qtclock.h"
 #include "sim/simport.h"
@@ -296,6 +297,11 @@ std::string outputProblem(const std::string& path) {
     return {};
 }
 
+// The summary the transfer window shows when a run ends, on standard output.
+void printSummary(TransferKind kind, const TransferSelection& sel, const TransferResult& r) {
+    std::printf("%s\n", latin1ToUtf8(summarizeTransfer(kind, sel, r).text()).c_str());
+}
+
 int exitCode(const TransferResult& r) {
     return r.outcome == TransferOutcome::Done ? 0 : 1;
 }
@@ -356,6 +362,7 @@ int cmdRead(const Args& args) {
     s.context().sel = sel;
     if (exitCode(s.run(activateReadWindow))) return 1;
     const auto r = s.run(runRead);
+    printSummary(TransferKind::Read, sel, r);
     if (r.outcome != TransferOutcome::Done) return 1;
     applyReadBankNames(s.context());
     store.fileName = "Untitled";
@@ -396,6 +403,7 @@ int cmdSend(const Args& args) {
     // The same checks as the Memory Manager's Send Data, under the same settings.
     prepareStoreForSend(store, s.context().model, readSetup(setupPath()));
     const auto r = s.run(runSend);
+    printSummary(TransferKind::Send, sel, r);
     if (a.changed) {
         std::printf("Channels sent: %zu\n", r.sentChannels.size());
         if (!r.notTaken.empty()) {
@@ -420,7 +428,9 @@ int cmdDeleteBank(const Args& args) {
     Session s(a, store, state);
     s.context().sel = {.option = TransferOption::SingleBank, .bank = *a.bank - 1};
     if (exitCode(s.run(activateSendWindow))) return 1;
-    return exitCode(s.run(runDeleteBank));
+    const auto r = s.run(runDeleteBank);
+    printSummary(TransferKind::DeleteBank, s.context().sel, r);
+    return exitCode(r);
 }
 
 const char* linkUsage() {

@@ -3,11 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "app/version.h"
 #include "commands.h"
-
-#ifndef ZYR_VERSION
-#define ZYR_VERSION "unknown"
-#endif
 
 namespace {
 
@@ -89,7 +86,7 @@ int main(int argc, char** argv) {
     if (cmd == "--help" || cmd == "-h") return printHelp(nullptr);
     if (cmd == "help") return printHelp(argc > 2 ? findCommand(argv[2]) : nullptr);
     if (cmd == "--version") {
-        std::printf("zyr250-cli %s\n", ZYR_VERSION);
+        std::printf("zyr250-cli %s\n", zyr::kVersion);
         return 0;
     }
     const Command* c = findCommand(cmd);

@@ -2,6 +2,7 @@
 
 #include "link/linktexts.h"
 #include "link/snapshot.h"
+#include "link/transfersummary.h"
 
 namespace zyr {
 
@@ -94,7 +95,6 @@ Task<std::optional<ChannelRecord>> readChannel(TransferContext& c, int ch, Chann
     }
     cmd = cmdQueryTone();
     const std::string cs = co_await step(c, ch, cmd, 7);
-    t.showStatus(cs);
     if (!st) co_return std::nullopt;
     if (auto v = parseTone(cs)) rec[FPlDpl] = *v;
     co_return rec;
@@ -156,11 +156,15 @@ Task<void> readFrequencies(TransferContext& c) {
     auto snap =
         ReceiverSnapshot::load(ReceiverSnapshot::identity(c.modelReply, t.settings().deviceName()));
 
+    const int total = span.last - span.first + 1;
+    if (c.result) c.result->channelsPlanned += total;
     t.resetRetries();
     t.flush();
     t.openLog("rxdat.txt");
     t.setReceiveEvents(true);
     for (int ch = span.first; ch <= span.last; ++ch) {
+        // Plain words on the status line; the raw replies go to the transfer log.
+        t.showStatus(channelProgressText("Reading", ch, ch - span.first + 1, total));
         t.showChannel(channelBoxText(ch));
         if (ch != span.first) t.log(std::to_string(t.retryCount()) + " MA" + wireChannel(ch));
         const int bank = bankOfChannel(ch), row = rowOfChannel(ch);
@@ -168,6 +172,7 @@ Task<void> readFrequencies(TransferContext& c) {
         t.setContext(channelsFrom(ch, span.last));
         auto rec = co_await readChannelWithRetries(c, ch, base);
         if (rec) {
+            if (c.result) ++c.result->channelsDone;
             s.row(bank, row) = std::move(*rec);
             snap.setImage(ch, channelImage(s.row(bank, row), c.family()));
         }
@@ -199,11 +204,22 @@ Task<void> runRead(TransferContext& c) {
     }
     const bool range = c.sel.option == TransferOption::ChannelRange;
     const TransferStages& stages = transferStages();
-    if (c.sel.frequencies) co_await readFrequencies(c);
-    if (!range && c.sel.trunkIds && stages.readTrunkIds) co_await stages.readTrunkIds(c);
-    if (!range && c.sel.trunkBankSettings && stages.readTrunkBankSettings)
+    if (c.sel.frequencies) {
+        co_await readFrequencies(c);
+        noteDataSet(c, kDataFrequencies);
+    }
+    if (!range && c.sel.trunkIds && stages.readTrunkIds) {
+        co_await stages.readTrunkIds(c);
+        noteDataSet(c, kDataTrunkIds);
+    }
+    if (!range && c.sel.trunkBankSettings && stages.readTrunkBankSettings) {
         co_await stages.readTrunkBankSettings(c);
-    if (c.sel.searchEvents && stages.readSearchEvents) co_await stages.readSearchEvents(c);
+        noteDataSet(c, kDataTrunkBankSettings);
+    }
+    if (c.sel.searchEvents && stages.readSearchEvents) {
+        co_await stages.readSearchEvents(c);
+        noteDataSet(c, kDataSearchEvents);
+    }
 
     // end of the download
     c.link.closeLog();

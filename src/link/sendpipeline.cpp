@@ -3,6 +3,7 @@
 #include "link/linktexts.h"
 #include "link/readpipeline.h"
 #include "link/snapshot.h"
+#include "link/transfersummary.h"
 #include "store/frequency.h"
 #include "store/textutil.h"
 #include "store/valuetables.h"
@@ -129,7 +130,6 @@ Task<void> sendChannel(TransferContext& c, int ch) {
           " tyes:" + (trunkChannels ? "1" : "0") + " ttype:" + s.trunkType[bank] +
           " ttyper:" + receiverType(c, bank));
     co_await t.paceWait(c.delay1());
-    t.showStatus(pm);
     t.showChannel(channelBoxText(ch));
     co_await t.request(pm, empty ? 30 : 20);
     if (!empty) {
@@ -211,11 +211,17 @@ Task<void> sendFrequencies(TransferContext& c, std::vector<int> channels) {
     t.flush();
     t.openLog("txlog.txt");
     const std::size_t n = channels.size();
+    if (c.result) c.result->channelsPlanned += static_cast<int>(n);
     for (std::size_t i = 0; i < n; ++i) {
         t.setContext(
             "channel " + std::to_string(channels[i]) +
             (i + 1 < n ? " and the " + std::to_string(n - i - 1) + " after it" : std::string()));
+        // Plain words on the status line; the raw commands go to the transfer log.
+        t.showStatus(channelProgressText("Sending", channels[i], static_cast<int>(i) + 1,
+                                         static_cast<int>(n)));
+        const std::size_t missedBefore = t.notTransferred().size();
         co_await sendChannelWithRetries(c, channels[i]);
+        if (c.result && t.notTransferred().size() == missedBefore) ++c.result->channelsDone;
         if (n > 1) t.showProgress(static_cast<int>(i * 100 / (n - 1)));
     }
     t.setReceiveEvents(false);
@@ -311,10 +317,24 @@ Task<bool> snapshotStillHolds(TransferContext& c, const ReceiverSnapshot& snap, 
 
 namespace {
 
-std::string confirmUploadText(ChannelSpan span) {
+std::string confirmUploadText(ChannelSpan span, const std::string& note) {
     return std::string(linktext::kConfirmUpload) + "\n" + linktext::kChannels +
            std::to_string(span.first) + " / " + std::to_string(span.last) + "\n" +
-           linktext::kAreYouSure;
+           (note.empty() ? std::string() : note + "\n") + linktext::kAreYouSure;
+}
+
+// What "Send changed channels only" will do, for its question: how many channels differ,
+// or that the receiver is not known yet and how long the full send takes.
+std::string changedOnlyQuestionNote(const TransferContext& c, const ReceiverSnapshot& snap,
+                                    ChannelSpan span) {
+    std::optional<int> differ;
+    if (snap.knowsAny()) differ = static_cast<int>(changedChannels(c, span).size());
+    int filled = 0, empty = 0;
+    for (int ch = span.first; ch <= span.last; ++ch)
+        (c.store.isEmptyRow(bankOfChannel(ch), rowOfChannel(ch)) ? empty : filled) += 1;
+    const std::int64_t ms = estimateSendMs(filled, empty, c.delay1(), c.linkDelay(),
+                                           c.link.replyPaced(), true);
+    return changedOnlyNote(span.last - span.first + 1, differ, ms);
 }
 
 std::string reconfirmUploadText() {
@@ -359,9 +379,12 @@ Task<void> frequenciesStage(TransferContext& c) {
         throw TransferRefused(*problem);
     }
     const ChannelSpan span = channelSpan(c.sel);
+    ReceiverSnapshot snap = ReceiverSnapshot::load(snapshotIdentity(c));
     bool yes = true;
     if (!c.settings.expert) {
-        const LinkQuestion q{confirmUploadText(span), false};
+        const std::string note =
+            c.sel.changedOnly ? changedOnlyQuestionNote(c, snap, span) : std::string();
+        const LinkQuestion q{confirmUploadText(span, note), false};
         yes = co_await c.confirm(q);
     }
     if (!yes) throw TransferRefused(std::string());
@@ -372,7 +395,6 @@ Task<void> frequenciesStage(TransferContext& c) {
         c.state.singleBankDownload = false;
     }
 
-    ReceiverSnapshot snap = ReceiverSnapshot::load(snapshotIdentity(c));
     std::vector<int> channels;
     bool verify = false;
     if (c.sel.changedOnly && snap.knowsAny()) {
@@ -424,11 +446,22 @@ Task<void> runSend(TransferContext& c) {
     // Trunk data goes by whole banks: a channel range carries none (the window disables the
     // boxes; this also holds for a selection made elsewhere).
     const bool range = sel.option == TransferOption::ChannelRange;
-    if (sel.frequencies) co_await frequenciesStage(c);
-    if (!range && sel.trunkBankSettings && stages.sendTrunkBankSettings)
+    if (sel.frequencies) {
+        co_await frequenciesStage(c);
+        noteDataSet(c, kDataFrequencies);
+    }
+    if (!range && sel.trunkBankSettings && stages.sendTrunkBankSettings) {
         co_await stages.sendTrunkBankSettings(c);
-    if (!range && sel.trunkIds && stages.sendTrunkIds) co_await stages.sendTrunkIds(c);
-    if (sel.searchEvents && stages.sendSearchEvents) co_await stages.sendSearchEvents(c);
+        noteDataSet(c, kDataTrunkBankSettings);
+    }
+    if (!range && sel.trunkIds && stages.sendTrunkIds) {
+        co_await stages.sendTrunkIds(c);
+        noteDataSet(c, kDataTrunkIds);
+    }
+    if (sel.searchEvents && stages.sendSearchEvents) {
+        co_await stages.sendSearchEvents(c);
+        noteDataSet(c, kDataSearchEvents);
+    }
 
     // end of the upload
     t.closeLog();
@@ -459,11 +492,13 @@ Task<void> runDeleteBank(TransferContext& c) {
     t.setReceiveEvents(false);
     t.setBusy(true);
     auto snap = ReceiverSnapshot::load(snapshotIdentity(c));
+    if (c.result) c.result->channelsPlanned = last - first + 1;
     for (int ch = first; ch <= last; ++ch) {
         co_await t.pause(200);
         t.showStatus(linktext::kDeleteChannel + std::to_string(ch));
         t.send(cmdDeleteChannel(ch));
         snap.setImage(ch, "E");
+        if (c.result) ++c.result->channelsDone;
     }
     t.flush();
     t.showStatus({});

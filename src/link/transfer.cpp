@@ -308,9 +308,13 @@ bool TransferJob::start(std::function<Task<void>(TransferContext&)> make, Done d
     m_link.clearFailure();
     std::weak_ptr<bool> alive = m_alive;
     m_make = std::move(make);
-    startDetached(m_make(m_ctx), [this, alive, done](std::exception_ptr e) {
+    const std::int64_t started = m_link.clock().nowMs();
+    startDetached(m_make(m_ctx), [this, alive, done, started](std::exception_ptr e) {
         if (alive.expired() || !*alive.lock()) return;
         TransferResult& r = m_result;
+        r.elapsedMs = m_link.clock().nowMs() - started;
+        r.retries = m_link.retriesTotal();
+        r.notTransferred = m_link.notTransferred();
         if (!e && !m_link.notTransferred().empty()) {
             // The run went through, but some settings did not come across: a failure that
             // names them, never a success with defaults in their place.

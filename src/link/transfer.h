@@ -6,6 +6,7 @@
 // The window `zyrcomm8` and zyr250-cli drive the same job.
 
 #include <array>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -152,6 +153,14 @@ struct TransferResult {
     std::vector<int> notTaken;     // changed-only send: channels whose read-back differed
     std::vector<int> sentChannels; // changed-only send: channels sent
     bool fullSendFallback = false; // changed-only send fell back to the whole selection
+
+    // What the run did, for its summary.
+    int channelsPlanned = 0;                 // channels the run set out to read, send or delete
+    int channelsDone = 0;                    // of those, the ones that came across
+    std::vector<std::string> dataSets;       // data sets that ran to their end, in order
+    std::vector<std::string> notTransferred; // named items that did not come across
+    int retries = 0;                         // every retry of the run
+    std::int64_t elapsedMs = 0;              // from start to end on the run's clock
 };
 
 /// Thrown by a stage that ends the transfer with a message already shown (validation,

@@ -269,6 +269,7 @@ void Transport::onWatchdog() {
     m_expected = kDiscard;
     setReceiveEvents(false);
     ++m_retries;
+    ++m_retriesTotal;
     if (m_retries >= 3) showStatus(linktext::kRetryCount + std::to_string(m_retries));
     showData(std::to_string(m_retries));
     if (m_waiter && m_wantLine) wake(m_refusedCmd.empty() ? Wake::Lost : Wake::Refused);
@@ -429,6 +430,7 @@ Task<std::string> Transport::exchange(const std::string& cmd, int waitMs) {
         const std::optional<std::string> reply = co_await awaitReply(cmd, readAll(), waitMs);
         if (reply) co_return *reply;
         m_paceFallback = true;
+        if (attempt < kExchangeAttempts) ++m_retriesTotal;
     }
     noteNotTransferred(describeCommand(cmd));
     co_return std::string();

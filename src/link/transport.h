@@ -117,6 +117,8 @@ public:
     void setExpectedReply(int code) { m_expected = code; }
     int retryCount() const { return m_retries; }
     void resetRetries() { m_retries = 0; }
+    /// Every retry of this transfer (lost replies and repeated exchanges), for its summary.
+    int retriesTotal() const { return m_retriesTotal; }
     bool stopped() const { return m_stopped; }
     /// Clears the stop flag (and what the last transfer could not transfer) before a new
     /// transfer.
@@ -124,6 +126,7 @@ public:
         m_stopped = false;
         m_notTransferred.clear();
         m_paceFallback = false;
+        m_retriesTotal = 0;
     }
 
     // ---- pacing -------------------------------------------------------------------------
@@ -296,6 +299,7 @@ private:
 
     int m_expected = 0;
     int m_retries = 0;
+    int m_retriesTotal = 0;
     bool m_stopped = false;
     bool m_events = false;
     LinkMessage m_failure;

@@ -220,7 +220,9 @@ Task<void> sendBank(TransferContext& c, int bank, int type, int firstBank, int l
     if (isMotorolaBase(type)) {
         for (int r = 1; r <= 3; ++r) {
             cmd = baseOffsetRowCommand(bank, type, s.trunkBankSettings[bank][r - 1], r);
-            t.showStatus(cmd);
+            // Plain words on the status line; the command itself goes to the log.
+            t.showStatus("Sending bank " + std::to_string(bank + 1) + " settings");
+            t.log(cmd);
             co_await sendAndPause(t, cmd, c.delay1());
         }
     } else if (auto tr = cmdSetTrunkType(bank, type)) {

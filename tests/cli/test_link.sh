@@ -66,6 +66,11 @@ expect_exit 0 "$CLI" read --device "$PTY" --range 201-202 --data freq --delay 25
     --out "$WORK/freq.mem"
 expect_line "$WORK/freq.mem" 'TSI2 ,"","","","","","","","","",""'
 expect_line "$WORK/freq.mem" 'TD201 ,"","","","",""'
+# The run ends with its summary: what was read, how many channels, retries and time.
+grep -qE '^Read finished: 2 channels from channels 201 - 202 in .*, (no retries|[0-9]+ retr(y|ies))\.$' \
+    "$WORK/out" || fail "read summary: $(cat "$WORK/out")"
+expect_line "$WORK/out" "Data: Frequencies"
+expect_line "$WORK/out" "Channels read: 2 of 2 (from channels 201 - 202)"
 
 # Trunk settings and IDs of bank 3.
 expect_exit 0 "$CLI" read --device "$PTY" --banks 3 --data tbs,tid --delay 25 \

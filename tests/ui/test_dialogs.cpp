@@ -23,6 +23,7 @@
 #include "app/ui/softset.h"
 #include "app/ui/vervang.h"
 #include "app/userprefs.h"
+#include "app/version.h"
 #include "sim/simports.h"
 #include "sim/simreceiver.h"
 #include "simsession.h"
@@ -352,6 +353,11 @@ private slots:
         QCOMPARE(lines.last(), QString("L = toggle CTCSS/DCS lockout on/off"));
         About a;
         QCOMPARE(a.objectName(), QString("about"));
+        // The version the build defines, not an empty or placeholder text.
+        auto* title = a.findChild<QLabel*>("lblTitle");
+        QVERIFY(title);
+        QVERIFY(title->text().contains("Version " + QString::fromLatin1(kVersion)));
+        QVERIFY(QString::fromLatin1(kVersion).contains(QRegularExpression("^\\d+\\.\\d+\\.\\d+$")));
     }
 };
 

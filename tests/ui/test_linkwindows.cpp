@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -112,7 +113,12 @@ private slots:
         }
         QVERIFY(store.isEmptyRow(2, 10));
         QCOMPARE(store.row(3, 1)[FTag], std::string("other bank"));
-        QVERIFY(answers.texts.isEmpty());
+        // No question on the way; the run ends with its summary.
+        QVERIFY(link.runUntil([&] { return !answers.texts.isEmpty(); }));
+        QCOMPARE(answers.texts.size(), 1);
+        QVERIFY2(answers.texts[0].startsWith("Read finished: 100 channels of bank 3 in "),
+                 qPrintable(answers.texts[0]));
+        QVERIFY(w.outcome().summary.starts_with("Read finished:"));
     }
 
     void sendOneBankReachesReceiver() {
@@ -139,14 +145,77 @@ private slots:
         QVERIFY(link.runUntil([&] { return !w.isVisible(); }));
         QVERIFY(w.outcome().completed);
 
-        QCOMPARE(answers.texts.size(), 1); // the upload confirmation
+        // The upload confirmation, then the summary.
+        QVERIFY(link.runUntil([&] { return answers.texts.size() == 2; }));
         QVERIFY(answers.texts[0].startsWith("Please confirm data upload.\nChannels: 401 / 500"));
+        QVERIFY2(answers.texts[1].startsWith("Send finished: 100 channels of bank 5 in "),
+                 qPrintable(answers.texts[1]));
         QCOMPARE(sim.channel(401).frequency, std::string("01551250"));
         QCOMPARE(sim.channel(401).tag, std::string("Ambulance"));
         QCOMPARE(sim.channel(401).mode, 3);
         QCOMPARE(sim.channel(401).step, 3);
         QCOMPARE(sim.channel(500).frequency, std::string("04535000"));
         QCOMPARE(sim.channel(420).frequency, std::string("00000000"));
+    }
+
+    // "Send changed channels only" says in its question what it will do: a full send (and
+    // about how long) for a receiver the program has no record of, later how many differ.
+    // The run ends with a summary box that does not block, its details one click away.
+    void changedOnlyQuestionAndSummary() {
+        SimReceiver& sim = *sharedSimReceiver(ReceiverModel::BC785D);
+        sim.clearAll();
+        BankStore store;
+        fillRecord(store.row(6, 1), "0155.1250", "Ambulance");
+        fillRecord(store.row(6, 2), "0453.5000", "Dispatch");
+        Setup setup = fastSetup();
+        ComSettings com = simCom("sim:BC785D");
+        ModelFlags flags = flagsForModel(ReceiverModel::BC785D);
+        test::SimSession link;
+
+        const auto sendBank7 = [&](QString* question) -> QMessageBox* {
+            BoxAnswerer answers({QMessageBox::Yes}); // modal boxes only: the question
+            ZyrComm8 w(link, TransferDirection::Send, store, setup, com, flags);
+            w.show();
+            if (!waitActivated(link, w, "sendData")) return nullptr;
+            click(&w, "singleBank");
+            get<QListWidget>(&w, "bankList")->setCurrentRow(6);
+            get<QCheckBox>(&w, "changedOnly")->setChecked(true);
+            click(&w, "sendData");
+            if (!link.runUntil([&] { return !w.isVisible(); })) return nullptr;
+            *question = answers.texts.value(0);
+            for (QWidget* tl : QApplication::topLevelWidgets())
+                if (tl->objectName() == "transferSummary" && tl->isVisible())
+                    return qobject_cast<QMessageBox*>(tl);
+            return nullptr;
+        };
+
+        QString question;
+        QMessageBox* summary = sendBank7(&question);
+        QVERIFY(summary);
+        QVERIFY2(question.contains(QRegularExpression(
+                     "\nThe program has no record of this scanner yet: a full send of all 100 "
+                     "channels is needed, which takes about \\d+ (seconds|minutes?)\\.\n")),
+                 qPrintable(question));
+        QVERIFY(question.startsWith("Please confirm data upload.\nChannels: 601 / 700\n"));
+        QCOMPARE(summary->windowModality(), Qt::NonModal);
+        QCOMPARE(summary->icon(), QMessageBox::Information);
+        QVERIFY2(summary->text().startsWith("Send finished: 100 channels of bank 7 in "),
+                 qPrintable(summary->text()));
+        QVERIFY(summary->detailedText().contains("\nRetries: "));
+        QVERIFY(summary->detailedText().contains("every channel of the selection was sent"));
+        summary->close();
+        QCOMPARE(sim.channel(602).tag, std::string("Dispatch"));
+
+        store.row(6, 2)[FTag] = "Changed";
+        summary = sendBank7(&question);
+        QVERIFY(summary);
+        QVERIFY2(question.contains("\n1 of 100 channels differs from what the scanner holds; "
+                                   "only those will be sent and read back.\n"),
+                 qPrintable(question));
+        QVERIFY2(summary->text().startsWith("Send finished: 1 changed channel of bank 7 in "),
+                 qPrintable(summary->text()));
+        summary->close();
+        QCOMPARE(sim.channel(602).tag, std::string("Changed"));
     }
 
     void stopEndsTransferAndKeepsWindow() {

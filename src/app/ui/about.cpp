@@ -1,5 +1,6 @@
 #include "app/ui/about.h"
 #include "app/ui/centre.h"
+#include "app/version.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -22,9 +23,8 @@ About::About(QWidget* parent) : QDialog(parent) {
     icon->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(48, 48));
     icon->setAlignment(Qt::AlignTop);
 
-    QString version = QCoreApplication::applicationVersion();
-    auto* title = new QLabel("<b style='font-size:14pt'>ZYR250</b>" +
-                             (version.isEmpty() ? QString() : "<br>Version " + version));
+    auto* title = new QLabel("<b style='font-size:14pt'>ZYR250</b><br>Version " +
+                             QString::fromLatin1(kVersion));
     title->setObjectName("lblTitle");
     auto* text = new QLabel(
         "Memory Manager for the Uniden BC250D, BC785D, BC296D, BC796D and UBC3300 scanning "

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/transferstages.h"
+#include "app/version.h"
 #include "app/ui/memtab.h"
 #include "app/ui/memtabmodel.h"
 #include "app/ui/screenshot.h"
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("ZYR250");
     QApplication::setOrganizationName("Toveg");
+    QApplication::setApplicationVersion(QString::fromLatin1(zyr::kVersion));
 
     // The run's link: the event-loop clock, "sim:MODEL" for the built-in simulated receivers
     // and a real serial port for any other device; the transfer stages of every subsystem.

@@ -1775,6 +1775,7 @@ void MemTab::cmdReadData() {
     if (r.modelChanged) setReceiverModel(modelFromFlags(m_doc.flags()));
     m_doc.setUntitled();
     refreshBankCaptions();
+    if (!r.summary.empty()) statusBar()->showMessage(fromStore(r.summary));
 }
 
 void MemTab::cmdSendData() {
@@ -1787,6 +1788,7 @@ void MemTab::cmdSendData() {
     lease.release();
     if (r.modelChanged) setReceiverModel(modelFromFlags(m_doc.flags()));
     showBank();
+    if (!r.summary.empty()) statusBar()->showMessage(fromStore(r.summary));
 }
 
 void MemTab::cmdComSetup() {

@@ -25,6 +25,7 @@
 #include "link/linktexts.h"
 #include "link/readpipeline.h"
 #include "link/sendpipeline.h"
+#include "link/transfersummary.h"
 #include "link/ui/linkports.h"
 
 namespace zyr {
@@ -404,43 +405,53 @@ TransferSelection ZyrComm8::selection() const {
     return s;
 }
 
-void ZyrComm8::startRun(std::function<Task<void>(TransferContext&)> make, bool closeWhenDone) {
+void ZyrComm8::startRun(std::function<Task<void>(TransferContext&)> make, bool closeWhenDone,
+                        TransferKind kind) {
     if (m_job->running()) return;
     m_job->context().sel = selection();
+    m_status->setToolTip({});
     setOptionsEnabled(false);
-    m_job->start(std::move(make),
-                 [this, closeWhenDone](const TransferResult& r) { runFinished(r, closeWhenDone); });
+    m_job->start(std::move(make), [this, closeWhenDone, kind](const TransferResult& r) {
+        runFinished(r, closeWhenDone, kind);
+    });
 }
 
-void ZyrComm8::runFinished(const TransferResult& r, bool closeWhenDone) {
+void ZyrComm8::runFinished(const TransferResult& r, bool closeWhenDone, TransferKind kind) {
     setBusy(false);
     setOptionsEnabled(true);
     fillBankList();
-    if (m_finished || r.outcome != TransferOutcome::Done || !closeWhenDone) return;
-    m_outcome.completed = true;
-    if (!r.notTaken.empty()) {
-        QString list;
-        for (int ch : r.notTaken)
-            list += (list.isEmpty() ? "" : ", ") + QString::number(ch);
-        auto* box =
-            new QMessageBox(QMessageBox::Warning, kTitle, QString(linktext::kNotTaken) + list,
-                            QMessageBox::Ok, parentWidget());
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setWindowModality(Qt::ApplicationModal);
-        box->show();
+    if (m_finished) return;
+    const TransferSummary summary = summarizeTransfer(kind, m_job->context().sel, r);
+    m_outcome.summary = summary.headline;
+    if (r.outcome != TransferOutcome::Done || !closeWhenDone) {
+        // The window stays: its status line says how the run ended, the tip the details.
+        m_status->setText(fromStore(summary.headline));
+        m_status->setToolTip(fromStore(summary.text()));
+        return;
     }
+    m_outcome.completed = true;
+    // After the run: a box that does not hold anything up, with the details one click away.
+    auto* box = new QMessageBox(r.notTaken.empty() ? QMessageBox::Information
+                                                   : QMessageBox::Warning,
+                                kTitle, fromStore(summary.headline), QMessageBox::Ok,
+                                parentWidget());
+    box->setObjectName("transferSummary");
+    box->setDetailedText(fromStore(summary.text()));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
     // Leave the job's completion before the window goes away.
     QTimer::singleShot(0, this, [this] { accept(); });
 }
 
 void ZyrComm8::readClicked() {
-    startRun(runRead, true);
+    startRun(runRead, true, TransferKind::Read);
 }
 void ZyrComm8::sendClicked() {
-    startRun(runSend, true);
+    startRun(runSend, true, TransferKind::Send);
 }
 void ZyrComm8::deleteClicked() {
-    startRun(runDeleteBank, false);
+    startRun(runDeleteBank, false, TransferKind::DeleteBank);
 }
 
 void ZyrComm8::stopClicked() {

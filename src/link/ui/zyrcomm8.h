@@ -11,6 +11,7 @@
 #include "app/comsettings.h"
 #include "app/settings.h"
 #include "link/transfer.h"
+#include "link/transfersummary.h"
 #include "store/receivermodel.h"
 
 class QCheckBox;
@@ -35,6 +36,7 @@ struct TransferWindowResult {
     bool completed = false;    // a Read Data / Send Data ran to its end
     bool modelChanged = false; // the model check found another model (flags updated)
     ReceiverModel model = ReceiverModel::BC250D;
+    std::string summary;       // headline of the last run's summary (empty when none ran)
 };
 
 /// The settings of setup.ini that steer a transfer.
@@ -68,8 +70,9 @@ private:
     void allClicked();
     void setOptionsEnabled(bool on);
     void setDelay(int ms);
-    void startRun(std::function<Task<void>(TransferContext&)> make, bool closeWhenDone);
-    void runFinished(const TransferResult& r, bool closeWhenDone);
+    void startRun(std::function<Task<void>(TransferContext&)> make, bool closeWhenDone,
+                  TransferKind kind);
+    void runFinished(const TransferResult& r, bool closeWhenDone, TransferKind kind);
     void readClicked();
     void sendClicked();
     void deleteClicked();
