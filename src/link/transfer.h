@@ -72,7 +72,7 @@ struct LinkState {
     bool singleBankTrunkDownload = false; // last trunk download covered one bank
 };
 
-/// A yes/no question (error icon) the window asks; `beep` before it.
+/// A yes/no question (question icon) the window asks; `beep` before it.
 struct LinkQuestion {
     std::string text;
     bool beep = false;

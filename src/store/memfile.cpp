@@ -381,13 +381,20 @@ bool readWholeFile(const fs::path& path, std::string& data, MemIoResult& res) {
     if (st.type() == fs::file_type::not_found) {
         res.ok = false;
         res.fileNotFound = true;
-        res.message = "File not found: " + path.string();
+        res.message = "File not found: " + path.string() +
+                      "\nThere is no file of that name; it may have been moved, renamed or "
+                      "deleted.";
         return false;
     }
     bool tooLarge = false;
     if (fs::is_directory(st) || !readFileCapped(path, kMemFileLimit, data, tooLarge)) {
         res.ok = false;
-        res.message = "Cannot open file: " + path.string();
+        const bool noRead = (st.permissions() & (fs::perms::owner_read | fs::perms::group_read |
+                                                 fs::perms::others_read)) == fs::perms::none;
+        res.message = "Cannot open file: " + path.string() + "\n" +
+                      (fs::is_directory(st) ? "It is a folder, not a file."
+                       : noRead             ? "You have no permission to read it."
+                                            : "The system could not read it.");
         return false;
     }
     if (tooLarge) {
@@ -571,7 +578,8 @@ MemIoResult loadMemText(BankStore& store, std::string_view data, const fs::path&
             }
         if (res.version == 0) {
             res.ok = false;
-            res.message = "File is not compatible with this version.";
+            res.message = "File is not compatible with this version.\n" + path.string() +
+                          " does not begin with a ZYR250 MEM header (V1.00, V1.01 or V1.02).";
             return res;
         }
         // Banks 0..11 cleared: the Dummy bank and the search ranges are not read back.
@@ -615,7 +623,8 @@ MemIoResult loadMem780Text(BankStore& store, std::string_view data, const fs::pa
         const std::string first = headerField(in);
         if (first.find("780") == std::string::npos) {
             res.ok = false;
-            res.message = "This is not an ZYR780 file! For ZYR250 mem files select FILE _ OPEN";
+            res.message = "This is not an ZYR780 file! For ZYR250 mem files select FILE _ OPEN\n" +
+                          path.string() + " does not begin with a ZYR780 MEM header.";
             return res;
         }
         // Seven layouts for eight version texts: like the ZYR250's own V1.01/V1.02, the
@@ -632,7 +641,9 @@ MemIoResult loadMem780Text(BankStore& store, std::string_view data, const fs::pa
             }
         if (res.version == 0) {
             res.ok = false;
-            res.message = "File is not compatible.";
+            res.message = "File is not compatible.\n" + path.string() +
+                          " is a ZYR780 file of a version this program does not read (it reads "
+                          "V1.00 to V1.07).";
             return res;
         }
         const int v = res.version;

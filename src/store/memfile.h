@@ -56,9 +56,11 @@ MemIoResult saveMem(BankStore& store, const std::filesystem::path& path,
 /// field, an inserted line or foreign line ends can never move data to another record.
 /// Blank lines are passed over; CR LF, LF CR, CR and LF all end a line. Inside a quoted
 /// field `""` is one double quote (the writer doubles a quote in a value).
-/// Failures: a missing header magic gives "File is not compatible with this version." and
-/// leaves the store untouched; a missing or unreadable file gives "File not found: PATH" /
-/// "Cannot open file: PATH" (`fileNotFound` set for the first), a file of more than 8 MB
+/// Failures (each message's first line is the classic text, a second line says in plain
+/// words what is wrong with which file): a missing header magic gives "File is not
+/// compatible with this version." and leaves the store untouched; a missing or unreadable
+/// file gives "File not found: PATH" / "Cannot open file: PATH" (`fileNotFound` set for the
+/// first), a file of more than 8 MB
 /// "File is too large to be a MEM file ...", each leaving the store untouched; a read past
 /// the end of the file (error 62), an out-of-range integer (error 6) or a line that is not
 /// the record expected there (error 13) gives "Not a valid file! Line: B / R / F Error: N"

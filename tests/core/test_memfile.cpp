@@ -365,21 +365,26 @@ TEST_F(MemFile, MissingHeaderLeavesStoreUntouched) {
     auto r = loadMem(s, p);
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.partial);
-    EXPECT_EQ(r.message, "File is not compatible with this version.");
+    // The classic line, then the file and what is wrong with it in plain words.
+    EXPECT_EQ(r.message, "File is not compatible with this version.\n" + p.string() +
+                             " does not begin with a ZYR250 MEM header (V1.00, V1.01 or V1.02).");
     EXPECT_EQ(storeImage(s), before);
 
     // A missing file: a clear message, the flag for "loadlast", nothing changed.
     r = loadMem(s, file("nowhere.mem"));
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.fileNotFound);
-    EXPECT_EQ(r.message, "File not found: " + file("nowhere.mem").string());
+    EXPECT_EQ(r.message, "File not found: " + file("nowhere.mem").string() +
+                             "\nThere is no file of that name; it may have been moved, renamed "
+                             "or deleted.");
     EXPECT_EQ(storeImage(s), before);
 
     // A folder in place of the file.
     r = loadMem(s, home.path());
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.fileNotFound);
-    EXPECT_EQ(r.message.rfind("Cannot open file: ", 0), 0u);
+    EXPECT_EQ(r.message, "Cannot open file: " + home.path().string() +
+                             "\nIt is a folder, not a file.");
     EXPECT_EQ(storeImage(s), before);
 }
 
@@ -779,13 +784,17 @@ TEST_F(MemFile, Zyr780Failures) {
     writeFileBytes(file("a250.mem"), fullText());
     auto r = loadMem780(s, file("a250.mem"));
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message, "This is not an ZYR780 file! For ZYR250 mem files select FILE _ OPEN");
+    EXPECT_EQ(r.message, "This is not an ZYR780 file! For ZYR250 mem files select FILE _ OPEN\n" +
+                             file("a250.mem").string() +
+                             " does not begin with a ZYR780 MEM header.");
     EXPECT_EQ(storeImage(s), before);
 
     writeFileBytes(file("nover.mem"), make780(3, "ZYR780 MEM V2.00"));
     r = loadMem780(s, file("nover.mem"));
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message, "File is not compatible.");
+    EXPECT_EQ(r.message, "File is not compatible.\n" + file("nover.mem").string() +
+                             " is a ZYR780 file of a version this program does not read (it "
+                             "reads V1.00 to V1.07).");
     EXPECT_EQ(storeImage(s), before);
 
     // The last match in the order V1.00..V1.07 wins: a version-2 file whose header also

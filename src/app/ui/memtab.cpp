@@ -1286,7 +1286,7 @@ void MemTab::cmdClearSelectedLines() {
 void MemTab::cmdInsertLine() {
     const GridSelection s = selection();
     if (auto q = insertNeedsConfirm(store(), currentBank())) {
-        QMessageBox box(QMessageBox::Critical, "Warning", fromStore(*q),
+        QMessageBox box(QMessageBox::Question, "Warning", fromStore(*q),
                         QMessageBox::Yes | QMessageBox::No, this);
         if (box.exec() != QMessageBox::Yes) return;
     }
@@ -1351,7 +1351,7 @@ void MemTab::sortBank(bool ascending) {
     const GridSelection s = selection();
     if (auto q = sortNeedsConfirm(store(), currentBank(), setup().option6 == 1)) {
         QApplication::beep();
-        QMessageBox box(QMessageBox::Critical, QString(), fromStore(*q),
+        QMessageBox box(QMessageBox::Question, QString(), fromStore(*q),
                         QMessageBox::Yes | QMessageBox::No, this);
         if (box.exec() != QMessageBox::Yes) return;
     }
@@ -1534,7 +1534,7 @@ bool containsMemExtension(const QString& name, bool allowR3c) {
 // Asks the unsaved-data question while the table is dirty. False = the command stops.
 static bool askSaveFirst(MemTab* w, const MemDocument& doc, const std::function<bool()>& save) {
     if (!doc.changed()) return true;
-    QMessageBox box(QMessageBox::Critical, "Warning", kClearQuestion,
+    QMessageBox box(QMessageBox::Question, "Warning", kClearQuestion,
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, w);
     const int r = box.exec();
     if (r == QMessageBox::Cancel) return false;
@@ -1721,7 +1721,7 @@ bool MemTab::runExitSequence() {
         if (box.exec() != QMessageBox::Ok) return false;
     }
     {
-        QMessageBox box(QMessageBox::Critical, "Warning", "Save data?",
+        QMessageBox box(QMessageBox::Question, "Warning", "Save data?",
                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
         const int r = box.exec();
         if (r == QMessageBox::Cancel) return false;

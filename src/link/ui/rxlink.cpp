@@ -51,7 +51,7 @@ bool RxLink::run(Task<void> task, std::function<void()> done) {
 }
 
 void RxLink::ask(const QString& text, std::function<void(bool)> answer) {
-    auto* box = new QMessageBox(QMessageBox::Critical, kTitle, text,
+    auto* box = new QMessageBox(QMessageBox::Question, kTitle, text,
                                 QMessageBox::Yes | QMessageBox::No, m_window);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);

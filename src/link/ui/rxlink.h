@@ -34,7 +34,7 @@ public:
     /// Runs `task` unless a sequence is running (then false); `done` follows its end,
     /// however it ended.
     bool run(Task<void> task, std::function<void()> done = {});
-    /// Yes/No question with the error icon, answered without a nested event loop.
+    /// Yes/No question with the question icon, answered without a nested event loop.
     void ask(const QString& text, std::function<void(bool)> answer);
     /// Ends a running sequence at once and closes the port (the window is closing).
     void shutdown();

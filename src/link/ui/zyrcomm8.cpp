@@ -465,7 +465,7 @@ void ZyrComm8::showLinkMessage(const LinkMessage& m) {
 }
 
 void ZyrComm8::ask(const LinkQuestion& q, std::function<void(bool)> answer) {
-    auto* box = new QMessageBox(QMessageBox::Critical, kTitle, fromStore(q.text),
+    auto* box = new QMessageBox(QMessageBox::Question, kTitle, fromStore(q.text),
                                 QMessageBox::Yes | QMessageBox::No, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
