@@ -48,6 +48,7 @@
 #include "app/ui/memtabel.h"
 #include "app/ui/memtabmodel.h"
 #include "app/ui/printie.h"
+#include "app/ui/recentmenu.h"
 #include "app/ui/softset.h"
 #include "app/ui/splash.h"
 #include "app/ui/vervang.h"
@@ -402,6 +403,8 @@ void MemTab::buildMenus() {
     connect(file->addAction("&Save"), &QAction::triggered, this, [this] { fileSave(); });
     file->actions().last()->setShortcut(QKeySequence("Ctrl+S"));
     connect(file->addAction("Save &As..."), &QAction::triggered, this, [this] { fileSaveAs(); });
+    m_recent = new RecentFilesMenu(file, m_doc.userSettings(),
+                                   [this](const QString& path) { fileOpenRecent(path); });
     file->addSeparator();
     addCmd(file, "&Print...", &MemTab::cmdPrint, QKeySequence::Print);
     file->addSeparator();
@@ -1567,6 +1570,11 @@ void MemTab::fileOpen() {
     loadFile(name);
 }
 
+void MemTab::fileOpenRecent(const QString& path) {
+    if (!askSaveFirst(this, m_doc, [this] { return fileSave(); })) return;
+    loadFile(path);
+}
+
 void MemTab::fileOpen780() {
     if (!askSaveFirst(this, m_doc, [this] { return fileSave(); })) return;
     const QString name = QFileDialog::getOpenFileName(
@@ -1585,6 +1593,7 @@ bool MemTab::loadFile(const QString& path) {
         return false;
     }
     if (!res.ok) showProblem(fromStore(res.message));
+    if (res.ok) m_recent->add(path);
     refreshBankCaptions();
     m_tabs->setTabText(10, tab10); // loading refreshes the ten bank tabs only
     m_grid->show();
@@ -1616,6 +1625,7 @@ bool MemTab::fileSaveAs() {
         showProblem(fromStore(res.message));
         return false;
     }
+    m_recent->add(name);
     return true;
 }
 

@@ -36,6 +36,7 @@ namespace zyr {
 
 class MemTabModel;
 class MemTabel;
+class RecentFilesMenu;
 class UserSettings;
 
 class MemTab : public QMainWindow, private MemDocumentListener {
@@ -83,6 +84,8 @@ public:
     bool fileSaveAs();
     /// Loads a MEM file (no question); false on failure (message shown).
     bool loadFile(const QString& path);
+    /// File › Recent Files: the unsaved-data question, then the file.
+    void fileOpenRecent(const QString& path);
     /// Writes an automatic backup now (the 60 s timer calls this when the count is due).
     bool writeBackupNow();
     /// Exit sequence without closing: true when the program may end.
@@ -241,6 +244,7 @@ private:
     std::array<QLabel*, 6> m_panels{};
     QProgressBar* m_progress = nullptr;
     QMenu* m_tabpop = nullptr;
+    RecentFilesMenu* m_recent = nullptr;
     QMenu* m_receiverMenu = nullptr;
     std::array<QAction*, 11> m_viewBanks{};
     QActionGroup* m_viewBankGroup = nullptr;

@@ -1,0 +1,106 @@
+// What a user of a desktop program expects around the Memory Manager: the recent-files list,
+// print preview, the communication set-up's port list, windows that remember their size.
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "app/ui/memtab.h"
+#include "app/userprefs.h"
+#include "platform/memoryusersettings.h"
+#include "store/bankstore.h"
+#include "store/memfile.h"
+#include "uitestsupport.h"
+
+using namespace zyr;
+using namespace zyr::uitest;
+
+class TestFeedback : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> m_home;
+
+    std::unique_ptr<MemTab> makeMemTab(std::unique_ptr<MemoryUserSettings> us = nullptr) {
+        if (!us) us = std::make_unique<MemoryUserSettings>();
+        us->setValue(kAppKeyZyr, kSectionModel, "bc785d", "0");
+        us->setValue(kAppKeyZyr, kSectionModel, "x96", "0");
+        us->setValue(kAppKeyZyr, kSectionModel, "ubc33", "0");
+        auto w = std::make_unique<MemTab>(std::move(us));
+        if (!w->startUp(false)) return nullptr;
+        return w;
+    }
+    QString writeMem(const QString& name, const std::string& tag) {
+        BankStore s;
+        s.row(0, 1)[FFrequency] = "0155.1250";
+        s.row(0, 1)[FTag] = tag;
+        const QString path = m_home->filePath(name);
+        if (!saveMem(s, path.toStdString()).ok) return {};
+        return path;
+    }
+    static QList<QAction*> entries(QMenu* m) {
+        QList<QAction*> out;
+        for (QAction* a : m->actions())
+            if (a->objectName().startsWith("mnuRecent") && a->objectName() != "mnuRecentClear")
+                out << a;
+        return out;
+    }
+
+private slots:
+    void init() {
+        m_home = std::make_unique<QTemporaryDir>();
+        qputenv("ZYR250_HOME", m_home->path().toLocal8Bit());
+        QFile f(m_home->filePath("setup.ini"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[setup]\r\nround=0\r\nbandplan=0\r\n");
+    }
+    void cleanup() { m_home.reset(); }
+
+    // Opened and saved files go to the top of File › Recent Files (numbered, no Ctrl keys),
+    // a file that has gone is greyed with a word, an entry opens its file, and the list
+    // lives in the user settings, so the next start shows it.
+    void recentFilesList() {
+        const QString a = writeMem("alpha.mem", "Alpha");
+        const QString b = writeMem("bravo.mem", "Bravo");
+        const QString c = writeMem("charlie.mem", "Charlie");
+        QVERIFY(!a.isEmpty() && !b.isEmpty() && !c.isEmpty());
+        auto us = std::make_unique<MemoryUserSettings>();
+        MemoryUserSettings* settings = us.get();
+        auto w = makeMemTab(std::move(us));
+        QVERIFY(w);
+        auto* menu = w->findChild<QMenu*>("mnuRecent");
+        QVERIFY(menu);
+        QVERIFY(entries(menu).isEmpty());
+
+        QVERIFY(w->loadFile(a));
+        QVERIFY(w->loadFile(b));
+        QVERIFY(w->loadFile(c));
+        QVERIFY(w->loadFile(a)); // again: to the top, listed once
+        QList<QAction*> list = entries(menu);
+        QCOMPARE(list.size(), 3);
+        QCOMPARE(list[0]->text(), "&1 alpha.mem  (" + m_home->path() + ")");
+        QVERIFY(list[1]->text().startsWith("&2 charlie.mem"));
+        QVERIFY(list[2]->text().startsWith("&3 bravo.mem"));
+        for (QAction* e : list)
+            QVERIFY(e->shortcut().isEmpty());
+
+        QVERIFY(QFile::remove(c));
+        emit menu->aboutToShow();
+        list = entries(menu);
+        QVERIFY(list[1]->text().endsWith("  - not found"));
+        QVERIFY(!list[1]->isEnabled());
+        QVERIFY(list[2]->isEnabled());
+
+        list[2]->trigger(); // bravo.mem, nothing unsaved to ask about
+        QCOMPARE(QString::fromStdString(w->document().store().row(0, 1)[FTag]), QString("Bravo"));
+        QVERIFY(entries(menu)[0]->text().startsWith("&1 bravo.mem"));
+
+        // Kept in the user settings for the next run.
+        QCOMPARE(settings->get(kAppKeyZyr, "RecentFiles", "file1"), b.toStdString());
+        QCOMPARE(settings->get(kAppKeyZyr, "RecentFiles", "file2"), a.toStdString());
+    }
+};
+
+QTEST_MAIN(TestFeedback)
+#include "test_feedback.moc"
