@@ -2,13 +2,19 @@
 // print preview, the communication set-up's port list, windows that remember their size.
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
 #include "app/ui/memtab.h"
+#include "app/ui/printie.h"
 #include "app/userprefs.h"
 #include "platform/memoryusersettings.h"
 #include "store/bankstore.h"
@@ -99,6 +105,38 @@ private slots:
         // Kept in the user settings for the next run.
         QCOMPARE(settings->get(kAppKeyZyr, "RecentFiles", "file1"), b.toStdString());
         QCOMPARE(settings->get(kAppKeyZyr, "RecentFiles", "file2"), a.toStdString());
+    }
+
+    // "Preview..." shows every listing of the print window, page for page as it prints.
+    void printPreviewOfEveryListing() {
+        BankStore store;
+        store.row(3, 1)[FFrequency] = "0155.1250";
+        store.currentBank = 3;
+        Printie d(store, ReceiverModel::BC250D);
+        const struct {
+            int option;
+            int pages;
+        } cases[] = {{0, 10}, {1, 1}, {2, 22}, {3, 2}, {4, 1}};
+        for (const auto& c : cases) {
+            get<QRadioButton>(&d, QString("Option1_%1").arg(c.option))->setChecked(true);
+            int pages = -1;
+            QString title;
+            QTimer::singleShot(0, [&] {
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    auto* dlg = qobject_cast<QPrintPreviewDialog*>(w);
+                    if (!dlg || !dlg->isVisible()) continue;
+                    title = dlg->windowTitle();
+                    if (auto* pw = dlg->findChild<QPrintPreviewWidget*>()) {
+                        pw->updatePreview();
+                        pages = pw->pageCount();
+                    }
+                    dlg->reject();
+                }
+            });
+            click(&d, "cmdPreview");
+            QCOMPARE(pages, c.pages);
+            QVERIFY(title.startsWith("Print Preview - "));
+        }
     }
 };
 

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -100,12 +101,17 @@ Printie::Printie(const BankStore& store, ReceiverModel model, QWidget* parent)
     auto* print = new QPushButton("Print");
     print->setObjectName("cmdPrint");
     print->setDefault(true);
+    auto* preview = new QPushButton("Preview...");
+    preview->setObjectName("cmdPreview");
+    preview->setAutoDefault(false);
+    connect(preview, &QPushButton::clicked, this, &Printie::preview);
     connect(setup, &QPushButton::clicked, this, &Printie::setupPrinter);
     connect(cancel, &QPushButton::clicked, this, &Printie::reject);
     connect(print, &QPushButton::clicked, this, &Printie::print);
 
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(print);
+    buttons->addWidget(preview);
     buttons->addWidget(setup);
     buttons->addWidget(cancel);
     buttons->addStretch();
@@ -130,6 +136,21 @@ void Printie::setupPrinter() {
     dialog.exec();
 }
 
+void Printie::preview() {
+    int choice = 3;
+    for (int i = 0; i < 5; ++i)
+        if (m_options[i]->isChecked()) choice = i;
+    // The pages exactly as they would print, on the printer's page set-up; printing from
+    // the preview prints them.
+    QPrintPreviewDialog dialog(m_printer.get(), this);
+    dialog.setObjectName("printPreview");
+    dialog.setWindowTitle(QString("Print Preview - ") + kCaptions[choice]);
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
+            [this, choice](QPrinter* p) { paintChoice(choice, *p); });
+    dialog.resize(900, 700);
+    dialog.exec();
+}
+
 void Printie::print() {
     for (int i = 0; i < 5; ++i) {
         if (m_options[i]->isChecked()) {
@@ -149,6 +170,10 @@ void Printie::print() {
 }
 
 bool Printie::printChoice(int index) {
+    return paintChoice(index, *m_printer);
+}
+
+bool Printie::paintChoice(int index, QPrinter& printer) {
     if (index < 0 || index > 4) return false;
     const PrintChoice choice = kChoices[index];
     PrintContext ctx;
@@ -156,10 +181,10 @@ bool Printie::printChoice(int index) {
     ctx.model = m_model;
     const std::vector<PrintPage> pages = printListing(m_store, choice, m_store.currentBank, ctx);
 
-    m_printer->setDocName("ZYR250 listing");
-    m_printer->setFullPage(false);
+    printer.setDocName("ZYR250 listing");
+    printer.setFullPage(false);
     QPainter painter;
-    if (!painter.begin(m_printer.get())) {
+    if (!painter.begin(&printer)) {
         showProblem(this, "Problem in printerroutine #1", "The printer could not be opened.");
         return false;
     }
@@ -168,10 +193,10 @@ bool Printie::printChoice(int index) {
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(8.25);
     painter.setFont(font);
-    const QFontMetricsF fm(painter.font(), m_printer.get());
-    const double dpi = m_printer->resolution();
+    const QFontMetricsF fm(painter.font(), &printer);
+    const double dpi = printer.resolution();
     auto twips = [dpi](double t) { return t * dpi / kTwipsPerInch; };
-    const QRectF area = m_printer->pageLayout().paintRectPixels(int(dpi));
+    const QRectF area = printer.pageLayout().paintRectPixels(int(dpi));
     // The origin sits 1000 twips right and 500 twips down of the printable area's corner;
     // the width and height below are those of the printable area, as the listings expect.
     const double width = area.width();
@@ -185,7 +210,7 @@ bool Printie::printChoice(int index) {
 
     bool ok = true;
     for (std::size_t p = 0; p < pages.size(); ++p) {
-        if (p > 0 && !m_printer->newPage()) {
+        if (p > 0 && !printer.newPage()) {
             showProblem(this, listingOfPage(choice, m_store.currentBank, int(p)),
                         "The printer refused a new page.");
             ok = false;

@@ -30,10 +30,13 @@ public:
     /// Prints a choice without the dialog (0..4 in the dialog's order). False when the job
     /// could not start; the failure has been shown.
     bool printChoice(int choice);
+    /// "Preview...": the chosen listing in a print preview window (modal).
+    void preview();
 
 private:
     void setupPrinter();
     void print();
+    bool paintChoice(int choice, QPrinter& printer);
 
     const BankStore& m_store;
     ReceiverModel m_model;
