@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QMenu>
 #include <QPrintPreviewDialog>
@@ -11,12 +12,17 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 #include "app/ui/memtab.h"
 #include "app/ui/printie.h"
 #include "app/userprefs.h"
+#include "link/ui/comsetup.h"
+#include "link/ui/linkports.h"
+#include "platform/qt/portfactory.h"
 #include "platform/memoryusersettings.h"
+#include "simsession.h"
 #include "store/bankstore.h"
 #include "store/memfile.h"
 #include "uitestsupport.h"
@@ -137,6 +143,51 @@ private slots:
             QCOMPARE(pages, c.pages);
             QVERIFY(title.startsWith("Print Preview - "));
         }
+    }
+
+    // The set-up dialog lists this computer's ports with what the system says about them,
+    // then the simulated receivers; a listed port is saved as its device; the com1..com8
+    // buttons show only where ports have those names.
+    void portListOfTheSetupDialog() {
+        SerialPortEntry usb;
+        usb.device = "/dev/ttyFAKE0";
+        usb.description = "FT232R USB UART";
+        usb.manufacturer = "FTDI";
+        usb.vendorId = 0x0403;
+        usb.productId = 0x6001;
+        SerialPortEntry plain;
+        plain.device = "/dev/ttyS9";
+        setPortLister([=] { return std::vector<SerialPortEntry>{usb, plain}; });
+        ComSettings com;
+        Setup setup;
+        ModelFlags flags = flagsForModel(ReceiverModel::BC296D);
+        test::SimSession link;
+        {
+            ComSetup d(link, com, setup, flags, false);
+            auto* list = get<QComboBox>(&d, "device");
+            QStringList items;
+            for (int i = 0; i < list->count(); ++i)
+                items << list->itemText(i);
+            QCOMPARE(items.value(1), QString("/dev/ttyFAKE0 - FT232R USB UART (FTDI, USB 0403:6001)"));
+            QCOMPARE(items.value(2), QString("/dev/ttyS9"));
+            QVERIFY(items.contains("sim:BC296D - simulated receiver"));
+            QVERIFY(items.contains("sim:BC250D - simulated receiver"));
+            // AutoDetect asks the real ports as well as the simulated receivers.
+            QVERIFY(std::ranges::count(d.detectDevices(), std::string("/dev/ttyFAKE0")) == 1);
+            QCOMPARE(get<QRadioButton>(&d, "com1")->isVisibleTo(&d), kComPortButtons);
+            list->setCurrentIndex(1);
+            click(&d, "ok");
+            QCOMPARE(com.device, std::string("/dev/ttyFAKE0"));
+        }
+        {
+            // Opened again, the saved device shows as its list entry; a typed path stays.
+            ComSetup d(link, com, setup, flags, false);
+            QCOMPARE(get<QComboBox>(&d, "device")->currentIndex(), 1);
+            get<QComboBox>(&d, "device")->setCurrentText("/dev/ttyACM3");
+            click(&d, "ok");
+            QCOMPARE(com.device, std::string("/dev/ttyACM3"));
+        }
+        setPortLister({});
     }
 };
 

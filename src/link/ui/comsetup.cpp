@@ -57,8 +57,13 @@ ComSetup::ComSetup(LinkSession& link, ComSettings& com, Setup& setup, ModelFlags
     m_detect->setUbc3300Support(m_ubc3300);
     // The simulated receivers first, so that a real receiver found later wins.
     m_devices = simDeviceNames(m_ubc3300);
-    for (auto& d : systemPortNames())
-        m_devices.push_back(d);
+    // The list shows the computer's own ports first, with what the system says about them.
+    for (const SerialPortEntry& p : listPorts()) {
+        m_devices.push_back(p.device);
+        m_portItems.emplace_back(p.device, portLabel(p));
+    }
+    for (const auto& d : simDeviceNames(m_ubc3300))
+        m_portItems.emplace_back(d, simPortLabel(d));
     buildUi();
     loadControls();
 }
@@ -107,9 +112,13 @@ void ComSetup::buildUi() {
     m_device->setEditable(true);
     m_device->setMinimumWidth(170);
     m_device->addItem(QString()); // empty: the COM port number above
-    for (const auto& d : m_devices)
-        m_device->addItem(fromStore(d));
+    for (const auto& [device, label] : m_portItems)
+        m_device->addItem(label, QString::fromStdString(device));
     m_device->setToolTip("Device path or sim:MODEL; when set it is used instead of the port");
+    // Port numbers mean something only where the system names its ports COM1, COM2, ...
+    for (QAbstractButton* b : m_ports->buttons())
+        b->setVisible(kComPortButtons);
+    m_other->setVisible(kComPortButtons);
     pg->addWidget(m_device, 6, 0, 1, 2);
     connect(m_ports, &QButtonGroup::idClicked, this, [this](int) { portChosen(); });
     connect(m_device, &QComboBox::currentTextChanged, this, [this] { portChosen(); });
@@ -203,7 +212,11 @@ void ComSetup::selectPort(int port, const std::string& device) {
         m_ports->button(0)->setChecked(true);
         m_other->setText(QString::number(port));
     }
-    m_device->setCurrentText(fromStore(device));
+    const int item = device.empty() ? -1 : m_device->findData(QString::fromStdString(device));
+    if (item >= 0)
+        m_device->setCurrentIndex(item);
+    else
+        m_device->setCurrentText(fromStore(device));
     portChosen();
 }
 
@@ -236,6 +249,15 @@ void ComSetup::usbToggled(bool on) {
     m_setup.delay3 = 400;
 }
 
+std::string ComSetup::chosenDevice() const {
+    // A listed port stands for its device; anything else is a device typed by hand.
+    const QString text = m_device->currentText().trimmed();
+    const int item = m_device->findText(text);
+    if (item >= 0 && m_device->itemData(item).isValid())
+        return m_device->itemData(item).toString().toStdString();
+    return text.toStdString();
+}
+
 int ComSetup::chosenBaud() const {
     const int i = m_baud->currentIndex();
     return i >= 0 && i < int(kBauds.size()) ? kBauds[std::size_t(i)] : 19200;
@@ -265,7 +287,7 @@ void ComSetup::okClicked() {
     c.port = id >= 1 ? id : clampPortForStore(m_other->text().toInt());
     c.baud = baud;
     c.usbc = m_usb->isChecked() ? 1 : 0;
-    c.device = m_device->currentText().trimmed().toStdString();
+    c.device = chosenDevice();
     c.paceByReply = m_pace->isChecked();
     m_com = c;
     m_flags = flags;

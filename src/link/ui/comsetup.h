@@ -26,6 +26,13 @@ namespace zyr {
 
 class LinkSession;
 
+/// The com1..com8 and "other:" port numbers are shown where ports are named by number.
+#ifdef _WIN32
+inline constexpr bool kComPortButtons = true;
+#else
+inline constexpr bool kComPortButtons = false;
+#endif
+
 class ComSetup : public QDialog {
     Q_OBJECT
 public:
@@ -54,6 +61,7 @@ private:
     void detectFinished(const AutoDetectResult& r);
     void selectPort(int port, const std::string& device);
     int chosenBaud() const;
+    std::string chosenDevice() const;
 
     ComSettings& m_com;
     Setup& m_setup;
@@ -61,6 +69,7 @@ private:
     bool m_ubc3300;
     bool m_centred = false;
     std::vector<std::string> m_devices;
+    std::vector<std::pair<std::string, QString>> m_portItems; // device, list text
     std::unique_ptr<AutoDetect> m_detect;
 
     QButtonGroup* m_ports = nullptr; // ids 1..8 = com1..com8, 0 = "other:"

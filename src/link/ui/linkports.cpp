@@ -3,6 +3,7 @@
 #include <QMessageBox>
 
 #include "link/transport.h"
+#include "platform/qt/portfactory.h"
 
 namespace zyr {
 
@@ -13,6 +14,38 @@ std::vector<std::string> simDeviceNames(bool withUbc3300) {
     if (withUbc3300) out.push_back("sim:UBC3300");
     out.push_back("sim:BC296D");
     return out;
+}
+
+namespace {
+PortLister& lister() {
+    static PortLister l;
+    return l;
+}
+} // namespace
+
+void setPortLister(PortLister l) {
+    lister() = std::move(l);
+}
+
+std::vector<SerialPortEntry> listPorts() {
+    return lister() ? lister()() : systemPorts();
+}
+
+QString portLabel(const SerialPortEntry& e) {
+    QString text = QString::fromStdString(e.device);
+    QStringList about;
+    if (!e.manufacturer.empty()) about << QString::fromStdString(e.manufacturer);
+    if (e.vendorId >= 0 && e.productId >= 0)
+        about << QString("USB %1:%2")
+                     .arg(e.vendorId, 4, 16, QChar('0'))
+                     .arg(e.productId, 4, 16, QChar('0'));
+    if (!e.description.empty()) text += " - " + QString::fromStdString(e.description);
+    if (!about.isEmpty()) text += " (" + about.join(", ") + ")";
+    return text;
+}
+
+QString simPortLabel(const std::string& device) {
+    return QString::fromStdString(device) + " - simulated receiver";
 }
 
 void showLinkMessageBox(QWidget* parent, const LinkMessage& m, const QString& defaultTitle) {

@@ -30,4 +30,18 @@ std::vector<std::string> systemPortNames() {
     return out;
 }
 
+std::vector<SerialPortEntry> systemPorts() {
+    std::vector<SerialPortEntry> out;
+    for (const auto& info : QSerialPortInfo::availablePorts()) {
+        SerialPortEntry e;
+        e.device = info.systemLocation().toStdString();
+        e.description = info.description().toStdString();
+        e.manufacturer = info.manufacturer().toStdString();
+        if (info.hasVendorIdentifier()) e.vendorId = info.vendorIdentifier();
+        if (info.hasProductIdentifier()) e.productId = info.productIdentifier();
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
 } // namespace zyr

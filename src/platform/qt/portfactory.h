@@ -26,4 +26,15 @@ std::unique_ptr<SerialPort> makePort(std::string_view device, Clock& clock);
 /// Device names of the serial ports the system reports.
 std::vector<std::string> systemPortNames();
 
+/// A serial port the system reports, with what it says about the device behind it.
+struct SerialPortEntry {
+    std::string device;       // what to open: "/dev/ttyUSB0", "COM3"
+    std::string description;  // "FT232R USB UART"; empty when the system has none
+    std::string manufacturer; // "FTDI"
+    int vendorId = -1;        // USB vendor and product, -1 when not a USB device
+    int productId = -1;
+};
+/// The serial ports the system reports.
+std::vector<SerialPortEntry> systemPorts();
+
 } // namespace zyr
