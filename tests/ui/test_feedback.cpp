@@ -6,17 +6,21 @@
 #include <QComboBox>
 #include <QFile>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <algorithm>
 #include <memory>
 
+#include "app/ui/about.h"
 #include "app/ui/memtab.h"
 #include "app/ui/printie.h"
+#include "app/ui/windowsizes.h"
 #include "app/userprefs.h"
 #include "link/ui/comsetup.h"
 #include "link/ui/linkports.h"
@@ -188,6 +192,62 @@ private slots:
             QCOMPARE(com.device, std::string("/dev/ttyACM3"));
         }
         setPortLister({});
+    }
+
+    // A dialog opens at the size it was last given (kept in the user settings, never below
+    // what its layout needs); the toolkit's own boxes are not touched.
+    void windowsRememberTheirSize() {
+        auto us = std::make_unique<MemoryUserSettings>();
+        MemoryUserSettings* settings = us.get();
+        auto w = makeMemTab(std::move(us));
+        QVERIFY(w);
+        {
+            About a;
+            a.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&a));
+            a.resize(a.size() + QSize(200, 120));
+            a.hide();
+        }
+        const std::string kept = settings->get(kAppKeyZyr, "WindowSizes", "About");
+        QVERIFY(!kept.empty());
+        About b;
+        const QSize natural = b.sizeHint();
+        b.show();
+        QCOMPARE(QString::fromStdString(kept),
+                 QString("%1,%2").arg(b.width()).arg(b.height()));
+        QVERIFY(b.width() > natural.width());
+        b.hide();
+        // A size too small for the layout is raised to what it needs.
+        settings->setValue(kAppKeyZyr, "WindowSizes", "About", "10,10");
+        About c;
+        c.show();
+        QVERIFY(c.width() >= c.minimumSizeHint().width());
+        QVERIFY(c.height() >= c.minimumSizeHint().height());
+        QCOMPARE(WindowSizes::keyOf(w.get()), QString()); // window.dat keeps the main window
+        QMessageBox box;
+        QCOMPARE(WindowSizes::keyOf(&box), QString());
+    }
+
+    // The grid fills the main window, and the dialogs' controls grow with them.
+    void windowsStretch() {
+        auto w = makeMemTab();
+        QVERIFY(w);
+        w->resize(900, 600);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        auto* grid = w->findChild<QTableView*>("memtabel");
+        QVERIFY(grid);
+        const QSize small = grid->size();
+        w->resize(1400, 900);
+        QTRY_VERIFY(grid->width() >= small.width() + 450 && grid->height() >= small.height() + 250);
+
+        BankStore store;
+        Printie p(store, ReceiverModel::BC250D);
+        p.show();
+        auto* frame = get<QWidget>(&p, "Frame1");
+        const int before = frame->width();
+        p.resize(p.width() + 300, p.height() + 200);
+        QTRY_VERIFY(frame->width() >= before + 250);
     }
 };
 

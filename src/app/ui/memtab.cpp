@@ -52,6 +52,7 @@
 #include "app/ui/softset.h"
 #include "app/ui/splash.h"
 #include "app/ui/vervang.h"
+#include "app/ui/windowsizes.h"
 #include "fileio/ui/csvfile.h"
 #include "fileio/ui/csvimport.h"
 #include "fileio/ui/expcsvd.h"
@@ -195,6 +196,8 @@ MemTab::MemTab(std::unique_ptr<UserSettings> userSettings, QWidget* parent)
     setObjectName("memtab");
     // After the editor, so that the grid shows the store before the window reads it.
     m_doc.addListener(this);
+    // Every dialog of the run opens at the size the user last gave it.
+    qApp->installEventFilter(new WindowSizes(m_doc.userSettings(), this));
 
     auto* central = new QWidget(this);
     auto* v = new QVBoxLayout(central);

@@ -116,7 +116,7 @@ Printie::Printie(const BankStore& store, ReceiverModel model, QWidget* parent)
     buttons->addWidget(cancel);
     buttons->addStretch();
     auto* top = new QHBoxLayout(this);
-    top->addWidget(frame);
+    top->addWidget(frame, 1); // the choices take the room a larger window gives
     top->addLayout(buttons);
 
     centreOnScreen(this);
