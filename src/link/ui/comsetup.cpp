@@ -162,6 +162,7 @@ void ComSetup::buildUi() {
     }
     connect(m_models, &QButtonGroup::idClicked, this, &ComSetup::modelChosen);
     left->addWidget(modelBox);
+    left->addStretch(1); // a taller window leaves the room below, not inside the frames
     root->addLayout(left);
 
     // instructions and buttons

@@ -246,6 +246,7 @@ void ZyrComm8::buildUi() {
     m_changedOnly->setVisible(!read);
     og->addWidget(m_changedOnly, 4, 0, 1, 5);
     root->addWidget(m_options);
+    root->addStretch(1); // a taller window leaves the room below, not inside the frames
 
     // buttons
     auto* buttons = new QHBoxLayout;
