@@ -4,6 +4,7 @@
 // /tmp.
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -91,6 +92,11 @@ private slots:
         QCOMPARE(get<QComboBox>(&w, "step9")->currentText(), QString("6.25"));
         QCOMPARE(w.workingCopy()[9], row("0462.0000", "0468.0000", "4", "9", "FRS GMRS"));
         QVERIFY(get<QPushButton>(&w, "apply")->isEnabled());
+        // The read ends with its summary line, the details in its tip.
+        auto* summary = get<QLabel>(&w, "summary");
+        QVERIFY2(summary->text().startsWith("Read finished: Search Events in "),
+                 qPrintable(summary->text()));
+        QVERIFY(summary->toolTip().contains("\nRetries: "));
         grab(&w, "sevent");
 
         click(&w, "cancel");

@@ -156,6 +156,11 @@ void SEvent::buildUi() {
     m_progress->setValue(0);
     m_progress->setTextVisible(false);
     root->addWidget(m_progress);
+    // How the last Read or Send ended, in plain words; the details in its tip.
+    m_summary = new QLabel(this);
+    m_summary->setObjectName("summary");
+    m_summary->setWordWrap(true);
+    root->addWidget(m_summary);
 
     auto* buttons = new QHBoxLayout;
     auto button = [&](const char* text, const char* name, void (SEvent::*slot)()) {
@@ -271,7 +276,7 @@ void SEvent::showEvent(QShowEvent* e) {
 }
 
 void SEvent::activate() {
-    startRun([this](TransferContext& c) { return openRun(c); });
+    startRun([this](TransferContext& c) { return openRun(c); }, std::nullopt);
 }
 
 Task<void> SEvent::openRun(TransferContext& c) {
@@ -288,7 +293,7 @@ void SEvent::clearClicked() {
 }
 
 void SEvent::readClicked() {
-    startRun([this](TransferContext& c) { return readRun(c); });
+    startRun([this](TransferContext& c) { return readRun(c); }, TransferKind::Read);
 }
 
 Task<void> SEvent::readRun(TransferContext& c) {
@@ -301,12 +306,13 @@ Task<void> SEvent::readRun(TransferContext& c) {
     c.model = *found;
     m_applyWanted = true; // the working copy is being replaced
     co_await readSearchBanks(c.link, m_model, m_rows);
+    noteDataSet(c, kDataSearchEvents);
 }
 
 void SEvent::sendClicked() {
     validate();
     m_sendRows = m_rows;
-    startRun([this](TransferContext& c) { return sendRun(c); });
+    startRun([this](TransferContext& c) { return sendRun(c); }, TransferKind::Send);
 }
 
 Task<void> SEvent::sendRun(TransferContext& c) {
@@ -318,6 +324,7 @@ Task<void> SEvent::sendRun(TransferContext& c) {
     modelFound(*found);
     c.model = *found;
     co_await sendSearchBanks(c.link, m_model, m_sendRows);
+    noteDataSet(c, kDataSearchEvents);
 }
 
 void SEvent::applyClicked() {
@@ -331,16 +338,25 @@ void SEvent::okClicked() {
     accept();
 }
 
-void SEvent::startRun(std::function<Task<void>(TransferContext&)> make) {
+void SEvent::startRun(std::function<Task<void>(TransferContext&)> make,
+                      std::optional<TransferKind> kind) {
     if (running()) return;
     setRunning(true);
-    m_job->start(std::move(make), [this](const TransferResult&) { runFinished(); });
+    m_job->start(std::move(make),
+                 [this, kind](const TransferResult& r) { runFinished(r, kind); });
 }
 
-void SEvent::runFinished() {
+void SEvent::runFinished(const TransferResult& r, std::optional<TransferKind> kind) {
     setRunning(false);
     m_progress->setValue(0);
     display();
+    if (!kind) return;
+    TransferSelection sel;
+    sel.frequencies = false;
+    sel.searchEvents = true;
+    const TransferSummary summary = summarizeTransfer(*kind, sel, r);
+    m_summary->setText(fromStore(summary.headline));
+    m_summary->setToolTip(fromStore(summary.text()));
 }
 
 void SEvent::setRunning(bool on) {

@@ -8,15 +8,18 @@
 #include <QDialog>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/comsettings.h"
 #include "app/settings.h"
 #include "link/transfer.h"
+#include "link/transfersummary.h"
 #include "search/searchpresets.h"
 #include "store/receivermodel.h"
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -82,8 +85,10 @@ private:
     Task<void> openRun(TransferContext& c);
     Task<void> readRun(TransferContext& c);
     Task<void> sendRun(TransferContext& c);
-    void startRun(std::function<Task<void>(TransferContext&)> make);
-    void runFinished();
+    /// `kind` names a Read or Send for the summary line (none for the opening sequence).
+    void startRun(std::function<Task<void>(TransferContext&)> make,
+                  std::optional<TransferKind> kind);
+    void runFinished(const TransferResult& r, std::optional<TransferKind> kind);
     void setRunning(bool on);
     void modelFound(ReceiverModel m);
     void showLinkMessage(const LinkMessage& m);
@@ -103,6 +108,7 @@ private:
     bool m_applyWanted = false; // "Apply" is enabled when no sequence runs
 
     std::unique_ptr<SerialPort> m_port;
+    QLabel* m_summary = nullptr;
     std::unique_ptr<TransferJob> m_job;
 
     std::array<RowControls, 10> m_row{};
