@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 
-
 namespace zyr {
 
 namespace {
@@ -57,7 +56,8 @@ void RecentFiles::save(UserSettings& s) const {
 std::string recentFileLabel(int index, const std::string& path, bool missing) {
     const std::filesystem::path p(path);
     const std::string folder = p.parent_path().string();
-    std::string label = "&" + std::to_string(index + 1) + " " + escapeAmpersands(p.filename().string());
+    std::string label =
+        "&" + std::to_string(index + 1) + " " + escapeAmpersands(p.filename().string());
     if (!folder.empty()) label += "  (" + escapeAmpersands(folder) + ")";
     if (missing) label += "  - not found";
     return label;

@@ -332,8 +332,8 @@ std::string changedOnlyQuestionNote(const TransferContext& c, const ReceiverSnap
     int filled = 0, empty = 0;
     for (int ch = span.first; ch <= span.last; ++ch)
         (c.store.isEmptyRow(bankOfChannel(ch), rowOfChannel(ch)) ? empty : filled) += 1;
-    const std::int64_t ms = estimateSendMs(filled, empty, c.delay1(), c.linkDelay(),
-                                           c.link.replyPaced(), true);
+    const std::int64_t ms =
+        estimateSendMs(filled, empty, c.delay1(), c.linkDelay(), c.link.replyPaced(), true);
     return changedOnlyNote(span.last - span.first + 1, differ, ms);
 }
 

@@ -142,9 +142,9 @@ TransferSummary summarizeTransfer(TransferKind kind, const TransferSelection& se
         if (changedOnly && r.channelsPlanned == 0 && what.empty()) {
             s.headline = "Send finished: no channel differs from the scanner, nothing was sent.";
         } else {
-            s.headline = std::string(jobName(kind)) + " finished: " +
-                         (what.empty() ? std::string("nothing") : joined(what)) + " in " + time +
-                         ", " + retriesText(r.retries) + ".";
+            s.headline = std::string(jobName(kind)) +
+                         " finished: " + (what.empty() ? std::string("nothing") : joined(what)) +
+                         " in " + time + ", " + retriesText(r.retries) + ".";
         }
         if (!r.notTaken.empty())
             s.headline += " " + plural(static_cast<int>(r.notTaken.size()), "channel", "channels") +
@@ -198,8 +198,7 @@ TransferSummary summarizeTransfer(TransferKind kind, const TransferSelection& se
         s.details.push_back("Read back different (did not take): channel" +
                             std::string(chs.size() == 1 ? " " : "s ") + joined(chs));
     }
-    if (r.outcome != TransferOutcome::Done && !r.message.empty() &&
-        r.notTransferred.empty())
+    if (r.outcome != TransferOutcome::Done && !r.message.empty() && r.notTransferred.empty())
         s.details.push_back(r.message);
     return s;
 }

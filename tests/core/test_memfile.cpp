@@ -383,8 +383,8 @@ TEST_F(MemFile, MissingHeaderLeavesStoreUntouched) {
     r = loadMem(s, home.path());
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.fileNotFound);
-    EXPECT_EQ(r.message, "Cannot open file: " + home.path().string() +
-                             "\nIt is a folder, not a file.");
+    EXPECT_EQ(r.message,
+              "Cannot open file: " + home.path().string() + "\nIt is a folder, not a file.");
     EXPECT_EQ(storeImage(s), before);
 }
 

@@ -29,9 +29,8 @@ TransferResult result(TransferOutcome o, int planned, int done, int retries, std
 TEST(TransferSummary, HeadlineAndDetailsPerOutcome) {
     const TransferSelection all{.option = TransferOption::AllBanks};
     const TransferSelection bank3{.option = TransferOption::SingleBank, .bank = 2};
-    const TransferSelection range{.option = TransferOption::ChannelRange,
-                                  .rangeStart = "40",
-                                  .rangeEnd = "17"};
+    const TransferSelection range{
+        .option = TransferOption::ChannelRange, .rangeStart = "40", .rangeEnd = "17"};
     TransferSelection changed = all;
     changed.changedOnly = true;
     TransferSelection searchOnly = all;
@@ -105,16 +104,15 @@ TEST(TransferSummary, HeadlineAndDetailsPerOutcome) {
         {"changed only, receiver unknown",
          TransferKind::Send,
          changed,
-         fellBack(withSets(result(TransferOutcome::Done, 1000, 1000, 0, 3'600'000),
-                           {"Frequencies"})),
+         fellBack(
+             withSets(result(TransferOutcome::Done, 1000, 1000, 0, 3'600'000), {"Frequencies"})),
          "Send finished: 1000 channels of all banks in 1 h, no retries.",
          {"The scanner's memory was not known (or had changed): every channel of the "
           "selection was sent."}},
         {"channels that did not take",
          TransferKind::Send,
          changed,
-         notTaken(withSets(result(TransferOutcome::Done, 2, 2, 3, 5'000), {"Frequencies"}),
-                  {4, 9}),
+         notTaken(withSets(result(TransferOutcome::Done, 2, 2, 3, 5'000), {"Frequencies"}), {4, 9}),
          "Send finished: 2 changed channels of all banks in 5 s, 3 retries. 2 channels did "
          "not take.",
          {"Read back different (did not take): channels 4, 9"}},
@@ -157,7 +155,8 @@ TEST(TransferSummary, HeadlineAndDetailsPerOutcome) {
         EXPECT_EQ(s.headline, c.headline);
         for (const auto& line : c.mustHave)
             EXPECT_NE(std::find(s.details.begin(), s.details.end(), line), s.details.end())
-                << "missing detail: " << line << "\n" << s.text();
+                << "missing detail: " << line << "\n"
+                << s.text();
         EXPECT_EQ(s.text().substr(0, s.headline.size()), s.headline);
     }
 }
@@ -167,8 +166,8 @@ TEST(TransferSummary, ProgressWordsDurationsAndTheChangedOnlyNote) {
     EXPECT_EQ(channelProgressText("Sending", 205, 5, 100), "Sending channel 205 (5 of 100)");
 
     const std::pair<std::int64_t, const char*> durations[] = {
-        {0, "under 1 s"},         {59'999, "59 s"},         {60'000, "1 min"},
-        {125'000, "2 min 5 s"},   {3'780'000, "1 h 3 min"},
+        {0, "under 1 s"},       {59'999, "59 s"},         {60'000, "1 min"},
+        {125'000, "2 min 5 s"}, {3'780'000, "1 h 3 min"},
     };
     for (const auto& [ms, text] : durations)
         EXPECT_EQ(durationText(ms), text) << ms;

@@ -24,8 +24,8 @@
 #include "app/userprefs.h"
 #include "link/ui/comsetup.h"
 #include "link/ui/linkports.h"
-#include "platform/qt/portfactory.h"
 #include "platform/memoryusersettings.h"
+#include "platform/qt/portfactory.h"
 #include "simsession.h"
 #include "store/bankstore.h"
 #include "store/memfile.h"
@@ -172,7 +172,8 @@ private slots:
             QStringList items;
             for (int i = 0; i < list->count(); ++i)
                 items << list->itemText(i);
-            QCOMPARE(items.value(1), QString("/dev/ttyFAKE0 - FT232R USB UART (FTDI, USB 0403:6001)"));
+            QCOMPARE(items.value(1),
+                     QString("/dev/ttyFAKE0 - FT232R USB UART (FTDI, USB 0403:6001)"));
             QCOMPARE(items.value(2), QString("/dev/ttyS9"));
             QVERIFY(items.contains("sim:BC296D - simulated receiver"));
             QVERIFY(items.contains("sim:BC250D - simulated receiver"));
@@ -213,8 +214,7 @@ private slots:
         About b;
         const QSize natural = b.sizeHint();
         b.show();
-        QCOMPARE(QString::fromStdString(kept),
-                 QString("%1,%2").arg(b.width()).arg(b.height()));
+        QCOMPARE(QString::fromStdString(kept), QString("%1,%2").arg(b.width()).arg(b.height()));
         QVERIFY(b.width() > natural.width());
         b.hide();
         // A size too small for the layout is raised to what it needs.

@@ -9,10 +9,10 @@
 #include <memory>
 
 #include "app/transferstages.h"
-#include "app/version.h"
 #include "app/ui/memtab.h"
 #include "app/ui/memtabmodel.h"
 #include "app/ui/screenshot.h"
+#include "app/version.h"
 #include "link/linksession.h"
 #include "platform/qt/portfactory.h"
 #include "platform/qt/qtclock.h"

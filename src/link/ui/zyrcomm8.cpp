@@ -432,10 +432,9 @@ void ZyrComm8::runFinished(const TransferResult& r, bool closeWhenDone, Transfer
     }
     m_outcome.completed = true;
     // After the run: a box that does not hold anything up, with the details one click away.
-    auto* box = new QMessageBox(r.notTaken.empty() ? QMessageBox::Information
-                                                   : QMessageBox::Warning,
-                                kTitle, fromStore(summary.headline), QMessageBox::Ok,
-                                parentWidget());
+    auto* box =
+        new QMessageBox(r.notTaken.empty() ? QMessageBox::Information : QMessageBox::Warning,
+                        kTitle, fromStore(summary.headline), QMessageBox::Ok, parentWidget());
     box->setObjectName("transferSummary");
     box->setDetailedText(fromStore(summary.text()));
     box->setAttribute(Qt::WA_DeleteOnClose);

@@ -36,7 +36,7 @@ struct TransferWindowResult {
     bool completed = false;    // a Read Data / Send Data ran to its end
     bool modelChanged = false; // the model check found another model (flags updated)
     ReceiverModel model = ReceiverModel::BC250D;
-    std::string summary;       // headline of the last run's summary (empty when none ran)
+    std::string summary; // headline of the last run's summary (empty when none ran)
 };
 
 /// The settings of setup.ini that steer a transfer.

@@ -342,8 +342,7 @@ void SEvent::startRun(std::function<Task<void>(TransferContext&)> make,
                       std::optional<TransferKind> kind) {
     if (running()) return;
     setRunning(true);
-    m_job->start(std::move(make),
-                 [this, kind](const TransferResult& r) { runFinished(r, kind); });
+    m_job->start(std::move(make), [this, kind](const TransferResult& r) { runFinished(r, kind); });
 }
 
 void SEvent::runFinished(const TransferResult& r, std::optional<TransferKind> kind) {
