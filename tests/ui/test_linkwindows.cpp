@@ -203,6 +203,7 @@ private slots:
                  qPrintable(summary->text()));
         QVERIFY(summary->detailedText().contains("\nRetries: "));
         QVERIFY(summary->detailedText().contains("every channel of the selection was sent"));
+        grabTo(summary, "summary");
         summary->close();
         QCOMPARE(sim.channel(602).tag, std::string("Dispatch"));
 
