@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "app/settings.h"
+#include "app/ui/icons.h"
 #include "app/ui/centre.h"
 #include "store/bankstore.h"
 
@@ -55,6 +56,7 @@ Find::Find(const BankStore& store, Setup& setup, QWidget* parent)
 
     auto* findButton = new QPushButton("Find >>");
     findButton->setObjectName("cmdFind");
+    findButton->setIcon(appIcon("edit-find"));
     // Enter in the text box restarts the search itself; it must not also press this button.
     findButton->setAutoDefault(false);
     connect(findButton, &QPushButton::clicked, this, &Find::findNext);

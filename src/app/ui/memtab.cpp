@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPainter>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QScreen>
@@ -45,6 +44,7 @@
 #include "app/ui/editmenu.h"
 #include "app/ui/find.h"
 #include "app/ui/helpbrowser.h"
+#include "app/ui/icons.h"
 #include "app/ui/memtabel.h"
 #include "app/ui/memtabmodel.h"
 #include "app/ui/printie.h"
@@ -165,22 +165,93 @@ QString widthSample(int field) {
     }
 }
 
-// A small square icon with a glyph, so the toolbar reads without image files.
-QIcon glyphIcon(const QString& glyph, const QColor& colour = QColor(40, 70, 130)) {
-    QPixmap pm(24, 24);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(colour.darker(130), 1));
-    p.setBrush(QColor(236, 242, 252));
-    p.drawRoundedRect(QRectF(1.5, 1.5, 21, 21), 4, 4);
-    QFont f = p.font();
-    f.setBold(true);
-    f.setPixelSize(glyph.size() > 2 ? 8 : (glyph.size() > 1 ? 10 : 13));
-    p.setFont(f);
-    p.setPen(colour);
-    p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, glyph);
-    return QIcon(pm);
+// The icon of each menu entry of the Memory Manager (menu bar and grid popup), by its text.
+const QHash<QString, QString>& memtabMenuIcons() {
+    static const QHash<QString, QString> icons{
+        {"New", "document-new"},
+        {"Open", "document-open"},
+        {"Open ZYR780 mem file", "document-open"},
+        {"Save", "document-save"},
+        {"Save As", "document-save-as"},
+        {"Print", "document-print"},
+        {"Exit", "application-exit"},
+        {"Undo", "edit-undo"},
+        {"Redo", "edit-redo"},
+        {"Cut", "edit-cut"},
+        {"Copy", "edit-copy"},
+        {"Paste", "edit-paste"},
+        {"Paste Frequencies", "paste-frequencies"},
+        {"Delete", "edit-clear"},
+        {"Cut Line(s)", "edit-cut"},
+        {"Copy Line(s)", "edit-copy"},
+        {"Paste Line(s)", "edit-paste"},
+        {"Cut Line", "edit-cut"},
+        {"Copy Line", "edit-copy"},
+        {"Paste Line", "edit-paste"},
+        {"Copy/Move/Swap Memory Channels", "channels-cms"},
+        {"Copy/Move/Swap Memory Banks", "banks-cms"},
+        {"Shift Channel Up", "shift-up"},
+        {"Shift Channel Down", "shift-down"},
+        {"Select All", "edit-select-all"},
+        {"Clear Current Bank", "clear-bank"},
+        {"Find", "edit-find"},
+        {"Replace", "edit-find-replace"},
+        {"Clear Selected Lines", "clear-lines"},
+        {"Insert Empty Line", "insert-line"},
+        {"Insert Line", "insert-line"},
+        {"Remove All Empty Lines", "remove-empty"},
+        {"Remove Selected Lines", "remove-lines"},
+        {"Clear All Lockout Channels", "clear-lockouts"},
+        {"Fill Down", "fill-down"},
+        {"Fill Series", "fill-series"},
+        {"Find Duplicate Channels", "duplicates"},
+        {"in Current Bank", "duplicates"},
+        {"in All Banks", "duplicates"},
+        {"Including Subtone", "duplicates"},
+        {"Remove Duplicate Channels", "remove-duplicates"},
+        {"Sort by Frequency", "view-sort-ascending"},
+        {"Ascending", "view-sort-ascending"},
+        {"Descending", "view-sort-descending"},
+        {"Check Data In Table", "data-check"},
+        {"Check Table using Bandplan", "bandplan"},
+        {"Current Bank", "bandplan"},
+        {"All Banks", "bandplan"},
+        {"Table Tags Options", "format-justify-center"},
+        {"Center Memory Tags", "format-justify-center"},
+        {"Left Justify", "format-justify-left"},
+        {"Show Bank Empty Status", "bank-status"},
+        {"Easy Fill", "easy-fill"},
+        {"Software Options", "preferences-system"},
+        {"Bank Tags", "bank-tags"},
+        {"Active Banks", "active-banks"},
+        {"Setup Default Data", "default-data"},
+        {"Rs232 Communication and Scanner Model Setup", "serial-port"},
+        {"Read Data From Scanner", "scanner-read"},
+        {"Send Data To Scanner", "scanner-send"},
+        {"Virtual Control", "virtual-control"},
+        {"Direct Tune", "tune"},
+        {"Other Options", "receiver-options"},
+        {"Priority Channels", "priority"},
+        {"Easy program", "easy-program"},
+        {"System Settings", "trunk-system"},
+        {"Trunk Id's", "trunk-ids"},
+        {"Range Editor", "search-range"},
+        {"Search Range Extender", "search-extender"},
+        {"RadioReference Webservice", "radioreference"},
+        {"Web Frequency Catcher", "web-catcher"},
+        {"Advanced Data Import", "text-import"},
+        {"Import CSV File", "table-import"},
+        {"Import ICF File Advanced", "icf-import"},
+        {"Frequencies from MEM File", "document-import"},
+        {"Trunk ID's and Tags from MEM file", "document-import"},
+        {"Export CSV Data", "table-export"},
+        {"Contents", "help-contents"},
+        {"Search For Help On", "help-search"},
+        {"Read User Manual", "help-manual"},
+        {"Keyboard Shortcuts", "input-keyboard"},
+        {"About", "help-about"},
+    };
+    return icons;
 }
 
 } // namespace
@@ -236,6 +307,7 @@ MemTab::MemTab(std::unique_ptr<UserSettings> userSettings, QWidget* parent)
     buildToolbars();
     buildStatusBar();
     buildPopup();
+    setMenuIcons(this, memtabMenuIcons());
 
     m_grid->onKey = [this](QKeyEvent* e) { return gridKey(e); };
     m_grid->onDoubleClick = [this](int r, int c) { gridDoubleClick(r, c); };
@@ -603,69 +675,66 @@ void MemTab::buildToolbars() {
     m_toolbar1->setObjectName("Toolbar1");
     m_toolbar1->setMovable(false);
     m_toolbar1->setIconSize(QSize(24, 24));
-    auto btnf = [this](QToolBar* tb, const QString& glyph, const QString& tip,
+    auto btnf = [this](QToolBar* tb, const QString& icon, const QString& tip,
                        std::function<void()> fn, const char* name) {
-        QAction* a = tb->addAction(glyphIcon(glyph), tip);
+        QAction* a = tb->addAction(appIcon(icon), tip);
         a->setToolTip(tip);
         a->setObjectName(name);
         connect(a, &QAction::triggered, this, std::move(fn));
         return a;
     };
-    auto btn = [this, btnf](QToolBar* tb, const QString& glyph, const QString& tip,
+    auto btn = [this, btnf](QToolBar* tb, const QString& icon, const QString& tip,
                             void (MemTab::*slot)(), const char* name) {
         return btnf(
-            tb, glyph, tip, [this, slot] { (this->*slot)(); }, name);
+            tb, icon, tip, [this, slot] { (this->*slot)(); }, name);
     };
-    QStyle* st = style();
-    QAction* a = btn(m_toolbar1, "", "End program", &MemTab::cmdExit, "tbExit");
-    a->setIcon(st->standardIcon(QStyle::SP_DialogCloseButton));
-    a = btn(m_toolbar1, "", "Open a file from disk", &MemTab::fileOpen, "tbOpen");
-    a->setIcon(st->standardIcon(QStyle::SP_DialogOpenButton));
-    a = btnf(
-        m_toolbar1, "", "Save a file", [this] { fileSave(); }, "tbSave");
-    a->setIcon(st->standardIcon(QStyle::SP_DialogSaveButton));
+    btn(m_toolbar1, "application-exit", "End program", &MemTab::cmdExit, "tbExit");
+    btn(m_toolbar1, "document-open", "Open a file from disk", &MemTab::fileOpen, "tbOpen");
+    btnf(
+        m_toolbar1, "document-save", "Save a file", [this] { fileSave(); }, "tbSave");
     m_toolbar1->addSeparator();
-    btn(m_toolbar1, QString::fromUtf8("\u21B6"), "Undo", &MemTab::cmdUndo, "tbUndo");
-    btn(m_toolbar1, QString::fromUtf8("\u2702"), "Cut", &MemTab::cmdCut, "tbCut");
-    btn(m_toolbar1, "C", "Copy", &MemTab::cmdCopy, "tbCopy");
-    btn(m_toolbar1, "P", "Paste", &MemTab::cmdPaste, "tbPaste");
+    btn(m_toolbar1, "edit-undo", "Undo", &MemTab::cmdUndo, "tbUndo");
+    btn(m_toolbar1, "edit-cut", "Cut", &MemTab::cmdCut, "tbCut");
+    btn(m_toolbar1, "edit-copy", "Copy", &MemTab::cmdCopy, "tbCopy");
+    btn(m_toolbar1, "edit-paste", "Paste", &MemTab::cmdPaste, "tbPaste");
     m_toolbar1->addSeparator();
-    btn(m_toolbar1, "Ch", "Copy/Move/Swap channels", &MemTab::cmdCopyMoveSwapChannels,
+    btn(m_toolbar1, "channels-cms", "Copy/Move/Swap channels", &MemTab::cmdCopyMoveSwapChannels,
         "tbCmsChannels");
-    btn(m_toolbar1, "Bk", "Copy/Move/Swap Banks", &MemTab::cmdCopyMoveSwapBanks, "tbCmsBanks");
+    btn(m_toolbar1, "banks-cms", "Copy/Move/Swap Banks", &MemTab::cmdCopyMoveSwapBanks,
+        "tbCmsBanks");
     m_toolbar1->addSeparator();
-    btn(m_toolbar1, "CL", "Clear selected lines", &MemTab::cmdClearSelectedLines, "tbClearLines");
-    btn(m_toolbar1, "+", "Insert empty line", &MemTab::cmdInsertLine, "tbInsert");
-    btn(m_toolbar1, "RE", "Remove empty lines", &MemTab::cmdRemoveEmptyLines, "tbRemoveEmpty");
-    btn(m_toolbar1, "RL", "Remove lines and shift up", &MemTab::cmdRemoveSelectedLines,
+    btn(m_toolbar1, "clear-lines", "Clear selected lines", &MemTab::cmdClearSelectedLines,
+        "tbClearLines");
+    btn(m_toolbar1, "insert-line", "Insert empty line", &MemTab::cmdInsertLine, "tbInsert");
+    btn(m_toolbar1, "remove-empty", "Remove empty lines", &MemTab::cmdRemoveEmptyLines,
+        "tbRemoveEmpty");
+    btn(m_toolbar1, "remove-lines", "Remove lines and shift up", &MemTab::cmdRemoveSelectedLines,
         "tbRemoveLines");
-    btn(m_toolbar1, "X", "Clear selected area", &MemTab::cmdDelete, "tbDelete");
+    btn(m_toolbar1, "edit-clear", "Clear selected area", &MemTab::cmdDelete, "tbDelete");
     m_toolbar1->addSeparator();
-    btn(m_toolbar1, QString::fromUtf8("\u2193"), "Fill Down", &MemTab::cmdFillDown, "tbFillDown");
-    btn(m_toolbar1, "1..", "Fill Series", &MemTab::cmdFillSeries, "tbFillSeries");
-    btn(m_toolbar1, "D", "Fill line with default data", &MemTab::cmdCheckData, "tbCheck");
+    btn(m_toolbar1, "fill-down", "Fill Down", &MemTab::cmdFillDown, "tbFillDown");
+    btn(m_toolbar1, "fill-series", "Fill Series", &MemTab::cmdFillSeries, "tbFillSeries");
+    btn(m_toolbar1, "data-check", "Fill line with default data", &MemTab::cmdCheckData,
+        "tbCheck");
     m_toolbar1->addSeparator();
-    QAction* srch = m_toolbar1->addAction(glyphIcon("SR"), "Search Range Editor");
-    connect(srch, &QAction::triggered, this, &MemTab::cmdSearchEditor);
-    QAction* rd =
-        m_toolbar1->addAction(glyphIcon("Rd", QColor(20, 110, 40)), "Read data from scanner");
-    connect(rd, &QAction::triggered, this, &MemTab::cmdReadData);
-    QAction* sd =
-        m_toolbar1->addAction(glyphIcon("Sd", QColor(150, 40, 30)), "Send data to scanner");
-    connect(sd, &QAction::triggered, this, &MemTab::cmdSendData);
+    btn(m_toolbar1, "search-range", "Search Range Editor", &MemTab::cmdSearchEditor,
+        "tbSearchEditor");
+    btn(m_toolbar1, "scanner-read", "Read data from scanner", &MemTab::cmdReadData, "tbRead");
+    btn(m_toolbar1, "scanner-send", "Send data to scanner", &MemTab::cmdSendData, "tbSend");
     m_toolbar1->addSeparator();
-    btn(m_toolbar1, "M", "Use right mouse button click in grid to show the popup menu",
+    btn(m_toolbar1, "popup-menu", "Use right mouse button click in grid to show the popup menu",
         &MemTab::cmdPopupHint, "tbPopup");
-    btn(m_toolbar1, "?", "Help", &MemTab::cmdHelpContents, "tbHelp");
+    btn(m_toolbar1, "help-contents", "Help", &MemTab::cmdHelpContents, "tbHelp");
 
     m_toolbar2 = addToolBar("Toolbar2");
     m_toolbar2->setObjectName("Toolbar2");
     m_toolbar2->setMovable(false);
     m_toolbar2->setIconSize(QSize(24, 24));
-    btn(m_toolbar2, "CT", "Center memory tags", &MemTab::cmdCenterTags, "tbCenter");
-    btn(m_toolbar2, "EF", "EasyFill", &MemTab::cmdEasyFill, "tbEasyFill");
-    btn(m_toolbar2, "F", "Find", &MemTab::cmdFind, "tbFind");
-    btn(m_toolbar2, QString::fromUtf8("\u2191"), "Sort by frequency", &MemTab::cmdSortAscending,
+    btn(m_toolbar2, "format-justify-center", "Center memory tags", &MemTab::cmdCenterTags,
+        "tbCenter");
+    btn(m_toolbar2, "easy-fill", "EasyFill", &MemTab::cmdEasyFill, "tbEasyFill");
+    btn(m_toolbar2, "edit-find", "Find", &MemTab::cmdFind, "tbFind");
+    btn(m_toolbar2, "view-sort-ascending", "Sort by frequency", &MemTab::cmdSortAscending,
         "tbSort");
 
     addToolBarBreak();

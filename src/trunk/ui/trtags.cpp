@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "app/settings.h"
+#include "app/ui/icons.h"
 #include "store/bankstore.h"
 #include "trunk/ui/editrunk.h"
 #include "trunk/ui/listtags.h"
@@ -203,8 +204,8 @@ TrTagsWindow::TrTagsWindow(BankStore& store, ReceiverModel model, Setup& setup, 
     auto* sortIdDown = makeButton("cmdSortIdDown", SortIds);
     auto* sortTagUp = makeButton("cmdSortTagUp", SortTags);
     auto* sortTagDown = makeButton("cmdSortTagDown", SortTags);
-    const QIcon upIcon = style()->standardIcon(QStyle::SP_ArrowUp);
-    const QIcon downIcon = style()->standardIcon(QStyle::SP_ArrowDown);
+    const QIcon upIcon = appIcon("view-sort-ascending");
+    const QIcon downIcon = appIcon("view-sort-descending");
     sortIdUp->setIcon(upIcon);
     sortTagUp->setIcon(upIcon);
     sortIdDown->setIcon(downIcon);
