@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/transferstages.h"
+#include "app/ui/icons.h"
 #include "app/ui/memtab.h"
 #include "app/ui/memtabmodel.h"
 #include "app/ui/screenshot.h"
@@ -70,6 +71,14 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("ZYR250");
     QApplication::setOrganizationName("Toveg");
+    QApplication::setApplicationVersion(QStringLiteral(ZYR_VERSION));
+    // The desktop finds the program's .desktop file and icon by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.zyr250.ZYR250"));
+    QApplication::setWindowIcon(zyr::appIcon(QStringLiteral("zyr250")));
+    if (QApplication::arguments().contains(QStringLiteral("--version"))) {
+        std::printf("zyr250 %s\n", ZYR_VERSION);
+        return 0;
+    }
 
     // The run's link: the event-loop clock, "sim:MODEL" for the built-in simulated receivers
     // and a real serial port for any other device; the transfer stages of every subsystem.
