@@ -18,7 +18,10 @@
 #include "app/settings.h"
 #include "app/ui/icons.h"
 #include "app/ui/memtab.h"
+#include "fileio/ui/csvimport.h"
 #include "platform/memoryusersettings.h"
+#include "store/bankstore.h"
+#include "trunk/ui/trtags.h"
 #include "uitestsupport.h"
 
 using namespace zyr;
@@ -48,6 +51,29 @@ double shareNear(const QImage& img, const QColor& colour) {
                 ++near;
         }
     return drawn ? double(near) / drawn : 0.0;
+}
+
+// The commands of `w`'s tool bars and menus without an icon. Check marks (View › Toolbar,
+// the banks) show their state instead; a menu bar's own entries are titles.
+QStringList commandsWithoutIcon(QWidget* w) {
+    QStringList missing;
+    for (QToolBar* tb : w->findChildren<QToolBar*>())
+        for (QAction* a : tb->actions())
+            if (!a->isSeparator() && !qobject_cast<QWidgetAction*>(a) && a->icon().isNull())
+                missing << tb->objectName() + ": " + a->text();
+    QList<QMenu*> menus = w->findChildren<QMenu*>();
+    QList<QAction*> titles;
+    for (QMenuBar* bar : w->findChildren<QMenuBar*>()) {
+        titles << bar->actions();
+        for (QMenu* m : bar->findChildren<QMenu*>())
+            if (!menus.contains(m)) menus << m;
+    }
+    for (QMenu* m : menus)
+        for (QAction* a : m->actions())
+            if (!a->isSeparator() && !a->isCheckable() && a->icon().isNull() &&
+                !titles.contains(a))
+                missing << m->title() + " › " + a->text();
+    return missing;
 }
 
 } // namespace
@@ -127,25 +153,22 @@ private slots:
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
 
-        QStringList missing;
-        for (QToolBar* tb : w->findChildren<QToolBar*>())
-            for (QAction* a : tb->actions())
-                if (!a->isSeparator() && !qobject_cast<QWidgetAction*>(a) && a->icon().isNull())
-                    missing << tb->objectName() + ": " + a->toolTip();
-        QList<QMenu*> menus = w->findChildren<QMenu*>();
-        for (QMenu* m : w->menuBar()->findChildren<QMenu*>())
-            if (!menus.contains(m)) menus << m;
-        for (QMenu* m : menus)
-            for (QAction* a : m->actions())
-                // Check marks (View › Toolbar, the banks) show their state instead; the menu
-                // bar's own entries (in its overflow menu) are titles.
-                if (!a->isSeparator() && !a->isCheckable() && a->icon().isNull() &&
-                    !w->menuBar()->actions().contains(a))
-                    missing << m->title() + " › " + a->text();
+        const QStringList missing = commandsWithoutIcon(w.get());
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join("\n")));
         // A look at the toolbar on this palette: ZYR_GRAB=1 writes /tmp/toolbar-light.png etc.
         uitest::grab(w->findChild<QToolBar*>("Toolbar1"),
                      QByteArray("toolbar-").append(QTest::currentDataTag()).constData());
+    }
+
+    void theOtherWindowsWithMenusHaveIconsToo() {
+        BankStore store;
+        store.clearForStart();
+        Setup setup;
+        TrTagsWindow trunkIds(store, ReceiverModel::BC296D, setup);
+        QStringList missing = commandsWithoutIcon(&trunkIds);
+        CsvImportWindow mapper({store, [](const std::string&, int) {}, [] {}});
+        missing << commandsWithoutIcon(&mapper);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join("\n")));
     }
 };
 

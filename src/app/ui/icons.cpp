@@ -13,6 +13,7 @@
 #include <QPixmapCache>
 #include <QSet>
 #include <QSvgRenderer>
+#include <QToolBar>
 #include <QtGlobal>
 
 // The resource lives in the static windows library: name it once so the linker keeps it.
@@ -118,8 +119,38 @@ QIcon appIcon(const QString& name) {
     return bundled;
 }
 
+// Commands with the same meaning in every window that has them.
+const QHash<QString, QString>& commonMenuIcons() {
+    static const QHash<QString, QString> icons{
+        {"New", "document-new"},
+        {"Open", "document-open"},
+        {"Save", "document-save"},
+        {"Save As", "document-save-as"},
+        {"Save As CSV", "document-save-as"},
+        {"Print", "document-print"},
+        {"Exit", "application-exit"},
+        {"Undo", "edit-undo"},
+        {"Redo", "edit-redo"},
+        {"Cut", "edit-cut"},
+        {"Copy", "edit-copy"},
+        {"Paste", "edit-paste"},
+        {"Delete", "edit-clear"},
+        {"Select All", "edit-select-all"},
+        {"Find", "edit-find"},
+        {"Fill Down", "fill-down"},
+        {"Remove Selected Line(s)", "remove-lines"},
+        {"Remove Empty Lines", "remove-empty"},
+        {"Sort Rows By Selected Column", "view-sort-ascending"},
+        {"Insert single id", "insert-line"},
+        {"Remove single id", "remove-lines"},
+        {"Move single line up", "shift-up"},
+        {"Move single line down", "shift-down"},
+    };
+    return icons;
+}
+
 QString plainActionText(const QString& text) {
-    QString t = text;
+    QString t = text.section('\t', 0, 0);
     t.remove('&');
     t = t.trimmed();
     while (t.endsWith('.'))
@@ -129,15 +160,22 @@ QString plainActionText(const QString& text) {
 
 void setMenuIcons(QWidget* root, const QHash<QString, QString>& iconByText) {
     if (!root) return;
-    QList<QMenu*> menus = root->findChildren<QMenu*>();
+    QList<QWidget*> holders;
+    if (qobject_cast<QMenu*>(root) || qobject_cast<QToolBar*>(root)) holders << root;
+    for (QMenu* m : root->findChildren<QMenu*>())
+        holders << m;
     if (auto* mw = qobject_cast<QMainWindow*>(root); mw && mw->menuBar())
         for (QMenu* m : mw->menuBar()->findChildren<QMenu*>())
-            if (!menus.contains(m)) menus << m;
-    for (QMenu* m : menus)
-        for (QAction* a : m->actions()) {
+            if (!holders.contains(m)) holders << m;
+    for (QToolBar* tb : root->findChildren<QToolBar*>())
+        holders << tb;
+    for (QWidget* holder : holders)
+        for (QAction* a : holder->actions()) {
             if (a->isSeparator() || !a->icon().isNull()) continue;
-            const auto it = iconByText.constFind(plainActionText(a->text()));
-            if (it != iconByText.constEnd()) a->setIcon(appIcon(*it));
+            const QString text = plainActionText(a->text());
+            QString name = iconByText.value(text);
+            if (name.isEmpty()) name = commonMenuIcons().value(text);
+            if (!name.isEmpty()) a->setIcon(appIcon(name));
         }
 }
 

@@ -16,13 +16,15 @@ namespace zyr {
 // "zyr250" is the program's own mark. An unknown name gives a null icon.
 QIcon appIcon(const QString& name);
 
-// A menu or button text as the icon tables name it: without "&", the trailing dots and spaces.
+// A menu or button text as the icon tables name it: without "&", the shortcut after a tab,
+// the trailing dots and spaces.
 QString plainActionText(const QString& text);
 
-// Gives every action of `root`'s menus (menu bar, submenus, context menus) whose plain text is
-// a key of `iconByText` that icon, unless it has one already. A window keeps its icon table
-// beside its menus and calls this once they are built.
-void setMenuIcons(QWidget* root, const QHash<QString, QString>& iconByText);
+// Gives every action of `root`'s menus (menu bar, submenus, context menus) and tool bars that
+// has no icon yet the icon its plain text names in `iconByText`, else in the table of the
+// commands every window shares (New, Open, Cut, Copy, Paste, Delete, Fill Down, ...). A window
+// keeps its own table beside its menus and calls this once they are built.
+void setMenuIcons(QWidget* root, const QHash<QString, QString>& iconByText = {});
 
 // Every bundled drawing's name (for tests and the screenshot tour).
 QStringList bundledIconNames();

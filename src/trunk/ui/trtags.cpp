@@ -239,7 +239,7 @@ TrTagsWindow::TrTagsWindow(BankStore& store, ReceiverModel model, Setup& setup, 
 
     auto* toolbar = new QToolBar;
     toolbar->setObjectName("Toolbar1");
-    toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     toolbar->addAction(text(Cut), this, &TrTagsWindow::cutCells)->setObjectName("actCut");
     toolbar->addAction(text(Copy), this, &TrTagsWindow::copyCells)->setObjectName("actCopy");
     toolbar->addAction(text(Paste), this, &TrTagsWindow::pasteCells)->setObjectName("actPaste");
@@ -267,6 +267,7 @@ TrTagsWindow::TrTagsWindow(BankStore& store, ReceiverModel model, Setup& setup, 
     top->addLayout(bottom);
 
     buildActions();
+    setMenuIcons(this);
 
     connect(m_tabs, &QTabBar::currentChanged, this, &TrTagsWindow::tabChanged);
     connect(m_grid, &QTableWidget::currentCellChanged, this, [this] { showEntryFields(); });
