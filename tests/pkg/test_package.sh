@@ -9,7 +9,7 @@ build=$1
 
 for tool in dpkg-deb cpack dpkg-shlibdeps; do
   if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed (dpkg-dev and cmake provide the packaging tools)"
+    echo "SKIP: $tool is not installed (the packages dpkg, dpkg-dev and cmake provide the packaging tools)"
     exit 77
   fi
 done
