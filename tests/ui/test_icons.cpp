@@ -70,8 +70,7 @@ QStringList commandsWithoutIcon(QWidget* w) {
     }
     for (QMenu* m : menus)
         for (QAction* a : m->actions())
-            if (!a->isSeparator() && !a->isCheckable() && a->icon().isNull() &&
-                !titles.contains(a))
+            if (!a->isSeparator() && !a->isCheckable() && a->icon().isNull() && !titles.contains(a))
                 missing << m->title() + " › " + a->text();
     return missing;
 }

@@ -13,8 +13,8 @@
 #include <QVBoxLayout>
 
 #include "app/settings.h"
-#include "app/ui/icons.h"
 #include "app/ui/centre.h"
+#include "app/ui/icons.h"
 #include "store/bankstore.h"
 
 namespace zyr {

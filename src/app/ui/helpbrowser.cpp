@@ -20,8 +20,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "platform/folders.h"
 #include "app/ui/icons.h"
+#include "platform/folders.h"
 
 namespace zyr {
 
@@ -50,8 +50,9 @@ struct HelpPage {
 QList<HelpPage> loadPages(const QString& dir) {
     QList<HelpPage> pages;
     // The guide's own reading order first, then any other page by name.
-    QStringList files{"index.html",    "gettingstarted.html", "grid.html",        "keys.html",     "files.html",
-                      "commands.html", "findreplace.html", "printing.html", "settings.html"};
+    QStringList files{"index.html",       "gettingstarted.html", "grid.html",
+                      "keys.html",        "files.html",          "commands.html",
+                      "findreplace.html", "printing.html",       "settings.html"};
     for (const QString& f : QDir(dir).entryList({"*.html"}, QDir::Files, QDir::Name))
         if (!files.contains(f)) files << f;
     static const QRegularExpression headingRe(R"re(<h([23])[^>]*id="([^"]+)"[^>]*>(.*?)</h\1>)re",

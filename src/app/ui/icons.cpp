@@ -30,16 +30,32 @@ const QString kPrefix = QStringLiteral(":/icons/");
 // Names of the freedesktop icon naming scheme among the bundled drawings: for these the
 // desktop's theme wins where it has them, so the program looks like its neighbours.
 const QSet<QString>& themeNames() {
-    static const QSet<QString> names{
-        "document-new",        "document-open",         "document-save",
-        "document-save-as",    "document-print",        "application-exit",
-        "edit-undo",           "edit-redo",             "edit-cut",
-        "edit-copy",           "edit-paste",            "edit-clear",
-        "edit-select-all",     "edit-find",             "edit-find-replace",
-        "view-sort-ascending", "view-sort-descending",  "format-justify-center",
-        "format-justify-left", "help-contents",         "help-about",
-        "input-keyboard",      "preferences-system",    "media-record",
-        "go-previous",         "go-next"};
+    static const QSet<QString> names{"document-new",
+                                     "document-open",
+                                     "document-save",
+                                     "document-save-as",
+                                     "document-print",
+                                     "application-exit",
+                                     "edit-undo",
+                                     "edit-redo",
+                                     "edit-cut",
+                                     "edit-copy",
+                                     "edit-paste",
+                                     "edit-clear",
+                                     "edit-select-all",
+                                     "edit-find",
+                                     "edit-find-replace",
+                                     "view-sort-ascending",
+                                     "view-sort-descending",
+                                     "format-justify-center",
+                                     "format-justify-left",
+                                     "help-contents",
+                                     "help-about",
+                                     "input-keyboard",
+                                     "preferences-system",
+                                     "media-record",
+                                     "go-previous",
+                                     "go-next"};
     return names;
 }
 
@@ -119,6 +135,8 @@ QIcon appIcon(const QString& name) {
     return bundled;
 }
 
+namespace {
+
 // Commands with the same meaning in every window that has them.
 const QHash<QString, QString>& commonMenuIcons() {
     static const QHash<QString, QString> icons{
@@ -148,6 +166,8 @@ const QHash<QString, QString>& commonMenuIcons() {
     };
     return icons;
 }
+
+} // namespace
 
 QString plainActionText(const QString& text) {
     QString t = text.section('\t', 0, 0);

@@ -714,8 +714,7 @@ void MemTab::buildToolbars() {
     m_toolbar1->addSeparator();
     btn(m_toolbar1, "fill-down", "Fill Down", &MemTab::cmdFillDown, "tbFillDown");
     btn(m_toolbar1, "fill-series", "Fill Series", &MemTab::cmdFillSeries, "tbFillSeries");
-    btn(m_toolbar1, "data-check", "Fill line with default data", &MemTab::cmdCheckData,
-        "tbCheck");
+    btn(m_toolbar1, "data-check", "Fill line with default data", &MemTab::cmdCheckData, "tbCheck");
     m_toolbar1->addSeparator();
     btn(m_toolbar1, "search-range", "Search Range Editor", &MemTab::cmdSearchEditor,
         "tbSearchEditor");
