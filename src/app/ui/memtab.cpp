@@ -249,7 +249,7 @@ MemTab::MemTab(std::unique_ptr<UserSettings> userSettings, QWidget* parent)
             directTune();
         }
     });
-    connect(m_grid, &QTableView::clicked, this, [this] { m_editor.resetFirstKey(); });
+    connect(m_grid, &QTableView::clicked, this, [this] { m_editor.leaveCell(); });
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int i) {
         if (m_startedUp && i >= 0 && i != currentBank()) switchBank(i);
     });
@@ -408,8 +408,17 @@ void MemTab::buildMenus() {
     addCmd(file, "E&xit", &MemTab::cmdExit);
 
     QMenu* edit = mb->addMenu("&Edit");
-    m_actUndo = addCmd(edit, "&Undo", &MemTab::cmdUndo, QKeySequence("Ctrl+Z"));
-    m_actRedo = addCmd(edit, "&Redo", &MemTab::cmdRedo, QKeySequence("Ctrl+Y"));
+    m_actUndo = addCmd(edit, "&Undo", &MemTab::cmdUndo);
+    m_actUndo->setObjectName("mnuUndo");
+    m_actUndo->setShortcuts(QKeySequence::Undo);
+    m_actRedo = addCmd(edit, "&Redo", &MemTab::cmdRedo);
+    m_actRedo->setObjectName("mnuRedo");
+    {
+        // The desktop's Redo keys, and Ctrl+Y where the desktop uses another.
+        QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Redo);
+        if (!keys.contains(QKeySequence("Ctrl+Y"))) keys << QKeySequence("Ctrl+Y");
+        m_actRedo->setShortcuts(keys);
+    }
     edit->addSeparator();
     addCmd(edit, "Cu&t", &MemTab::cmdCut, QKeySequence("Ctrl+X"));
     addCmd(edit, "&Copy", &MemTab::cmdCopy, QKeySequence("Ctrl+C"));
@@ -948,6 +957,7 @@ void MemTab::applyKeyResult(const GridKeyResult& r) {
         m_editor.resetFirstKey();
     }
     if (r.beep) QApplication::beep();
+    if (!r.notice.empty()) statusBar()->showMessage(fromStore(r.notice), 15000);
 }
 
 QComboBox* MemTab::pickListForField(int field) const {
@@ -964,7 +974,7 @@ QComboBox* MemTab::pickListForField(int field) const {
 }
 
 void MemTab::onCurrentChanged() {
-    m_editor.resetFirstKey();
+    m_editor.leaveCell();
     if (m_updatingEditor) return;
     updateEditor();
     updateHelpAndStatus();
@@ -1083,7 +1093,7 @@ bool MemTab::gridKey(QKeyEvent* e) {
             break;
         }
         if (ctrl && key == Qt::Key_U) {
-            m_doc.markChanged(ChangeMark::ShownBank);
+            m_doc.markKeyTyped();
             cmdShiftUp();
             return true;
         }
@@ -1137,6 +1147,8 @@ bool MemTab::text1Key(QKeyEvent* e) {
 void MemTab::text1Enter() {
     if (const auto shown = m_editor.enterEditBox(selection(), toStore(m_text1->text())))
         m_text1->setText(fromStore(*shown));
+    if (!m_editor.notice().empty())
+        statusBar()->showMessage(fromStore(m_editor.notice()), 15000);
 }
 
 // ---- tag recall lists ------------------------------------------------------------------
@@ -1159,15 +1171,27 @@ void MemTab::rebuildTagCombos() {
 // ======================================================================================
 
 template <typename F> void MemTab::storeCommand(const char* label, F&& fn) {
-    // The table operations take their own undo snapshot and set the changed state.
-    m_doc.beginChange(label, kNoUndoPoint);
+    // One undo step; the table operations set the changed state themselves.
+    m_doc.beginChange(label);
     fn();
     m_doc.endChange(ChangeMark::Kept);
 }
 
 void MemTab::updateUndoActions() {
-    if (m_actUndo) m_actUndo->setEnabled(m_doc.canUndo());
-    if (m_actRedo) m_actRedo->setEnabled(m_doc.canRedo());
+    // The menu entries and the toolbar button name the step they take back or bring again.
+    const auto named = [](const char* verb, const std::string& label) {
+        return label.empty() ? QString(verb) : QString("%1 %2").arg(verb, fromStore(label));
+    };
+    if (m_actUndo) {
+        m_actUndo->setEnabled(m_doc.canUndo());
+        m_actUndo->setText(named("&Undo", m_doc.undoLabel()));
+    }
+    if (m_actRedo) {
+        m_actRedo->setEnabled(m_doc.canRedo());
+        m_actRedo->setText(named("&Redo", m_doc.redoLabel()));
+    }
+    if (auto* tb = findChild<QAction*>("tbUndo"))
+        tb->setToolTip(named("Undo", m_doc.undoLabel()));
 }
 
 bool MemTab::confirmLineCommand() {
@@ -1461,23 +1485,28 @@ void MemTab::cmdCopyMoveSwapBanks() {
 void MemTab::cmdSoftwareSetup() {
     storeCommand("Software Options", [&] {
         SoftSet dlg(setup(), m_doc.folders(), store(), model(), this);
-        dlg.exec();
+        dlg.bindEditPrefs(&m_doc.editPrefs());
+        if (dlg.exec() == QDialog::Accepted) m_doc.saveEditPrefs();
         m_model_->setAlignment(setup().align);
     });
 }
 
 void MemTab::cmdBankTags() {
+    m_doc.beginChange("Bank Tags");
     BankNamen dlg(store(), setup(), this);
     LinkLease lease = borrowLink(LinkUser::BankTags);
     if (lease) dlg.setLink(*LinkSession::instance(), linkSettingsFrom(m_doc.com(), setup()));
     dlg.exec();
+    m_doc.endChange(ChangeMark::Kept);
     refreshBankCaptions();
     m_tabs->setTabText(10, captionText("D: " + fromStore(store().bankTags[10])));
 }
 
 void MemTab::cmdActiveBanks() {
+    m_doc.beginChange("Active Banks");
     ActBank dlg(store(), this);
-    if (dlg.exec() == QDialog::Accepted) m_doc.markChanged(ChangeMark::ShownBank);
+    const bool ok = dlg.exec() == QDialog::Accepted;
+    m_doc.endChange(ok ? ChangeMark::ShownBank : ChangeMark::Kept);
 }
 
 void MemTab::cmdDefaultData() {
@@ -1872,19 +1901,22 @@ bool MemTab::runPortWindow(LinkUser who, const std::function<void(LinkSession&)>
 
 void MemTab::cmdGeneralParameters() {
     const auto before = store().fipsCodes;
+    m_doc.beginChange("FIPS Codes");
     runPortWindow(LinkUser::GeneralParameters, [this](LinkSession& link) {
         openGeneralParameters(this, link, store(), model(), setup(), m_doc.com());
     });
     // "Store" keeps the FIPS codes
-    if (store().fipsCodes != before) m_doc.markChanged(ChangeMark::ShownBank);
+    m_doc.endChange(store().fipsCodes != before ? ChangeMark::ShownBank : ChangeMark::Kept);
 }
 
 void MemTab::cmdPriorityChannels() {
     const auto before = store().priorityChannels;
+    m_doc.beginChange("Priority Channels");
     runPortWindow(LinkUser::PriorityChannels, [this](LinkSession& link) {
         openPriorityChannels(this, link, store(), model(), setup(), m_doc.com());
     });
-    if (store().priorityChannels != before) m_doc.markChanged(ChangeMark::ShownBank);
+    m_doc.endChange(store().priorityChannels != before ? ChangeMark::ShownBank
+                                                       : ChangeMark::Kept);
 }
 
 void MemTab::cmdEasyProgram() {
@@ -1900,9 +1932,11 @@ void MemTab::cmdSearchExtender() {
 
 void MemTab::cmdSearchEditor() {
     // Storing rows marks the file changed when anything did change.
+    m_doc.beginChange("Search Range Editor");
     const bool ran = runPortWindow(LinkUser::SearchEditor, [this](LinkSession& link) {
         openSearchEditor(this, link, store(), setup(), m_doc.com(), m_doc.flags());
     });
+    m_doc.endChange(ChangeMark::Kept);
     if (!ran) return;
     if (modelFromFlags(m_doc.flags()) != model()) setReceiverModel(modelFromFlags(m_doc.flags()));
     showBank();
