@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -211,7 +212,11 @@ private slots:
         QCOMPARE(status(),
                  QString("Channel 12: 1500.0000 MHz is above the BC250D's coverage; set to "
                          "1300.0000 MHz."));
+        // Shown where it can be read: the status bar's first panel.
+        QCOMPARE(get<QLabel>(m_w.get(), "panel_1")->text(), status());
+        grab(m_w.get(), "undo-notice");
         m_w->statusBar()->clearMessage();
+        QCOMPARE(get<QLabel>(m_w.get(), "panel_1")->text(), QString("Ready"));
         typeInto(13, 1, "145.5");
         QCOMPARE(status(), QString());
     }

@@ -709,6 +709,11 @@ void MemTab::buildStatusBar() {
         sb->addPermanentWidget(m_panels[i], i == 0 ? 1 : 0);
     }
     m_panels[0]->setText("Ready");
+    // The panels take the whole bar, so a message is shown in the first one.
+    connect(sb, &QStatusBar::messageChanged, this, [this](const QString& msg) {
+        m_panels[0]->setText(msg.isEmpty() ? QString("Ready") : msg);
+        m_panels[0]->setToolTip(msg);
+    });
 }
 
 void MemTab::buildPopup() {
@@ -816,8 +821,8 @@ void MemTab::showBank() {
     updateUndoActions();
 }
 
-// An import shows the bank it writes before it writes, so that its undo point is that bank's
-// and Undo takes the import back at once (Undo works on the shown bank).
+// An import shows the bank it writes before it writes: the user sees what it changes, and
+// its undo step is that bank's.
 void MemTab::beginImport(const std::string& label, int bank) {
     if (bank >= 0 && bank < kChannelBanks && bank != currentBank()) switchBank(bank);
     m_doc.beginChange(label, bank);
