@@ -173,8 +173,12 @@ void GridEditor::writeColumn(const GridSelection& s, const std::string& text) {
 
 void GridEditor::documentChanged(const DocumentEvent& e) {
     if (e.source == this) return;
-    if (e.kind == DocumentEvent::Kind::Bank) m_firstKey = true;
-    if (e.kind == DocumentEvent::Kind::Store || e.kind == DocumentEvent::Kind::Bank) show();
+    // Shown again from the store (another bank, Undo, another window): the next key starts
+    // a new text.
+    if (e.kind == DocumentEvent::Kind::Store || e.kind == DocumentEvent::Kind::Bank) {
+        m_firstKey = true;
+        show();
+    }
 }
 
 // ---- pick lists and option buttons -------------------------------------------------------------
