@@ -258,4 +258,22 @@ private:
     std::array<std::vector<std::string>, kChannelBanks> m_bankTagLists;
 };
 
+/// A change as a scope: begun when made, ended with `mark` when it goes, also when an
+/// exception leaves it (a change left open would swallow every later step).
+class ChangeScope {
+public:
+    ChangeScope(MemDocument& doc, std::string_view label, ChangeMark mark = ChangeMark::Kept)
+        : m_doc(doc), m_mark(mark) {
+        m_doc.beginChange(label);
+    }
+    ~ChangeScope() { m_doc.endChange(m_mark); }
+    ChangeScope(const ChangeScope&) = delete;
+    ChangeScope& operator=(const ChangeScope&) = delete;
+    void setMark(ChangeMark mark) { m_mark = mark; }
+
+private:
+    MemDocument& m_doc;
+    ChangeMark m_mark;
+};
+
 } // namespace zyr

@@ -137,6 +137,26 @@ private slots:
         QCOMPARE(cell(1, step), before);
     }
 
+    // A change made in another window is a step too: the bank tags, with the tab captions.
+    void editorWindowChange() {
+        auto* tabs = get<QTabBar>(m_w.get(), "tabbed1");
+        const QString caption = tabs->tabText(0);
+        QTimer::singleShot(0, this, [] {
+            QWidget* dlg = QApplication::activeModalWidget();
+            QVERIFY(dlg && dlg->objectName() == "banknamen");
+            uitest::typeInto(dlg, "Text1_0", "Fire");
+            click(dlg, "cmdOk");
+        });
+        action("&Bank Tags")->trigger();
+        QCOMPARE(tabs->tabText(0), QString("1: Fire"));
+        QCOMPARE(undo()->text(), QString("&Undo Bank Tags"));
+        undo()->trigger();
+        QCOMPARE(m_w->store().bankTags[0], std::string("Bank: 1"));
+        QCOMPARE(tabs->tabText(0), caption);
+        redo()->trigger();
+        QCOMPARE(tabs->tabText(0), QString("1: Fire"));
+    }
+
     // Steps of other banks: Undo shows the bank of its step first.
     void undoAcrossBanks() {
         auto* tabs = get<QTabBar>(m_w.get(), "tabbed1");

@@ -1177,9 +1177,8 @@ void MemTab::rebuildTagCombos() {
 
 template <typename F> void MemTab::storeCommand(const char* label, F&& fn) {
     // One undo step; the table operations set the changed state themselves.
-    m_doc.beginChange(label);
+    ChangeScope change(m_doc, label);
     fn();
-    m_doc.endChange(ChangeMark::Kept);
 }
 
 void MemTab::updateUndoActions() {
@@ -1210,12 +1209,17 @@ void MemTab::showProblem(const QString& text) {
 }
 
 void MemTab::cmdUndo() {
+    const auto tags = store().bankTags;
     m_doc.undo();
+    // A step may have renamed banks (bank tags, Copy/Move/Swap Banks, an import).
+    if (store().bankTags != tags) refreshBankCaptions();
     updateUndoActions();
 }
 
 void MemTab::cmdRedo() {
+    const auto tags = store().bankTags;
     m_doc.redo();
+    if (store().bankTags != tags) refreshBankCaptions();
     updateUndoActions();
 }
 
@@ -1497,21 +1501,21 @@ void MemTab::cmdSoftwareSetup() {
 }
 
 void MemTab::cmdBankTags() {
-    m_doc.beginChange("Bank Tags");
-    BankNamen dlg(store(), setup(), this);
-    LinkLease lease = borrowLink(LinkUser::BankTags);
-    if (lease) dlg.setLink(*LinkSession::instance(), linkSettingsFrom(m_doc.com(), setup()));
-    dlg.exec();
-    m_doc.endChange(ChangeMark::Kept);
+    {
+        ChangeScope change(m_doc, "Bank Tags");
+        BankNamen dlg(store(), setup(), this);
+        LinkLease lease = borrowLink(LinkUser::BankTags);
+        if (lease) dlg.setLink(*LinkSession::instance(), linkSettingsFrom(m_doc.com(), setup()));
+        dlg.exec();
+    }
     refreshBankCaptions();
     m_tabs->setTabText(10, captionText("D: " + fromStore(store().bankTags[10])));
 }
 
 void MemTab::cmdActiveBanks() {
-    m_doc.beginChange("Active Banks");
+    ChangeScope change(m_doc, "Active Banks");
     ActBank dlg(store(), this);
-    const bool ok = dlg.exec() == QDialog::Accepted;
-    m_doc.endChange(ok ? ChangeMark::ShownBank : ChangeMark::Kept);
+    if (dlg.exec() == QDialog::Accepted) change.setMark(ChangeMark::ShownBank);
 }
 
 void MemTab::cmdDefaultData() {
@@ -1906,22 +1910,21 @@ bool MemTab::runPortWindow(LinkUser who, const std::function<void(LinkSession&)>
 
 void MemTab::cmdGeneralParameters() {
     const auto before = store().fipsCodes;
-    m_doc.beginChange("FIPS Codes");
+    ChangeScope change(m_doc, "FIPS Codes");
     runPortWindow(LinkUser::GeneralParameters, [this](LinkSession& link) {
         openGeneralParameters(this, link, store(), model(), setup(), m_doc.com());
     });
     // "Store" keeps the FIPS codes
-    m_doc.endChange(store().fipsCodes != before ? ChangeMark::ShownBank : ChangeMark::Kept);
+    if (store().fipsCodes != before) change.setMark(ChangeMark::ShownBank);
 }
 
 void MemTab::cmdPriorityChannels() {
     const auto before = store().priorityChannels;
-    m_doc.beginChange("Priority Channels");
+    ChangeScope change(m_doc, "Priority Channels");
     runPortWindow(LinkUser::PriorityChannels, [this](LinkSession& link) {
         openPriorityChannels(this, link, store(), model(), setup(), m_doc.com());
     });
-    m_doc.endChange(store().priorityChannels != before ? ChangeMark::ShownBank
-                                                       : ChangeMark::Kept);
+    if (store().priorityChannels != before) change.setMark(ChangeMark::ShownBank);
 }
 
 void MemTab::cmdEasyProgram() {
@@ -1937,11 +1940,13 @@ void MemTab::cmdSearchExtender() {
 
 void MemTab::cmdSearchEditor() {
     // Storing rows marks the file changed when anything did change.
-    m_doc.beginChange("Search Range Editor");
-    const bool ran = runPortWindow(LinkUser::SearchEditor, [this](LinkSession& link) {
-        openSearchEditor(this, link, store(), setup(), m_doc.com(), m_doc.flags());
-    });
-    m_doc.endChange(ChangeMark::Kept);
+    bool ran = false;
+    {
+        ChangeScope change(m_doc, "Search Range Editor");
+        ran = runPortWindow(LinkUser::SearchEditor, [this](LinkSession& link) {
+            openSearchEditor(this, link, store(), setup(), m_doc.com(), m_doc.flags());
+        });
+    }
     if (!ran) return;
     if (modelFromFlags(m_doc.flags()) != model()) setReceiverModel(modelFromFlags(m_doc.flags()));
     showBank();
