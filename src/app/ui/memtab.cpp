@@ -321,7 +321,7 @@ MemTab::MemTab(std::unique_ptr<UserSettings> userSettings, QWidget* parent)
             directTune();
         }
     });
-    connect(m_grid, &QTableView::clicked, this, [this] { m_editor.resetFirstKey(); });
+    connect(m_grid, &QTableView::clicked, this, [this] { m_editor.leaveCell(); });
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int i) {
         if (m_startedUp && i >= 0 && i != currentBank()) switchBank(i);
     });
@@ -480,8 +480,17 @@ void MemTab::buildMenus() {
     addCmd(file, "E&xit", &MemTab::cmdExit);
 
     QMenu* edit = mb->addMenu("&Edit");
-    m_actUndo = addCmd(edit, "&Undo", &MemTab::cmdUndo, QKeySequence("Ctrl+Z"));
-    m_actRedo = addCmd(edit, "&Redo", &MemTab::cmdRedo, QKeySequence("Ctrl+Y"));
+    m_actUndo = addCmd(edit, "&Undo", &MemTab::cmdUndo);
+    m_actUndo->setObjectName("mnuUndo");
+    m_actUndo->setShortcuts(QKeySequence::Undo);
+    m_actRedo = addCmd(edit, "&Redo", &MemTab::cmdRedo);
+    m_actRedo->setObjectName("mnuRedo");
+    {
+        // The desktop's Redo keys, and Ctrl+Y where the desktop uses another.
+        QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Redo);
+        if (!keys.contains(QKeySequence("Ctrl+Y"))) keys << QKeySequence("Ctrl+Y");
+        m_actRedo->setShortcuts(keys);
+    }
     edit->addSeparator();
     addCmd(edit, "Cu&t", &MemTab::cmdCut, QKeySequence("Ctrl+X"));
     addCmd(edit, "&Copy", &MemTab::cmdCopy, QKeySequence("Ctrl+C"));
@@ -768,6 +777,11 @@ void MemTab::buildStatusBar() {
         sb->addPermanentWidget(m_panels[i], i == 0 ? 1 : 0);
     }
     m_panels[0]->setText("Ready");
+    // The panels take the whole bar, so a message is shown in the first one.
+    connect(sb, &QStatusBar::messageChanged, this, [this](const QString& msg) {
+        m_panels[0]->setText(msg.isEmpty() ? QString("Ready") : msg);
+        m_panels[0]->setToolTip(msg);
+    });
 }
 
 void MemTab::buildPopup() {
@@ -875,8 +889,8 @@ void MemTab::showBank() {
     updateUndoActions();
 }
 
-// An import shows the bank it writes before it writes, so that its undo point is that bank's
-// and Undo takes the import back at once (Undo works on the shown bank).
+// An import shows the bank it writes before it writes: the user sees what it changes, and
+// its undo step is that bank's.
 void MemTab::beginImport(const std::string& label, int bank) {
     if (bank >= 0 && bank < kChannelBanks && bank != currentBank()) switchBank(bank);
     m_doc.beginChange(label, bank);
@@ -1016,6 +1030,7 @@ void MemTab::applyKeyResult(const GridKeyResult& r) {
         m_editor.resetFirstKey();
     }
     if (r.beep) QApplication::beep();
+    if (!r.notice.empty()) statusBar()->showMessage(fromStore(r.notice), 15000);
 }
 
 QComboBox* MemTab::pickListForField(int field) const {
@@ -1032,7 +1047,7 @@ QComboBox* MemTab::pickListForField(int field) const {
 }
 
 void MemTab::onCurrentChanged() {
-    m_editor.resetFirstKey();
+    m_editor.leaveCell();
     if (m_updatingEditor) return;
     updateEditor();
     updateHelpAndStatus();
@@ -1151,7 +1166,7 @@ bool MemTab::gridKey(QKeyEvent* e) {
             break;
         }
         if (ctrl && key == Qt::Key_U) {
-            m_doc.markChanged(ChangeMark::ShownBank);
+            m_doc.markKeyTyped();
             cmdShiftUp();
             return true;
         }
@@ -1205,6 +1220,8 @@ bool MemTab::text1Key(QKeyEvent* e) {
 void MemTab::text1Enter() {
     if (const auto shown = m_editor.enterEditBox(selection(), toStore(m_text1->text())))
         m_text1->setText(fromStore(*shown));
+    if (!m_editor.notice().empty())
+        statusBar()->showMessage(fromStore(m_editor.notice()), 15000);
 }
 
 // ---- tag recall lists ------------------------------------------------------------------
@@ -1227,15 +1244,26 @@ void MemTab::rebuildTagCombos() {
 // ======================================================================================
 
 template <typename F> void MemTab::storeCommand(const char* label, F&& fn) {
-    // The table operations take their own undo snapshot and set the changed state.
-    m_doc.beginChange(label, kNoUndoPoint);
+    // One undo step; the table operations set the changed state themselves.
+    ChangeScope change(m_doc, label);
     fn();
-    m_doc.endChange(ChangeMark::Kept);
 }
 
 void MemTab::updateUndoActions() {
-    if (m_actUndo) m_actUndo->setEnabled(m_doc.canUndo());
-    if (m_actRedo) m_actRedo->setEnabled(m_doc.canRedo());
+    // The menu entries and the toolbar button name the step they take back or bring again.
+    const auto named = [](const char* verb, const std::string& label) {
+        return label.empty() ? QString(verb) : QString("%1 %2").arg(verb, fromStore(label));
+    };
+    if (m_actUndo) {
+        m_actUndo->setEnabled(m_doc.canUndo());
+        m_actUndo->setText(named("&Undo", m_doc.undoLabel()));
+    }
+    if (m_actRedo) {
+        m_actRedo->setEnabled(m_doc.canRedo());
+        m_actRedo->setText(named("&Redo", m_doc.redoLabel()));
+    }
+    if (auto* tb = findChild<QAction*>("tbUndo"))
+        tb->setToolTip(named("Undo", m_doc.undoLabel()));
 }
 
 bool MemTab::confirmLineCommand() {
@@ -1249,12 +1277,17 @@ void MemTab::showProblem(const QString& text) {
 }
 
 void MemTab::cmdUndo() {
+    const auto tags = store().bankTags;
     m_doc.undo();
+    // A step may have renamed banks (bank tags, Copy/Move/Swap Banks, an import).
+    if (store().bankTags != tags) refreshBankCaptions();
     updateUndoActions();
 }
 
 void MemTab::cmdRedo() {
+    const auto tags = store().bankTags;
     m_doc.redo();
+    if (store().bankTags != tags) refreshBankCaptions();
     updateUndoActions();
 }
 
@@ -1529,23 +1562,28 @@ void MemTab::cmdCopyMoveSwapBanks() {
 void MemTab::cmdSoftwareSetup() {
     storeCommand("Software Options", [&] {
         SoftSet dlg(setup(), m_doc.folders(), store(), model(), this);
-        dlg.exec();
+        dlg.bindEditPrefs(&m_doc.editPrefs());
+        if (dlg.exec() == QDialog::Accepted) m_doc.saveEditPrefs();
         m_model_->setAlignment(setup().align);
     });
 }
 
 void MemTab::cmdBankTags() {
-    BankNamen dlg(store(), setup(), this);
-    LinkLease lease = borrowLink(LinkUser::BankTags);
-    if (lease) dlg.setLink(*LinkSession::instance(), linkSettingsFrom(m_doc.com(), setup()));
-    dlg.exec();
+    {
+        ChangeScope change(m_doc, "Bank Tags");
+        BankNamen dlg(store(), setup(), this);
+        LinkLease lease = borrowLink(LinkUser::BankTags);
+        if (lease) dlg.setLink(*LinkSession::instance(), linkSettingsFrom(m_doc.com(), setup()));
+        dlg.exec();
+    }
     refreshBankCaptions();
     m_tabs->setTabText(10, captionText("D: " + fromStore(store().bankTags[10])));
 }
 
 void MemTab::cmdActiveBanks() {
+    ChangeScope change(m_doc, "Active Banks");
     ActBank dlg(store(), this);
-    if (dlg.exec() == QDialog::Accepted) m_doc.markChanged(ChangeMark::ShownBank);
+    if (dlg.exec() == QDialog::Accepted) change.setMark(ChangeMark::ShownBank);
 }
 
 void MemTab::cmdDefaultData() {
@@ -1940,19 +1978,21 @@ bool MemTab::runPortWindow(LinkUser who, const std::function<void(LinkSession&)>
 
 void MemTab::cmdGeneralParameters() {
     const auto before = store().fipsCodes;
+    ChangeScope change(m_doc, "FIPS Codes");
     runPortWindow(LinkUser::GeneralParameters, [this](LinkSession& link) {
         openGeneralParameters(this, link, store(), model(), setup(), m_doc.com());
     });
     // "Store" keeps the FIPS codes
-    if (store().fipsCodes != before) m_doc.markChanged(ChangeMark::ShownBank);
+    if (store().fipsCodes != before) change.setMark(ChangeMark::ShownBank);
 }
 
 void MemTab::cmdPriorityChannels() {
     const auto before = store().priorityChannels;
+    ChangeScope change(m_doc, "Priority Channels");
     runPortWindow(LinkUser::PriorityChannels, [this](LinkSession& link) {
         openPriorityChannels(this, link, store(), model(), setup(), m_doc.com());
     });
-    if (store().priorityChannels != before) m_doc.markChanged(ChangeMark::ShownBank);
+    if (store().priorityChannels != before) change.setMark(ChangeMark::ShownBank);
 }
 
 void MemTab::cmdEasyProgram() {
@@ -1968,9 +2008,13 @@ void MemTab::cmdSearchExtender() {
 
 void MemTab::cmdSearchEditor() {
     // Storing rows marks the file changed when anything did change.
-    const bool ran = runPortWindow(LinkUser::SearchEditor, [this](LinkSession& link) {
-        openSearchEditor(this, link, store(), setup(), m_doc.com(), m_doc.flags());
-    });
+    bool ran = false;
+    {
+        ChangeScope change(m_doc, "Search Range Editor");
+        ran = runPortWindow(LinkUser::SearchEditor, [this](LinkSession& link) {
+            openSearchEditor(this, link, store(), setup(), m_doc.com(), m_doc.flags());
+        });
+    }
     if (!ran) return;
     if (modelFromFlags(m_doc.flags()) != model()) setReceiverModel(modelFromFlags(m_doc.flags()));
     showBank();
