@@ -83,9 +83,8 @@ std::string frequencyNotice(int channel, const AcceptResult& r, ReceiverModel mo
 
 // Where a typing step continues: the same bank and the same selection.
 std::string typingKey(int bank, const GridSelection& s) {
-    return std::to_string(bank) + ":" + std::to_string(s.top()) + "-" +
-           std::to_string(s.bottom()) + ":" + std::to_string(s.left()) + "-" +
-           std::to_string(s.right());
+    return std::to_string(bank) + ":" + std::to_string(s.top()) + "-" + std::to_string(s.bottom()) +
+           ":" + std::to_string(s.left()) + "-" + std::to_string(s.right());
 }
 
 } // namespace
@@ -286,8 +285,8 @@ std::string GridEditor::cutTag(const GridSelection& s, std::string tag) {
     const std::string typed = tag;
     tag.resize(keep);
     m_notice = "Channel " + std::to_string(channelNumber(m_doc.currentBank(), s.row)) +
-               ": the tag \"" + typed + "\" is longer than the " + std::string(lim.name) +
-               "'s " + std::to_string(keep) + " characters; cut to \"" + tag + "\".";
+               ": the tag \"" + typed + "\" is longer than the " + std::string(lim.name) + "'s " +
+               std::to_string(keep) + " characters; cut to \"" + tag + "\".";
     return tag;
 }
 
@@ -305,9 +304,8 @@ GridKeyResult GridEditor::key(const GridSelection& s, const GridKey& k, int chec
         res.handled = true;
         return res;
     }
-    GridKeyResult res =
-        edit("typing in " + placeName(s), typingKey(m_doc.currentBank(), s),
-             [&] { return keyInCell(s, k, checkedOption, listIndex); });
+    GridKeyResult res = edit("typing in " + placeName(s), typingKey(m_doc.currentBank(), s),
+                             [&] { return keyInCell(s, k, checkedOption, listIndex); });
     // Enter took the text, or the cursor moves on: the next key is a new step.
     if (res.moveTo) m_doc.closeTyping();
     res.notice = m_notice;

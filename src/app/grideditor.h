@@ -58,7 +58,7 @@ struct GridKeyResult {
     std::optional<int> option;              // option button now checked (0..4)
     std::optional<int> listIndex;           // the pick list's current item
     bool beep = false;
-    std::string notice;                     // what the editor adjusted, for the status bar
+    std::string notice; // what the editor adjusted, for the status bar
 };
 
 /// Receives the grid's changes (the table model behind the grid control).

@@ -139,8 +139,8 @@ std::vector<UndoStack::Edit> UndoStack::editsOf(const Step& s) {
     std::vector<Edit> out;
     out.reserve(s.changes.size());
     for (const Change& c : s.changes)
-        out.push_back({c.slot, s.pool.substr(c.before, c.beforeLen),
-                       s.pool.substr(c.after, c.afterLen)});
+        out.push_back(
+            {c.slot, s.pool.substr(c.before, c.beforeLen), s.pool.substr(c.after, c.afterLen)});
     return out;
 }
 

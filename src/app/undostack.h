@@ -95,8 +95,8 @@ private:
         std::string label;
         std::string mergeKey;
         int bank = -1;
-        bool open = false;       // typing may still continue it
-        bool fileChange = false; // it changed something that is saved
+        bool open = false;           // typing may still continue it
+        bool fileChange = false;     // it changed something that is saved
         std::vector<Change> changes; // ascending slot order
         std::string pool;
         std::size_t bytes() const;
@@ -114,8 +114,8 @@ private:
 
     Limits m_limits;
     std::deque<Step> m_steps;
-    std::size_t m_next = 0;  // steps done; Undo takes back m_steps[m_next - 1]
-    long long m_clean = 0;   // position of the saved state; -1 = out of reach
+    std::size_t m_next = 0; // steps done; Undo takes back m_steps[m_next - 1]
+    long long m_clean = 0;  // position of the saved state; -1 = out of reach
     std::size_t m_bytes = 0;
     std::vector<std::string> m_texts; // the capture
     std::vector<int> m_numbers;

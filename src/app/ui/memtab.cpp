@@ -1220,8 +1220,7 @@ bool MemTab::text1Key(QKeyEvent* e) {
 void MemTab::text1Enter() {
     if (const auto shown = m_editor.enterEditBox(selection(), toStore(m_text1->text())))
         m_text1->setText(fromStore(*shown));
-    if (!m_editor.notice().empty())
-        statusBar()->showMessage(fromStore(m_editor.notice()), 15000);
+    if (!m_editor.notice().empty()) statusBar()->showMessage(fromStore(m_editor.notice()), 15000);
 }
 
 // ---- tag recall lists ------------------------------------------------------------------
@@ -1262,8 +1261,7 @@ void MemTab::updateUndoActions() {
         m_actRedo->setEnabled(m_doc.canRedo());
         m_actRedo->setText(named("&Redo", m_doc.redoLabel()));
     }
-    if (auto* tb = findChild<QAction*>("tbUndo"))
-        tb->setToolTip(named("Undo", m_doc.undoLabel()));
+    if (auto* tb = findChild<QAction*>("tbUndo")) tb->setToolTip(named("Undo", m_doc.undoLabel()));
 }
 
 bool MemTab::confirmLineCommand() {
