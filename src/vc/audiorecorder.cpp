@@ -59,6 +59,13 @@ std::string takeFileName(const TakeInfo& t) {
 
 void AudioRecorder::setRecording(bool on) {
     m_on = on;
+    if (on) m_stoppedReason.clear();
+}
+
+void AudioRecorder::stopOnFileError(const std::string& why) {
+    // recording again into a folder or disk that refuses would only repeat the failure
+    m_on = false;
+    m_stoppedReason = why;
 }
 
 bool AudioRecorder::wanted(const ReceiverView& v) const {
@@ -73,6 +80,10 @@ bool AudioRecorder::wanted(const ReceiverView& v) const {
 
 void AudioRecorder::tick(const ReceiverView& v, std::int64_t nowMs) {
     if (!m_on || m_disabled) return;
+    if (m_take && !m_capture.fileError().empty()) {
+        endTake();
+        return;
+    }
     if (wanted(v)) {
         if (!m_take) startTake(nowMs);
         if (!m_take) return;
@@ -105,6 +116,11 @@ void AudioRecorder::startTake(std::int64_t) {
         break;
     }
     if (!m_capture.record()) {
+        if (const std::string why = m_capture.fileError(); !why.empty()) {
+            message(kSaveFailed + m_folder.string());
+            stopOnFileError(why);
+            return;
+        }
         message(kNoRecordingDevice);
         m_disabled = true;
         return;
@@ -122,13 +138,13 @@ void AudioRecorder::endTake() {
     if (!m_capture.stop()) message(kStopFailed);
     t.end = m_time ? m_time() : localDateTime();
     const std::filesystem::path file = m_folder / (takeFileName(t) + ".wav");
-    std::error_code ec;
-    std::filesystem::remove(file, ec);
     m_capture.describeTake(t);
+    // the saved take replaces a file of the same name
     if (m_capture.save(file))
         m_saved.push_back(file);
     else
         message(kSaveFailed + file.string());
+    if (const std::string why = m_capture.fileError(); !why.empty()) stopOnFileError(why);
     m_capture.reset();
 }
 
