@@ -58,14 +58,16 @@ std::string takeFileName(const TakeInfo& t) {
 }
 
 void AudioRecorder::setRecording(bool on) {
-    m_on = on;
     if (on) m_stoppedReason.clear();
+    if (on != m_on) m_capture.standby(on && !m_disabled);
+    m_on = on;
 }
 
 void AudioRecorder::stopOnFileError(const std::string& why) {
     // recording again into a folder or disk that refuses would only repeat the failure
     m_on = false;
     m_stoppedReason = why;
+    m_capture.standby(false);
 }
 
 bool AudioRecorder::wanted(const ReceiverView& v) const {
@@ -150,7 +152,7 @@ void AudioRecorder::endTake() {
 
 void AudioRecorder::stopRecording() {
     endTake();
-    m_on = false;
+    setRecording(false);
 }
 
 void AudioRecorder::reset() {

@@ -36,6 +36,9 @@ public:
     virtual void close() = 0;
     /// What the take was (for devices that write it into the file).
     virtual void describeTake(const struct TakeInfo&) {}
+    /// Recording was switched on (get the input ready, so that a take starts at once) or off
+    /// (let the input go).
+    virtual void standby(bool /*on*/) {}
     /// The folder the takes are saved in (devices that write as they record work there).
     virtual void setFolder(const std::filesystem::path&) {}
     /// Why the take's file could not be written (unwritable folder, full disk); empty while

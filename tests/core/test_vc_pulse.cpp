@@ -139,8 +139,8 @@ TEST(VcPulse, ToneThroughANullSinkIsRecorded) {
     std::vector<std::string> messages;
     recorder.setMessageHandler([&](const std::string& m) { messages.push_back(m); });
     recorder.setRecording(true);
-    // the input opens with the capture; the squelch opens once the null sink's monitor
-    // delivers (the remapped monitor starts about 1.5 s late)
+    // the input opens when recording is switched on; the squelch opens once the null sink's
+    // monitor delivers (the remapped monitor starts about 1.5 s late)
     run(recorder, 5000, 2500, 4500);
     EXPECT_GT(capture.deviceRate(), 0);
     recorder.close();

@@ -55,9 +55,7 @@ struct QtAudioCapture::Source {
     }
 };
 
-QtAudioCapture::QtAudioCapture(std::string input) : m_input(std::move(input)) {
-    open();
-}
+QtAudioCapture::QtAudioCapture(std::string input) : m_input(std::move(input)) {}
 
 QtAudioCapture::~QtAudioCapture() = default;
 
@@ -143,6 +141,13 @@ void QtAudioCapture::close() {
     PcmCapture::close();
 }
 
+void QtAudioCapture::standby(bool on) {
+    if (!on)
+        m_source.reset(); // a take, if any, was ended before
+    else if (!m_source || m_source->failed)
+        open();
+}
+
 int QtAudioCapture::deviceRate() const {
     return m_source ? m_source->format.sampleRate() : 0;
 }
@@ -159,6 +164,7 @@ QtAudioCapture::QtAudioCapture(std::string input) : m_input(std::move(input)) {}
 QtAudioCapture::~QtAudioCapture() = default;
 void QtAudioCapture::open() {}
 void QtAudioCapture::drain() {}
+void QtAudioCapture::standby(bool) {}
 
 vc::AudioCapture::Prepared QtAudioCapture::prepare(int) {
     return Prepared::FormatRefused;

@@ -1,9 +1,10 @@
 #pragma once
 // The sound card as a capture device: a Qt Multimedia audio source whose samples, converted
 // to mono 16-bit PCM at the recording quality's rate, go to the WAVE writer of `PcmCapture`.
-// The input opens when the capture is made and runs until it closes, in the device's own
-// rate, so a take starts without the delay of opening the device and a change of quality
-// needs no new stream; what comes in between takes is dropped unconverted. A missing input
+// The input opens when recording is switched on (or at the first take) and runs until it is
+// switched off or the capture closes, in the device's own rate, so a take starts without the
+// delay of opening the device and a change of quality needs no new stream; what comes in
+// between takes is dropped unconverted. A missing input
 // refuses the format (recording is disabled with "No audio device, recording disabled");
 // polling never waits for the device.
 
@@ -28,6 +29,7 @@ public:
     bool record() override;
     bool stop() override;
     void close() override;
+    void standby(bool on) override;
 
     /// The rate the input runs at (0 while none runs).
     int deviceRate() const;
