@@ -8,6 +8,7 @@
 //    per call from a test tone (medium quality), as `zyr250-cli monitor --record` runs.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -94,7 +95,7 @@ BENCHMARK(BM_PollMinute)->Unit(benchmark::kMillisecond);
 
 // Virtual time from the squelch opening to the hit line.
 void BM_SquelchToHit(benchmark::State& state) {
-    std::int64_t total = 0;
+    std::int64_t total = 0, worst = 0;
     int n = 0;
     for (auto _ : state) {
         VirtualClock clock;
@@ -114,10 +115,12 @@ void BM_SquelchToHit(benchmark::State& state) {
         session.start();
         clock.runUntil([&] { return hitAt >= 0; }, 20000);
         total += hitAt - startMs;
+        worst = std::max<std::int64_t>(worst, hitAt - startMs);
         ++n;
         session.stop();
     }
     state.counters["virtual_ms_to_hit"] = benchmark::Counter(static_cast<double>(total) / n);
+    state.counters["worst_ms"] = benchmark::Counter(static_cast<double>(worst));
 }
 BENCHMARK(BM_SquelchToHit)->Iterations(20)->Unit(benchmark::kMillisecond);
 

@@ -32,11 +32,13 @@ void onSignal(int) {
 const char* kMonitorUsage =
     "usage: zyr250-cli monitor --device D [--baud B] [--seconds N] [--log FILE]\n"
     "       [--record DIR] [--audio INPUT] [--only-new] [--retry-forever]\n"
+    "       zyr250-cli monitor --list-inputs\n"
     "Polls the receiver as Virtual Control does and prints one line per hit; Ctrl+C or\n"
     "--seconds end it with the log complete.\n"
     "--record DIR saves one WAVE file per transmission into DIR, with the quality and\n"
     "post-busy delay of audio.ini; the audio input is audio.ini's device= (the system's\n"
     "default input when empty), or INPUT: an input's name, or \"tone\" for a test tone.\n"
+    "--list-inputs prints the names of the audio inputs.\n"
     "sim:MODEL plays the simulated receiver's demo traffic and records its audio.\n";
 
 int usage(const std::string& why) {
@@ -56,7 +58,7 @@ bool parseInt(const std::string& s, int lo, int hi, int& out) {
 
 int cmdMonitor(const Args& args) {
     std::string device, logPath, recordDir, audioInput;
-    bool audioInputGiven = false;
+    bool audioInputGiven = false, listInputs = false;
     int baud = 19200;
     int seconds = 0; // 0 = until Ctrl+C
     bool onlyNew = false, retryForever = false;
@@ -77,6 +79,8 @@ int cmdMonitor(const Args& args) {
         } else if (a == "--audio" && hasValue) {
             audioInput = args[++i];
             audioInputGiven = true;
+        } else if (a == "--list-inputs") {
+            listInputs = true;
         } else if (a == "--only-new") {
             onlyNew = true;
         } else if (a == "--retry-forever") {
@@ -84,6 +88,15 @@ int cmdMonitor(const Args& args) {
         } else {
             return usage("unknown argument " + a);
         }
+    }
+    if (listInputs) {
+        static int argc = 1;
+        static char name[] = "zyr250-cli";
+        static char* argv[] = {name, nullptr};
+        QCoreApplication app(argc, argv);
+        for (const std::string& n : audioInputNames())
+            std::printf("%s\n", n.c_str());
+        return 0;
     }
     if (device.empty()) return usage("--device D is needed");
 

@@ -40,6 +40,7 @@ fail() {
 [ $? = 1 ] || fail "an unwritable log file is not reported"
 "$CLI" monitor --device sim:BC250D --seconds 1 --record "$WORK/no/such/dir" >/dev/null 2>&1
 [ $? = 1 ] || fail "a missing record folder is not reported"
+[ "$("$CLI" monitor --list-inputs | tail -1)" = tone ] || fail "--list-inputs does not offer the tone"
 printf 'ZYR-VFO ini data v1.00\r\n[setup]\r\nqual=1\r\ndelay=300\r\ntrigger=0\r\n' \
     >"$ZYR250_HOME/audio.ini"
 
