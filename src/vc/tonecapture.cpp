@@ -23,6 +23,7 @@ ToneCapture::~ToneCapture() {
 
 void ToneCapture::block() {
     m_timer = m_clock.singleShot(kBlockMs, [this] { block(); });
+    if (!isRecording()) return; // between takes nothing is kept
     const int rate = format().sampleRate;
     const double exact = rate * kBlockMs / 1000.0 + m_owed;
     const auto n = static_cast<std::size_t>(exact);
