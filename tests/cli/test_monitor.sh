@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# zyr250-cli monitor against zyr250-sim running a traffic scenario on a pseudo-terminal: one
+# zyr250-cli monitor against zyr250-sim running a traffic scenario on a pseudo-terminal (replies
+# with jitter, split and now and then late): one
 # line per hit on stdout and in the log file, one WAVE file per transmission (audio.ini's
 # quality and delay, a test tone as the input), Ctrl+C ends it cleanly with the log and the
 # take being recorded complete, --seconds ends it by itself; sim:MODEL records the simulated
@@ -62,7 +63,8 @@ if [ ! -x "$SIM" ]; then
     exit $((failures > 0))
 fi
 
-"$SIM" --model BC250D --latency-ms 5 --scenario "$SCENARIO" >"$WORK/sim.out" 2>&1 &
+"$SIM" --model BC250D --latency-ms 5 --jitter-ms 20 --split-rate 0.2 --late-rate 0.02 \
+    --seed 7 --scenario "$SCENARIO" >"$WORK/sim.out" 2>&1 &
 SIMPID=$!
 for _ in 1 2 3 4 5 6 7 8 9 10; do
     [ -s "$WORK/sim.out" ] && break
