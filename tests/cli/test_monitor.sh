@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
-# zyr250-cli monitor against zyr250-sim running a traffic scenario on a pseudo-terminal (replies
-# with jitter, split and now and then late): one
-# line per hit on stdout and in the log file, one WAVE file per transmission (audio.ini's
-# quality and delay, a test tone as the input), Ctrl+C ends it cleanly with the log and the
-# take being recorded complete, --seconds ends it by itself; sim:MODEL records the simulated
-# receiver's own audio.
+# zyr250-cli monitor against zyr250-sim running a traffic scenario on a pseudo-terminal, its
+# replies with jitter, split and now and then late: one line per hit on stdout and in the log
+# file, one WAVE file per transmission (audio.ini's quality and delay, a test tone as the
+# input), Ctrl+C ends it cleanly with the log and the take being recorded complete, --seconds
+# ends it by itself; sim:MODEL records the simulated receiver's own audio.
 # Usage: bash test_monitor.sh <zyr250-cli> <fixtures dir> <build dir>
 set -u
 
