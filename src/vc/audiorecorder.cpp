@@ -1,5 +1,6 @@
 #include "vc/audiorecorder.h"
 
+#include <algorithm>
 #include <ctime>
 #include <system_error>
 
@@ -139,9 +140,13 @@ void AudioRecorder::endTake() {
     m_saveAt.reset();
     if (!m_capture.stop()) message(kStopFailed);
     t.end = m_time ? m_time() : localDateTime();
-    const std::filesystem::path file = m_folder / (takeFileName(t) + ".wav");
+    // the saved take replaces a file of the same name, but not one of this run's own takes
+    // (two short calls within one second would otherwise leave only the second)
+    const std::string name = takeFileName(t);
+    std::filesystem::path file = m_folder / (name + ".wav");
+    for (int n = 2; std::find(m_saved.begin(), m_saved.end(), file) != m_saved.end(); ++n)
+        file = m_folder / (name + "_" + std::to_string(n) + ".wav");
     m_capture.describeTake(t);
-    // the saved take replaces a file of the same name
     if (m_capture.save(file))
         m_saved.push_back(file);
     else

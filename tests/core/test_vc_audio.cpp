@@ -102,6 +102,18 @@ TEST(VcAudio, OneFilePerTransmissionWithThePostBusyDelay) {
     EXPECT_TRUE(r.messages.empty());
 }
 
+TEST(VcAudio, TwoCallsWithinOneSecondKeepBothFiles) {
+    Rig r;
+    r.rec.setTimeSource([] { return std::string("2026-12-13 10:00:00"); });
+    r.run({{true, 100}, {false, 200}, {true, 100}, {false, 200}, {true, 100}, {false, 200}});
+    ASSERT_EQ(r.rec.saved().size(), 3u);
+    const std::string stem = "audio_freq-0154.4300_POLICE_BANK1_2026-12-13_10-00-00_to_"
+                             "2026-12-13_10-00-00";
+    EXPECT_EQ(r.rec.saved()[0].filename().string(), stem + ".wav");
+    EXPECT_EQ(r.rec.saved()[1].filename().string(), stem + "_2.wav");
+    EXPECT_EQ(r.rec.saved()[2].filename().string(), stem + "_3.wav");
+}
+
 TEST(VcAudio, FileNames) {
     TakeInfo t{"0851.0125",          "", "Fire/EMS: \"A\"", "", "13.12.2026 10:00:01",
                "13.12.2026 10:00:09"};
