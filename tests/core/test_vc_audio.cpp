@@ -9,8 +9,8 @@
 
 #include "platform/virtualclock.h"
 #include "sim/scenario.h"
-#include "sim/simaudio.h"
 #include "sim/simdemo.h"
+#include "sim/simlive.h"
 #include "sim/simport.h"
 #include "sim/simports.h"
 #include "store/bankstore.h"
@@ -182,10 +182,8 @@ TEST(VcAudio, ScenarioThroughTheSimulatorGivesOneWaveFilePerCall) {
     SimLive live(*rx, [&clock] { return clock.nowMs(); });
     live.setScenario(*parseScenario("channel 101 154.4300 NFM POLICE\nbanktag 2 BANK1\n"
                                     "at 2 for 2 channel 101\nat 6 for 1 channel 101\n"));
-    PcmCapture capture;
-    SimAudio audio(
-        live, clock, [&] { return capture.format().sampleRate; },
-        [&](const std::int16_t* s, std::size_t n) { capture.feed(s, n); });
+    // the receiver's loudspeaker: the tone while its squelch is open
+    ToneCapture capture(clock, 1000.0, [&live] { return live.busy(); });
     AudioRecorder recorder(capture);
     recorder.setFolder(home.path());
     int n = 0;
