@@ -70,7 +70,8 @@ struct PrivatePulse {
         env.insert("HOME", d);
         server.setProcessEnvironment(env);
         server.setProcessChannelMode(QProcess::MergedChannels);
-        server.start(exe, {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+        // it leaves by itself a few seconds after its last client, should this test crash
+        server.start(exe, {"-n", "--daemonize=no", "--exit-idle-time=3", "--use-pid-file=no",
                            "--disable-shm=yes", "--system=no", "-L",
                            "module-native-protocol-unix auth-anonymous=1 socket=" + socket, "-L",
                            "module-null-sink sink_name=zyrnull rate=44100 channels=1", "-L",
