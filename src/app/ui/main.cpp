@@ -14,6 +14,7 @@
 #include "app/ui/memtabmodel.h"
 #include "app/ui/screenshot.h"
 #include "link/linksession.h"
+#include "platform/qt/capturefactory.h"
 #include "platform/qt/portfactory.h"
 #include "platform/qt/qtclock.h"
 #include "platform/qt/qtusersettings.h"
@@ -89,6 +90,10 @@ int main(int argc, char** argv) {
                               return zyr::makePort(device, clock);
                           });
     link.setLiveMaker(zyr::startSharedSimDemo);
+    // A simulated receiver's demo also plays its audio into the recorder.
+    zyr::registerCaptureMaker([](const zyr::CaptureSource& s, zyr::Clock& clock) {
+        return zyr::simDemoCapture(s.live, clock);
+    });
 
     // Hidden option for documentation pictures: --screenshot FILE photographs the main window.
     QString screenshotFile;
