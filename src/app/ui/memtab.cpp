@@ -1764,15 +1764,29 @@ void MemTab::closeEvent(QCloseEvent* e) {
 void MemTab::cmdReadData() {
     LinkLease lease = borrowLink(LinkUser::Transfer);
     if (!lease) return;
-    if (!askSaveFirst(this, m_doc, [this] { return fileSave(); })) return;
+    // Unsaved changes: asked once the window knows what the read replaces (the whole table,
+    // or one bank or range and what goes with it).
+    auto beforeRead = [this](const TransferSelection& sel) {
+        if (!m_doc.changed()) return true;
+        const std::string question = readQuestion(sel, setup().synctagsr == 1);
+        if (question.empty()) return true;
+        QWidget* over = QApplication::activeModalWidget();
+        QMessageBox box(QMessageBox::Critical, "Warning", fromStore(question),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                        over ? over : this);
+        const int r = box.exec();
+        if (r == QMessageBox::Cancel) return false;
+        return r == QMessageBox::Yes ? fileSave() : true;
+    };
     TransferWindowResult r;
     // The grid shows what was read before the model may change and lay it out again.
     storeCommand("Read Data From Scanner", [&] {
         r = openTransferWindow(this, *LinkSession::instance(), TransferDirection::Read, store(),
-                               setup(), m_doc.com(), m_doc.flags());
+                               setup(), m_doc.com(), m_doc.flags(), beforeRead);
     });
     lease.release();
     if (r.modelChanged) setReceiverModel(modelFromFlags(m_doc.flags()));
+    if (!r.rangeNote.isEmpty()) statusBar()->showMessage(r.rangeNote, 15000);
     m_doc.setUntitled();
     refreshBankCaptions();
 }
@@ -1786,6 +1800,7 @@ void MemTab::cmdSendData() {
                            setup(), m_doc.com(), m_doc.flags());
     lease.release();
     if (r.modelChanged) setReceiverModel(modelFromFlags(m_doc.flags()));
+    if (!r.rangeNote.isEmpty()) statusBar()->showMessage(r.rangeNote, 15000);
     showBank();
 }
 
@@ -1900,10 +1915,12 @@ void MemTab::cmdSearchExtender() {
 
 void MemTab::cmdSearchEditor() {
     // Storing rows marks the file changed when anything did change.
-    const bool ran = runPortWindow(LinkUser::SearchEditor, [this](LinkSession& link) {
-        openSearchEditor(this, link, store(), setup(), m_doc.com(), m_doc.flags());
+    SearchEditorResult result;
+    const bool ran = runPortWindow(LinkUser::SearchEditor, [this, &result](LinkSession& link) {
+        result = openSearchEditor(this, link, store(), setup(), m_doc.com(), m_doc.flags());
     });
     if (!ran) return;
+    if (!result.rangeNote.isEmpty()) statusBar()->showMessage(result.rangeNote, 15000);
     if (modelFromFlags(m_doc.flags()) != model()) setReceiverModel(modelFromFlags(m_doc.flags()));
     showBank();
 }
