@@ -44,6 +44,7 @@
 #include "app/ui/easy2.h"
 #include "app/ui/editmenu.h"
 #include "app/ui/find.h"
+#include "app/ui/firstmodel.h"
 #include "app/ui/helpbrowser.h"
 #include "app/ui/memtabel.h"
 #include "app/ui/memtabmodel.h"
@@ -1651,16 +1652,29 @@ bool MemTab::startUp(bool withSplash) {
         QMessageBox::critical(nullptr, QString(), fromStore(st.fatalMessage));
         return false;
     }
+    // First start: the receiver is asked for before anything else, so that the grid, the
+    // value lists, the title and the set-up follow a model someone chose.
+    std::string simDevice = "sim:BC296D";
+    if (!st.modelStored && m_askForModel) {
+        const FirstModelChoice c = askFirstModel(this, LinkSession::instance(), st.com);
+        applyChosenModel(st, c.model, m_doc.userSettings());
+        simDevice = "sim:" + modelName(c.model);
+        if (c.detected) {
+            takeDetectedPort(st.com, *c.detected);
+            if (writeComSettings(comSettingsPath(), st.com)) st.comFileFound = true;
+        }
+    }
     m_doc.applyStartup(st);
     // The search editor's preset ranges; a user's own file is left alone.
     ensureSearchPresetFile();
     // A first run on a machine without serial ports talks to the simulated receiver, so that
     // Read Data works out of the box.
     if (!st.comFileFound && m_doc.com().device.empty() && systemPortNames().empty()) {
-        m_doc.com().device = "sim:BC296D";
-        QTimer::singleShot(0, this, [this] {
-            statusBar()->showMessage(
-                "No serial port found: using the simulated receiver sim:BC296D", 15000);
+        m_doc.com().device = simDevice;
+        QTimer::singleShot(0, this, [this, simDevice] {
+            statusBar()->showMessage("No serial port found: using the simulated receiver " +
+                                         fromStore(simDevice),
+                                     15000);
         });
     }
     m_courierInstalled = QFontDatabase::families().contains("Courier New");
