@@ -1422,6 +1422,7 @@ void MemTab::cmdEasyFill() {
     storeCommand("Easy Fill", [&] {
         Easy2 dlg(store(), model(), r.from, r.to, this);
         dlg.exec();
+        if (!dlg.rangeNote().isEmpty()) statusBar()->showMessage(dlg.rangeNote(), 15000);
     });
 }
 
