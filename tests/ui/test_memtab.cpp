@@ -181,6 +181,7 @@ private slots:
                 click(d, "cmdDetect");
             } else if (get<QPushButton>(d, "cmdOk")->isEnabled()) {
                 QVERIFY(get<QRadioButton>(d, "model_BC785D")->isChecked());
+                grab(d, "firstmodel");
                 click(d, "cmdOk");
             }
         });
