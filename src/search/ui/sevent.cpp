@@ -263,10 +263,8 @@ void SEvent::validate() {
                           .arg(from, to, fromStore(m_rows[b][0]), fromStore(m_rows[b][1]));
     }
     display();
-    if (!turned.isEmpty()) {
-        m_outcome.rangeNote = turned.join(' ');
-        m_rangeNote->setText(m_outcome.rangeNote);
-    }
+    m_rangeNote->setText(turned.join(' '));
+    if (!turned.isEmpty()) m_outcome.rangeNote = m_rangeNote->text();
 }
 
 void SEvent::store() {
