@@ -52,7 +52,10 @@ std::string readQuestion(const TransferSelection& sel, bool readsBankTags) {
     std::string bankName;
     switch (sel.option) {
     case TransferOption::AllBanks:
-        return "This will clear your table." + kTail;
+        if (sel.frequencies) return "This will clear your table." + kTail;
+        if (sel.trunkIds) parts.push_back("the trunk ID's of all banks");
+        if (sel.trunkBankSettings) parts.push_back("the trunk settings of all banks");
+        break;
     case TransferOption::SingleBank: {
         if (sel.bank < 0 || sel.bank >= kChannelBanks) return {};
         bankName = "bank " + std::to_string(sel.bank + 1);
