@@ -243,8 +243,7 @@ TEST(ReadPipeline, QuestionNamesWhatTheReadReplaces) {
         {{.option = TransferOption::AllBanks}, true, "This will clear your table." + tail},
         {{.option = TransferOption::AllBanks, .frequencies = false, .searchEvents = true},
          true,
-         "This will replace the ten search banks and the bank tags read from the receiver." +
-             tail},
+         "This will replace the ten search banks and the bank tags read from the receiver." + tail},
         {{.option = TransferOption::SingleBank, .bank = 2, .trunkIds = true},
          false,
          "This will replace the channels of bank 3 (201 - 300) with its priority channel and "
@@ -259,9 +258,8 @@ TEST(ReadPipeline, QuestionNamesWhatTheReadReplaces) {
     for (const auto& c : cases)
         EXPECT_EQ(readQuestion(c.sel, c.tags), c.text);
 
-    TransferSelection range{.option = TransferOption::ChannelRange,
-                            .rangeStart = "500",
-                            .rangeEnd = "100"};
+    TransferSelection range{
+        .option = TransferOption::ChannelRange, .rangeStart = "500", .rangeEnd = "100"};
     EXPECT_EQ(reversedChannelRange(range), (std::pair{500, 100}));
     range.rangeEnd = "600";
     EXPECT_FALSE(reversedChannelRange(range));

@@ -51,8 +51,8 @@ TEST(ReceiverLimits, StepListsFollowTheRows) {
               (L{"5.0", "7.5", "10.0", "12.5", "25.0", "50.0", "100.0", "Auto"}));
     EXPECT_EQ(stepPickList(ReceiverModel::BC796D),
               (L{"5.0", "6.25", "7.5", "10.0", "12.5", "25.0", "50.0", "100.0", "Auto"}));
-    EXPECT_EQ(stepPickList(ReceiverModel::UBC3300), (L{"5.0", "6.25", "7.5", "10.0", "12.5", "20.0",
-                                                       "25.0", "50.0", "100.0", "Auto"}));
+    EXPECT_EQ(stepPickList(ReceiverModel::UBC3300),
+              (L{"5.0", "6.25", "7.5", "10.0", "12.5", "20.0", "25.0", "50.0", "100.0", "Auto"}));
 }
 
 TEST(ReceiverLimits, CoverageClamp) {

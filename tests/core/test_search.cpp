@@ -160,7 +160,7 @@ TEST(SearchRows, Validation) {
         {"118.0125", "136.975", "0118.0125", "0136.9750"},
         {"512.9", "960.9", "0512.9000", "0960.9000"}, // whole MHz decides
         {"-5", "30", "0025.0000", "0030.0000"},
-        {"145abc", "146", "0145.0000", "0146.0000"}, // the number the text starts with
+        {"145abc", "146", "0145.0000", "0146.0000"},     // the number the text starts with
         {"460", "450", "0450.0000", "0460.0000", true},  // reversed: turned round
         {"1000", "800", "0512.0000", "0956.0000", true}, // clamped first, then turned round
     };

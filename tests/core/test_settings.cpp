@@ -296,8 +296,7 @@ TEST(UserSettings, ProgramHomeHoldsThePerUserStore) {
             saveFolders(fresh, {"/x", "unknown", "/y"});
             fresh.sync();
         }
-        EXPECT_NE(readFileBytes(home.file("TovegZYR250.ini")).find("bc785d=1"),
-                  std::string::npos);
+        EXPECT_NE(readFileBytes(home.file("TovegZYR250.ini")).find("bc785d=1"), std::string::npos);
         QtUserSettings again;
         EXPECT_EQ(loadModelFlags(again), (ModelFlags{1, 0, 0}));
         EXPECT_EQ(loadFolders(again).backdir, "/y");

@@ -160,8 +160,7 @@ void FirstModel::detectFinished(const AutoDetectResult& r) {
     m_ok->setEnabled(true);
     if (!r.found) {
         const QString reply = fromStore(r.lastReply).trimmed();
-        m_detectLine->setText((reply.isEmpty() ? QString() : reply + "\n") +
-                              detecttext::kNotFound);
+        m_detectLine->setText((reply.isEmpty() ? QString() : reply + "\n") + detecttext::kNotFound);
         return;
     }
     m_found = r;

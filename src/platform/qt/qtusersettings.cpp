@@ -1,6 +1,6 @@
 #include "platform/qt/qtusersettings.h"
-#include "platform/qt/storetext.h"
 #include "platform/folders.h"
+#include "platform/qt/storetext.h"
 
 #include <QDir>
 #include <QSettings>
