@@ -20,6 +20,12 @@ void saveModelFlags(UserSettings& s, const ModelFlags& in) {
     s.setValue(kAppKeyZyr, kSectionModel, "ubc33", f.flag3300 ? "1" : "0");
 }
 
+bool modelFlagsStored(const UserSettings& s) {
+    for (const char* name : {"bc785d", "x96", "ubc33"})
+        if (s.value(kAppKeyZyr, kSectionModel, name)) return true;
+    return false;
+}
+
 Folders loadFolders(const UserSettings& s) {
     Folders f;
     f.opendir = registryString(s, kAppKeyZyrRegistry, kSectionSettings, "opendir", "unknown");
@@ -32,6 +38,18 @@ void saveFolders(UserSettings& s, const Folders& f) {
     setRegistryString(s, kAppKeyZyrRegistry, kSectionSettings, "opendir", f.opendir);
     setRegistryString(s, kAppKeyZyrRegistry, kSectionSettings, "savedir", f.savedir);
     setRegistryString(s, kAppKeyZyrRegistry, kSectionSettings, "backdir", f.backdir);
+}
+
+EditPrefs loadEditPrefs(const UserSettings& s) {
+    EditPrefs p;
+    p.typingReplaces =
+        registryString(s, kAppKeyZyrRegistry, kSectionSettings, "typingreplaces", "0") == "1";
+    return p;
+}
+
+void saveEditPrefs(UserSettings& s, const EditPrefs& p) {
+    setRegistryString(s, kAppKeyZyrRegistry, kSectionSettings, "typingreplaces",
+                      p.typingReplaces ? "1" : "0");
 }
 
 std::filesystem::path resolveFolder(const std::string& setting) {

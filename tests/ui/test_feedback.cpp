@@ -88,6 +88,7 @@ private slots:
         auto* menu = w->findChild<QMenu*>("mnuRecent");
         QVERIFY(menu);
         QVERIFY(entries(menu).isEmpty());
+        QVERIFY(!menu->menuAction()->isEnabled()); // nothing to offer yet
 
         QVERIFY(w->loadFile(a));
         QVERIFY(w->loadFile(b));
@@ -95,6 +96,7 @@ private slots:
         QVERIFY(w->loadFile(a)); // again: to the top, listed once
         QList<QAction*> list = entries(menu);
         QCOMPARE(list.size(), 3);
+        QVERIFY(menu->menuAction()->isEnabled());
         QCOMPARE(list[0]->text(), "&1 alpha.mem  (" + m_home->path() + ")");
         QVERIFY(list[1]->text().startsWith("&2 charlie.mem"));
         QVERIFY(list[2]->text().startsWith("&3 bravo.mem"));

@@ -3,6 +3,7 @@
 // in the set-up dialog. Message boxes are answered by a timer, as a person would click them.
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -58,6 +59,12 @@ class TestLinkWindows : public QObject {
     QTemporaryDir m_home;
 
 private slots:
+    // A summary box a test left open (it does not block) must not answer for the next one.
+    void cleanup() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QMessageBox*>(w) && w->isVisible()) w->close();
+    }
+
     void initTestCase() {
         QVERIFY(m_home.isValid());
         qputenv("ZYR250_HOME", m_home.path().toLocal8Bit());
@@ -119,6 +126,33 @@ private slots:
         QVERIFY2(answers.texts[0].startsWith("Read finished: 100 channels of bank 3 in "),
                  qPrintable(answers.texts[0]));
         QVERIFY(w.outcome().summary.starts_with("Read finished:"));
+    }
+
+    // A channel range typed the wrong way round is turned round, in the fields and in words.
+    void reversedChannelRangeIsTurnedRoundAndSaid() {
+        SimReceiver& sim = *sharedSimReceiver(ReceiverModel::BC296D);
+        sim.clearAll();
+        sim.channel(3).frequency = "01551250";
+        BankStore store;
+        Setup setup = fastSetup();
+        ComSettings com = simCom("sim:BC296D");
+        ModelFlags flags = flagsForModel(ReceiverModel::BC296D);
+        AutoAnswer answers;
+        test::SimSession link;
+
+        ZyrComm8 w(link, TransferDirection::Read, store, setup, com, flags);
+        w.show();
+        QVERIFY(waitActivated(link, w, "readData"));
+        click(&w, "channelRange");
+        typeInto(&w, "rangeStart", "5");
+        typeInto(&w, "rangeEnd", "2");
+        click(&w, "readData");
+        QCOMPARE(get<QLineEdit>(&w, "rangeStart")->text(), QString("2"));
+        QCOMPARE(get<QLineEdit>(&w, "rangeEnd")->text(), QString("5"));
+        QCOMPARE(w.outcome().rangeNote, QString("Range 5\u20132 read as 2\u20135."));
+        QVERIFY(link.runUntil([&] { return !w.isVisible(); }));
+        QVERIFY(w.outcome().completed);
+        QCOMPARE(store.row(0, 3)[FFrequency], std::string("0155.1250"));
     }
 
     void sendOneBankReachesReceiver() {

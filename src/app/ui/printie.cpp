@@ -181,6 +181,12 @@ bool Printie::paintChoice(int index, QPrinter& printer) {
     ctx.model = m_model;
     const std::vector<PrintPage> pages = printListing(m_store, choice, m_store.currentBank, ctx);
 
+    // A PDF name typed without its extension gets one, so the file opens as what it is.
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        const QString file = printer.outputFileName();
+        if (!file.isEmpty() && !file.endsWith(".pdf", Qt::CaseInsensitive))
+            printer.setOutputFileName(file + ".pdf");
+    }
     printer.setDocName("ZYR250 listing");
     printer.setFullPage(false);
     QPainter painter;

@@ -5,6 +5,7 @@
 #include <QMenu>
 
 #include "app/recentfiles.h"
+#include "app/ui/icons.h"
 
 namespace zyr {
 
@@ -13,6 +14,7 @@ RecentFilesMenu::RecentFilesMenu(QMenu* fileMenu, UserSettings& settings,
     : QObject(fileMenu), m_menu(fileMenu->addMenu("Recent &Files")), m_settings(settings),
       m_open(std::move(open)) {
     m_menu->setObjectName("mnuRecent");
+    m_menu->setIcon(appIcon("document-open"));
     connect(m_menu, &QMenu::aboutToShow, this, &RecentFilesMenu::refresh);
     refresh();
 }
@@ -39,16 +41,17 @@ void RecentFilesMenu::refresh() {
         a->setObjectName(QString("mnuRecent%1").arg(i + 1));
         a->setToolTip(path);
         a->setEnabled(!missing);
+        a->setIcon(appIcon("document-open"));
         connect(a, &QAction::triggered, this, [this, path] { m_open(path); });
         ++i;
     }
-    if (list.paths().empty()) {
-        m_menu->addAction("(none)")->setEnabled(false);
-        return;
-    }
+    // An empty list: the entry stays in the File menu, greyed.
+    m_menu->menuAction()->setEnabled(!list.paths().empty());
+    if (list.paths().empty()) return;
     m_menu->addSeparator();
     QAction* clear = m_menu->addAction("&Clear List");
     clear->setObjectName("mnuRecentClear");
+    clear->setIcon(appIcon("edit-clear"));
     connect(clear, &QAction::triggered, this, [this] {
         RecentFiles().save(m_settings);
         refresh();

@@ -32,6 +32,7 @@ class SerialPort;
 /// What the Memory Manager needs to know when the editor has closed.
 struct SearchEditorResult {
     bool stored = false;       // "Apply" or "Ok" stored the working copy at least once
+    QString rangeNote;         // the last reversed ranges turned round, in words
     bool modelChanged = false; // a model check found another model (flags updated)
     ReceiverModel model = ReceiverModel::BC250D;
 };
@@ -113,6 +114,7 @@ private:
 
     std::array<RowControls, 10> m_row{};
     QProgressBar* m_progress = nullptr;
+    QLabel* m_rangeNote = nullptr;
     QPushButton* m_clear = nullptr;
     QPushButton* m_read = nullptr;
     QPushButton* m_send = nullptr;

@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/ui/icons.h"
 #include "vc/keypad.h"
 
 namespace zyr::vc {
@@ -236,6 +237,7 @@ QWidget* Lcd2::buildKeyboard() {
     });
     connect(m_vfo, &QLineEdit::returnPressed, this, [this] { tune(); });
     auto* tuneButton = new QPushButton(QStringLiteral("Tune"), page);
+    tuneButton->setIcon(appIcon(QStringLiteral("tune")));
     tuneButton->setObjectName(QStringLiteral("tuneButton"));
     connect(tuneButton, &QPushButton::clicked, this, [this] { tune(); });
     vfoRow->addWidget(m_vfo);
@@ -260,6 +262,7 @@ QWidget* Lcd2::buildHistory() {
     for (int c = 0; c < 9; ++c)
         m_history->setColumnWidth(c, widths[c] / 15);
     auto* clear = new QPushButton(QStringLiteral("Clear History"), page);
+    clear->setIcon(appIcon(QStringLiteral("edit-clear")));
     clear->setObjectName(QStringLiteral("clearHistory"));
     connect(clear, &QPushButton::clicked, this, [this] {
         m_session.log().clearHistory();
