@@ -48,6 +48,11 @@ struct AudioIni {
     int trigger = 0;   // 0 automatic on busy, 1 manual control
 };
 
+/// A folder or file name as vfo.ini keeps it ("c:\\log.csv", "c:\\") where this system can
+/// use it: a name with a drive letter or a relative name is taken below `base` (the program
+/// folder) on systems without drive letters, with "\\" read as a folder separator.
+std::filesystem::path hostPath(const std::string& stored, const std::filesystem::path& base);
+
 AudioIni readAudioIni(const std::filesystem::path& path);
 std::string audioIniText(const AudioIni& ini);
 bool writeAudioIni(const std::filesystem::path& path, const AudioIni& ini);
