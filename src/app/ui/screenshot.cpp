@@ -274,7 +274,7 @@ bool runScreenshotTourIfRequested(const ScreenshotContext& ctx, int delayMs) {
         });
         tour->add([vc] {
             if (auto* tabs = *vc ? (*vc)->findChild<QTabWidget*>("tabs") : nullptr)
-                tabs->setCurrentIndex(1);
+                tabs->setCurrentIndex(2); // History
         });
         tour->add([vc] {
             if (!*vc) return;

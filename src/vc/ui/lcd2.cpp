@@ -119,12 +119,13 @@ Lcd2::Lcd2(VcSession& session, Clock& clock, QWidget* parent, const Lcd2Options&
     m_mute = lamp("MUTE", "muteLamp");
     m_squelchOpen = lamp("", "squelchOpen");
     m_squelchOpen->setToolTip(QStringLiteral("Seconds since the squelch opened"));
+    m_squelchOpen->setMinimumWidth(36);
     m_values = new QLabel(this);
     m_values->setObjectName(QStringLiteral("decodedValues"));
     m_optionHelp = new QLabel(
-        QStringLiteral("1 : DIMMER   2 : SCREEN MASK   3 : KEY BEEP   4 : ENTER LOCK\n"
-                       "5 : PC CONTROL   6 : CLONE   7 : DATA SKIP   8 : SQ MODE\n"
-                       "9 : BANK TAG   0 : P-25 CARD"),
+        QStringLiteral("1 : DIMMER    2 : SCREEN MASK\n3 : KEY BEEP    4 : ENTER LOCK\n"
+                       "5 : PC CONTROL    6 : CLONE\n7 : DATA SKIP    8 : SQ MODE\n"
+                       "9 : BANK TAG    0 : P-25 CARD"),
         this);
     m_optionHelp->setObjectName(QStringLiteral("systemOptionHelp"));
     m_optionHelp->setVisible(false);
@@ -140,12 +141,18 @@ Lcd2::Lcd2(VcSession& session, Clock& clock, QWidget* parent, const Lcd2Options&
     v->setSpacing(3);
     buildMenus();
     v->addWidget(title);
-    v->addWidget(m_display);
+    auto* top = new QHBoxLayout;
+    top->addWidget(m_display, 0, Qt::AlignTop);
+    auto* beside = new QVBoxLayout;
+    beside->addSpacing(m_display->sizeHint().height() / 4 + 4); // beside lines 2..4
+    beside->addWidget(buildMarkers());
+    beside->addWidget(m_optionHelp);
+    beside->addStretch();
+    top->addLayout(beside);
+    v->addLayout(top);
     v->addWidget(m_status);
     v->addLayout(lamps);
     v->addWidget(m_values);
-    v->addWidget(m_optionHelp);
-    v->addWidget(buildMarkers());
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabs"));
     m_tabs->addTab(buildKeyboard(), QStringLiteral("Keyboard"));
@@ -420,7 +427,7 @@ QWidget* Lcd2::buildKeyboard() {
     lg->setVerticalSpacing(0);
     for (int b = 0; b < 10; ++b) {
         lg->addWidget(new QLabel(QStringLiteral("Bank %1:").arg(b + 1), lists), b, 0);
-        auto* m = new MarkerRow(lists);
+        auto* m = new MarkerRow(lists, QSize(16, 13));
         m->setObjectName(QStringLiteral("trunkListMarkers%1").arg(b + 1));
         // only a reminder on the screen: the receiver is not told
         m->setToggleHandler([m](int i) {
@@ -1111,7 +1118,11 @@ void Lcd2::applyDisplaySettings() {
     pal.setColor(QPalette::WindowText, text);
     setPalette(pal);
     // the tab pages keep the system's look, so that the controls on them stay readable
-    m_tabs->setPalette(QApplication::palette());
+    QPalette system = QApplication::palette();
+    for (auto role : {QPalette::Window, QPalette::WindowText, QPalette::Text, QPalette::Base,
+                      QPalette::Button, QPalette::ButtonText})
+        system.setColor(role, system.color(role)); // set, not inherited from the window
+    m_tabs->setPalette(system);
     m_tabs->setAutoFillBackground(true);
 
     QPalette preview = m_fontPreview->palette();

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -229,7 +230,7 @@ void Knob::paintEvent(QPaintEvent*) {
 
 // ---- markers ---------------------------------------------------------------------------------
 
-MarkerRow::MarkerRow(QWidget* parent) : QWidget(parent) {
+MarkerRow::MarkerRow(QWidget* parent, QSize cell) : QWidget(parent), m_cell(cell) {
     setFixedSize(sizeHint());
 }
 
@@ -240,13 +241,14 @@ void MarkerRow::setActive(const std::bitset<10>& active) {
 }
 
 QRect MarkerRow::cellRect(int index) const {
-    return {index * 22, 0, 20, 18};
+    return {index * (m_cell.width() + 2), 0, m_cell.width(), m_cell.height()};
 }
 
 void MarkerRow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     QFont f = font();
     f.setBold(true);
+    f.setPixelSize(std::max(8, m_cell.height() - 5));
     p.setFont(f);
     for (int i = 0; i < 10; ++i) {
         const QRect r = cellRect(i);

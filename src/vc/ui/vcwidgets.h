@@ -107,7 +107,8 @@ private:
 /// one is handed to the toggle handler.
 class MarkerRow final : public QWidget {
 public:
-    explicit MarkerRow(QWidget* parent = nullptr);
+    /// `cell`: the size of one marker.
+    explicit MarkerRow(QWidget* parent = nullptr, QSize cell = {20, 18});
     void setActive(const std::bitset<10>& active);
     const std::bitset<10>& active() const { return m_active; }
     void setToggleHandler(std::function<void(int index)> fn) { m_onToggle = std::move(fn); }
@@ -116,13 +117,14 @@ public:
         update();
     }
     QRect cellRect(int index) const;
-    QSize sizeHint() const override { return {10 * 22, 18}; }
+    QSize sizeHint() const override { return {10 * (m_cell.width() + 2), m_cell.height()}; }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
+    QSize m_cell;
     std::bitset<10> m_active;
     QColor m_bright{Qt::cyan};
     std::function<void(int)> m_onToggle;
