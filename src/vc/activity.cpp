@@ -43,8 +43,8 @@ std::string activityKey(const ReceiverView& v) {
 void Activity::observe(const ReceiverView& v, std::int64_t nowMs) {
     const std::string key = activityKey(v);
     if (!key.empty()) {
-        const bool sameCall = key == m_current ||
-                              (key == m_lastKey && nowMs - m_lastHeardMs < kSameCallMs);
+        const bool sameCall =
+            key == m_current || (key == m_lastKey && nowMs - m_lastHeardMs < kSameCallMs);
         if (!sameCall) addHit(key, nowMs);
         m_lastKey = key;
         m_lastHeardMs = nowMs;
@@ -71,8 +71,9 @@ std::vector<ActivityCount> Activity::counts(std::int64_t nowMs, std::size_t limi
     out.reserve(byKey.size());
     for (const auto& [key, n] : byKey)
         out.push_back({key, n});
-    std::stable_sort(out.begin(), out.end(),
-                     [](const ActivityCount& a, const ActivityCount& b) { return a.hits > b.hits; });
+    std::stable_sort(out.begin(), out.end(), [](const ActivityCount& a, const ActivityCount& b) {
+        return a.hits > b.hits;
+    });
     if (out.size() > limit) out.resize(limit);
     return out;
 }

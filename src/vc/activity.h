@@ -46,8 +46,8 @@ private:
 
     std::int64_t m_windowMs;
     std::deque<std::pair<std::int64_t, std::string>> m_hits; // oldest first
-    std::string m_current;                                    // heard at the last poll
-    std::string m_lastKey;                                    // last call counted
+    std::string m_current;                                   // heard at the last poll
+    std::string m_lastKey;                                   // last call counted
     std::int64_t m_lastHeardMs = 0;
 };
 

@@ -107,8 +107,7 @@ HitLog::~HitLog() {
     closeLogFile();
 }
 
-bool HitLog::openLogFile(const std::filesystem::path& path, std::string* error,
-                         Existing existing) {
+bool HitLog::openLogFile(const std::filesystem::path& path, std::string* error, Existing existing) {
     closeLogFile();
     m_file = std::fopen(path.string().c_str(), existing == Existing::Append ? "ab" : "wb");
     if (!m_file) {

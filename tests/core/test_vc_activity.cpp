@@ -30,13 +30,12 @@ TEST(VcActivity, KeysOfWhatIsHeard) {
         ReceiverView view;
         const char* key;
     } cases[] = {
-        {heard("0154.4300"), "154.4300"},
-        {heard("0000.0000"), ""},            // no frequency on the display
-        {heard(" 154.4300"), "154.4300"},    // "zero" hides the leading zero
-        {heard("SCANNING "), ""},            // no frequency text
-        {heard("0154.4300", false), ""},     // squelch closed
-        {talkgroup("  1234"), "TG 1234"},    // the talkgroup, not the control channel
-        {talkgroup("-----", false), ""},     // no talkgroup active
+        {heard("0154.4300"), "154.4300"}, {heard("0000.0000"), ""}, // no frequency on the display
+        {heard(" 154.4300"), "154.4300"},                           // "zero" hides the leading zero
+        {heard("SCANNING "), ""},                                   // no frequency text
+        {heard("0154.4300", false), ""},                            // squelch closed
+        {talkgroup("  1234"), "TG 1234"}, // the talkgroup, not the control channel
+        {talkgroup("-----", false), ""},  // no talkgroup active
     };
     for (const auto& c : cases)
         EXPECT_EQ(activityKey(c.view), c.key) << c.view.frequencyText << c.view.idText;

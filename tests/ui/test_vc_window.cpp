@@ -123,6 +123,7 @@ private slots:
     void fontColoursAndClosing();
     void statusWindow();
     void garbledRepliesAndNoCommunication();
+    void portInUse();
 };
 
 // Held left: V DOWN every 100 ms and the pointer 25 degrees back each time; held right: V UP
@@ -321,8 +322,9 @@ void TestVcWindow::fontColoursAndClosing() {
     QCOMPARE(stored.fontSize, 12);
     QVERIFY(!stored.bold);
     QCOMPARE(stored.textColour, kCyan); // "Default" was the last choice
-    QCOMPARE(readFile(home.filePath(QStringLiteral("audio.ini"))),
-             std::string("ZYR-VFO ini data v1.00\r\n[setup]\r\nqual=1\r\ndelay=400\r\ntrigger=0\r\n"));
+    QCOMPARE(
+        readFile(home.filePath(QStringLiteral("audio.ini"))),
+        std::string("ZYR-VFO ini data v1.00\r\n[setup]\r\nqual=1\r\ndelay=400\r\ntrigger=0\r\n"));
     const VfoIni vfo = readVfoIni((home.path() + QStringLiteral("/vfo.ini")).toStdString());
     QVERIFY(vfo.customColors);
     QVERIFY(vfo.options[1] && vfo.options[8]);
@@ -399,13 +401,13 @@ void TestVcWindow::garbledRepliesAndNoCommunication() {
     r.live.setRepeat(40000);
     r.advance(60000);
 
-    const std::set<QString> kinds = {"VFO ", "SCAN ", "CONV ", "SRC ", "TRUNK ", "ID ", "ID-NEW ",
-                                     "P25 ", "SUB ",  "DCS "};
+    const std::set<QString> kinds = {"VFO ", "SCAN ",   "CONV ", "SRC ", "TRUNK ",
+                                     "ID ",  "ID-NEW ", "P25 ",  "SUB ", "DCS "};
     const std::regex freq(R"( ?\d{4}\.\d{4} ?)");
     auto* grid = r.get<QTableWidget>("historyGrid");
     int rows = 0;
-    for (int row = 0; row < grid->rowCount() && grid->item(row, 0) &&
-                      !grid->item(row, 0)->text().isEmpty();
+    for (int row = 0;
+         row < grid->rowCount() && grid->item(row, 0) && !grid->item(row, 0)->text().isEmpty();
          ++row, ++rows) {
         QVERIFY2(kinds.count(grid->item(row, 0)->text()), qPrintable(grid->item(row, 0)->text()));
         const std::string f = grid->item(row, 3)->text().toStdString();
@@ -429,6 +431,34 @@ void TestVcWindow::garbledRepliesAndNoCommunication() {
     QVERIFY(r.session.poll().polling());
     QVERIFY(r.get<QLabel>("statusLine")->text().startsWith(QStringLiteral("Status: Manual Mode")) ||
             r.get<QLabel>("statusLine")->text().startsWith(QStringLiteral("Status: Scan Mode")));
+}
+
+// A port another program holds: the warning once (not at every line reset), then the
+// no-communication message; neither holds up the window.
+void TestVcWindow::portInUse() {
+    struct HeldPort final : SerialPort {
+        PortError open(const std::string&, int) override { return PortError::AlreadyOpen; }
+        void close() override {}
+        bool isOpen() const override { return false; }
+        PortError write(std::string_view) override { return PortError::NotOpen; }
+        std::string readAll() override { return {}; }
+        void setReceiveHandler(std::function<void()>) override {}
+    } port;
+    VirtualClock clock;
+    VcSession session(port, clock, PollSettings{});
+    Lcd2 w(session, clock);
+    w.show();
+    session.start();
+    for (int t = 0; t < 60000; t += 500) {
+        clock.advance(500);
+        QCoreApplication::processEvents();
+    }
+    int warnings = 0;
+    for (auto* b : w.findChildren<QMessageBox*>())
+        if (b->isVisible() && b->text() == QLatin1String(kPortInUse)) ++warnings;
+    QCOMPARE(warnings, 1);
+    QVERIFY(session.poll().noCommunication());
+    QVERIFY(visibleBox(&w, QLatin1String(kNoCommMessage)));
 }
 
 QTEST_MAIN(TestVcWindow)

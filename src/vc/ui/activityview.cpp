@@ -56,6 +56,7 @@ void ActivityView::showCounts(const std::vector<ActivityCount>& counts) {
     }
     auto* series = new QHorizontalBarSeries;
     series->append(set);
+    series->setBarWidth(counts.size() < 4 ? 0.35 : 0.7); // a lone bar stays a bar
     series->setLabelsVisible(true);
     series->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
     m_chart->addSeries(series);

@@ -122,11 +122,11 @@ Lcd2::Lcd2(VcSession& session, Clock& clock, QWidget* parent, const Lcd2Options&
     m_squelchOpen->setMinimumWidth(36);
     m_values = new QLabel(this);
     m_values->setObjectName(QStringLiteral("decodedValues"));
-    m_optionHelp = new QLabel(
-        QStringLiteral("1 : DIMMER    2 : SCREEN MASK\n3 : KEY BEEP    4 : ENTER LOCK\n"
-                       "5 : PC CONTROL    6 : CLONE\n7 : DATA SKIP    8 : SQ MODE\n"
-                       "9 : BANK TAG    0 : P-25 CARD"),
-        this);
+    m_optionHelp =
+        new QLabel(QStringLiteral("1 : DIMMER    2 : SCREEN MASK\n3 : KEY BEEP    4 : ENTER LOCK\n"
+                                  "5 : PC CONTROL    6 : CLONE\n7 : DATA SKIP    8 : SQ MODE\n"
+                                  "9 : BANK TAG    0 : P-25 CARD"),
+                   this);
     m_optionHelp->setObjectName(QStringLiteral("systemOptionHelp"));
     m_optionHelp->setVisible(false);
 
@@ -293,7 +293,11 @@ void Lcd2::note(const QString& text, bool warning) {
 }
 
 void Lcd2::onPollEvent(PollEvent e) {
-    if (e == PollEvent::PortInUse) note(QLatin1String(kPortInUse), true);
+    if (e == PollEvent::PortInUse && !m_portInUseTold) {
+        m_portInUseTold = true;
+        note(QLatin1String(kPortInUse), true);
+    }
+    if (e == PollEvent::Display) m_portInUseTold = false; // the line is ours again
     if (e == PollEvent::NoCommunication) note(QLatin1String(kNoCommMessage), true);
     if (e == PollEvent::Display || e == PollEvent::Reply || e == PollEvent::Sweep)
         m_activity.observe(m_session.poll().view(), m_clock.nowMs());
@@ -549,7 +553,8 @@ QWidget* Lcd2::buildHistory() {
     auto* page = new QWidget;
     auto* v = new QVBoxLayout(page);
     v->setContentsMargins(2, 2, 2, 2);
-    auto* split = new QSplitter(Qt::Vertical, page);
+    // the grid and, beside it, the activity of the last hour
+    auto* split = new QSplitter(Qt::Horizontal, page);
     m_history = new QTableWidget(kHistoryRows, 9, split);
     m_history->setObjectName(QStringLiteral("historyGrid"));
     QStringList headers;
@@ -559,13 +564,17 @@ QWidget* Lcd2::buildHistory() {
     m_history->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_history->verticalHeader()->setDefaultSectionSize(18);
     const int widths[] = {800, 1200, 1500, 1000, 1000, 700, 550, 1400, 700}; // twips
+    // at least as wide as a frequency, in whatever font the system gives
+    const int freqWidth = m_history->fontMetrics().horizontalAdvance(QStringLiteral(" 0000.0000 "));
     for (int c = 0; c < 9; ++c)
-        m_history->setColumnWidth(c, widths[c] / kTwipsPerPixel);
+        m_history->setColumnWidth(
+            c, std::max(widths[c] / kTwipsPerPixel, c == 3 || c == 4 ? freqWidth + 8 : 0));
     m_activityView = new ActivityView(split);
+    m_activityView->setMinimumWidth(200);
     split->addWidget(m_history);
     split->addWidget(m_activityView);
     split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
+    split->setStretchFactor(1, 1);
     auto* clear = button(QStringLiteral("Clear History"), "clearHistory", page);
     connect(clear, &QPushButton::clicked, this, [this] {
         m_session.log().clearHistory();
@@ -580,8 +589,7 @@ void Lcd2::refreshHistory() {
     const auto& rows = m_session.log().history();
     for (int r = 0; r < kHistoryRows; ++r)
         for (int c = 0; c < 9; ++c) {
-            const QString text =
-                r < static_cast<int>(rows.size()) ? latin1(rows[r][c]) : QString();
+            const QString text = r < static_cast<int>(rows.size()) ? latin1(rows[r][c]) : QString();
             auto* item = m_history->item(r, c);
             if (!item) {
                 item = new QTableWidgetItem;
@@ -731,10 +739,10 @@ void Lcd2::openLog(HitLog::Existing existing) {
 }
 
 void Lcd2::chooseLogFile() {
-    auto* d = new QFileDialog(this, QStringLiteral("Log file"),
-                              fromPath(hostPath(m_logFilename->text().toStdString(),
-                                                m_opts.programFolder)),
-                              QStringLiteral("CSV Files (*.csv)"));
+    auto* d = new QFileDialog(
+        this, QStringLiteral("Log file"),
+        fromPath(hostPath(m_logFilename->text().toStdString(), m_opts.programFolder)),
+        QStringLiteral("CSV Files (*.csv)"));
     d->setObjectName(QStringLiteral("logFileDialog"));
     d->setAttribute(Qt::WA_DeleteOnClose);
     d->setAcceptMode(QFileDialog::AcceptSave);
@@ -771,9 +779,9 @@ QWidget* Lcd2::buildAudioSetup() {
     folder->addWidget(m_audioFolder);
     auto* browse = button(QStringLiteral("..."), "chooseAudioFolder", page);
     connect(browse, &QPushButton::clicked, this, [this] {
-        auto* d = new QFileDialog(this, QStringLiteral("Choose a folder:"),
-                                  fromPath(hostPath(m_audioFolder->text().toStdString(),
-                                                    m_opts.programFolder)));
+        auto* d = new QFileDialog(
+            this, QStringLiteral("Choose a folder:"),
+            fromPath(hostPath(m_audioFolder->text().toStdString(), m_opts.programFolder)));
         d->setAttribute(Qt::WA_DeleteOnClose);
         d->setFileMode(QFileDialog::Directory);
         d->setOption(QFileDialog::ShowDirsOnly);
@@ -995,7 +1003,8 @@ QWidget* Lcd2::buildFont() {
     m_fontName = new QComboBox(m_fontFrame);
     m_fontName->setObjectName(QStringLiteral("fontName"));
     QStringList families = QFontDatabase::families();
-    if (!families.contains(QStringLiteral("Terminal"))) families.prepend(QStringLiteral("Terminal"));
+    if (!families.contains(QStringLiteral("Terminal")))
+        families.prepend(QStringLiteral("Terminal"));
     const QString chosenName = latin1(m_chosen.fontName);
     if (!families.contains(chosenName)) families.prepend(chosenName);
     m_fontName->addItems(families);
@@ -1218,8 +1227,9 @@ void Lcd2::refresh() {
     const QColor text = toQColor(m_settings.textColour);
     const QColor back = toQColor(m_settings.textBackground);
     const auto setLamp = [&](QLabel* l, bool lit, const QColor& on) {
-        const QString css = QStringLiteral("QLabel { color: %1; background: %2; padding: 2px 6px; }")
-                                .arg(lit ? on.name() : kGrey.name(), back.name());
+        const QString css =
+            QStringLiteral("QLabel { color: %1; background: %2; padding: 2px 6px; }")
+                .arg(lit ? on.name() : kGrey.name(), back.name());
         if (l->styleSheet() != css) l->setStyleSheet(css);
     };
     setLamp(m_busy, v.busy, QColor(255, 40, 40));
@@ -1229,11 +1239,12 @@ void Lcd2::refresh() {
     const auto open = poll.squelchOpenSeconds();
     m_squelchOpen->setText(open ? QStringLiteral("%1 s").arg(*open) : QString());
     m_squelchOpen->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(text.name()));
-    QString values =
-        QStringLiteral("Freq: %1   Mod: %2   Step: %3   Ch: %4   Bank: %5")
-            .arg(latin1(v.frequencyText), latin1(v.modulation), latin1(v.stepText),
-                 latin1(v.channelText))
-            .arg(shownBank(v));
+    QString values = QStringLiteral("Freq: %1   Mod: %2   Step: %3   ")
+                         .arg(latin1(v.frequencyText), latin1(v.modulation), latin1(v.stepText));
+    // line 1 holds the talkgroup, not a channel, while an ID is followed
+    if (!v.trunkIdMode) values += QStringLiteral("Ch: %1   ").arg(latin1(v.channelText));
+    values += QStringLiteral("Bank: %1").arg(shownBank(v));
+    if (!v.trunkType.empty()) values += QStringLiteral("   TRUNK: ") + latin1(v.trunkType);
     if (v.trunkIdMode && v.idValid)
         values += QStringLiteral("   ID: %1 %2")
                       .arg(latin1(v.idText), latin1(m_session.log().trunkTag()));

@@ -126,6 +126,7 @@ private:
     Lcd2Options m_opts;
     bool m_closing = false;
     bool m_shutDown = false;
+    bool m_portInUseTold = false; // once, not at every line reset
 
     VfoIni m_vfo;
     AudioIni m_audio;
