@@ -15,10 +15,12 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <regex>
@@ -164,6 +166,25 @@ void TestVcWindow::knobPerModel() {
         QVERIFY2(count(r.sent(from), "KEY16\r\n") == 2, what);
         QCOMPARE(knob->angle(), 110 + 5 * 25 + 25 - 50);
 
+        // dragged a quarter turn clockwise: three steps up, and no repeat while held
+        from = r.port.written().size();
+        const QPointF mid = QRectF(knob->rect()).center();
+        const auto mouse = [&](QEvent::Type type, QPointF at, Qt::MouseButtons held) {
+            QMouseEvent e(type, at, knob->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+            QApplication::sendEvent(knob, &e);
+        };
+        mouse(QEvent::MouseButtonPress, mid - QPointF(0, 30), Qt::LeftButton);
+        for (int deg = 10; deg <= 90; deg += 10) {
+            const double rad = deg * 3.14159265 / 180;
+            mouse(QEvent::MouseMove, mid + QPointF(30 * std::sin(rad), -30 * std::cos(rad)),
+                  Qt::LeftButton);
+        }
+        r.clock.advance(400);
+        mouse(QEvent::MouseButtonRelease, mid + QPointF(30, 0), Qt::NoButton);
+        QVERIFY2(count(r.sent(from), "KEY15\r\n") == 3, what);
+        QVERIFY2(count(r.sent(from), "KEY16\r\n") == 0, what);
+        QCOMPARE(knob->angle(), 210 + 75);
+
         from = r.port.written().size();
         QTest::mouseDClick(knob, Qt::LeftButton);
         r.clock.advance(50);
@@ -175,7 +196,10 @@ void TestVcWindow::knobPerModel() {
 // A double click toggles a marker and sends the row's whole set; the next poll shows the
 // receiver's answer. The trunk list markers only change colour.
 void TestVcWindow::markers() {
-    Rig r(ReceiverModel::BC250D, kManualCall);
+    QTemporaryDir home; // no SEARCH.TXT: the built-in presets
+    Lcd2Options o;
+    o.programFolder = home.path().toStdString();
+    Rig r(ReceiverModel::BC250D, kManualCall, o);
     r.rx->scanBanks() = {true};
     r.rx->searchBanks()[1] = true;
     r.advance(3000);
@@ -202,6 +226,31 @@ void TestVcWindow::markers() {
     r.advance(500);
     QCOMPARE(lists->active(), std::bitset<10>("0000010000"));
     QVERIFY(r.sent(from).find(" ") == std::string::npos); // polls only
+
+    // Src Extender: a double click programs the preset into search bank 10 with the polling
+    // paused for the whole sequence
+    r.get<QTabWidget>("tabs")->setCurrentIndex(1);
+    auto* presets = r.get<QTableWidget>("presetGrid");
+    QVERIFY(presets->item(0, 1) && !presets->item(0, 1)->text().isEmpty());
+    const std::string start = presets->item(0, 1)->text().toStdString();
+    from = r.port.written().size();
+    const QRect cell = presets->visualItemRect(presets->item(0, 1));
+    // an item view takes a double click only after the press of the first click
+    QTest::mouseClick(presets->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(presets->viewport(), Qt::LeftButton, {}, cell.center());
+    r.advance(3000);
+    const std::string sent = r.sent(from);
+    const auto first = sent.find("KEY07\r\n");
+    const auto last = sent.find("ST ", first);
+    QVERIFY2(first != std::string::npos && last != std::string::npos, sent.c_str());
+    const std::string sequence = sent.substr(first, last - first);
+    QVERIFY2(sequence.find("LL" + start.substr(0, 4) + start.substr(5, 4) + " J\r\n") !=
+                 std::string::npos,
+             sequence.c_str());
+    for (const char* c : {"LU", "TA S J ", "KEY01\r\nKEY09\r\n", "CB J\r\n", "RM "})
+        QVERIFY2(sequence.find(c) != std::string::npos, c);
+    QVERIFY2(sequence.find("LCD\r") == std::string::npos, "no poll inside the sequence");
+    QVERIFY(sent.find("LCD\r", last) != std::string::npos); // polling again afterwards
 }
 
 // A log file already on disk is appended to or replaced as the user answers; the question
@@ -271,6 +320,7 @@ void TestVcWindow::fontColoursAndClosing() {
     PcmCapture capture;
     capture.setAvailable(false);
     AudioRecorder recorder(capture);
+    writeAudioStart(user, true);
     Lcd2Options o;
     o.programFolder = home.path().toStdString();
     o.user = &user;
@@ -308,13 +358,25 @@ void TestVcWindow::fontColoursAndClosing() {
     r.get<QCheckBox>("recordOut")->click(); // BC785D: offered
     r.get<QLineEdit>("logFilename")->setText(QStringLiteral("scan.csv"));
 
-    r.w->findChild<QAction*>(QStringLiteral("mnuAudioOn"))->trigger();
-    QVERIFY(recorder.recording());
+    // AutoStart has switched recording on within the first second
+    auto* recording = r.w->findChild<QAction*>(QStringLiteral("mnuAudioOn"));
+    QVERIFY(recorder.recording() && recording->isChecked());
+    recording->trigger();
+    QVERIFY(!recorder.recording());
+    r.get<QPushButton>("audioStart")->click();
+    QVERIFY(recorder.recording() && recording->isChecked());
     r.advance(5000); // the call: no device to record it with
     QCOMPARE(r.get<QLabel>("audioStatus")->text(), QLatin1String(kNoAudioDevice));
     QVERIFY(visibleBox(r.w.get(), QLatin1String(kNoAudioDevice)));
     QVERIFY(r.session.poll().polling());
 
+    auto* tabs = r.get<QTabWidget>("tabs");
+    const char* const pictures[] = {"lcd2-logsetup", "lcd2-audiosetup", "lcd2-audiorec",
+                                    "lcd2-font"};
+    for (int i = 0; i < 4; ++i) {
+        tabs->setCurrentIndex(3 + i);
+        uitest::grab(r.w.get(), pictures[i]);
+    }
     r.w->close();
     QVERIFY(!r.session.poll().polling());
     QVERIFY(!r.port.isOpen());
@@ -353,6 +415,7 @@ void TestVcWindow::statusWindow() {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const TwipsPoint at = statusWindowPosition(VfoIni{}, screen.width() * 15, screen.height() * 15);
     QCOMPARE(s->pos(), QPoint(at.left / 15, at.top / 15));
+    uitest::grab(s, "states2");
 
     r.advance(25000); // the call is over
     QVERIFY(!s->busyShown());

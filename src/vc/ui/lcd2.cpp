@@ -14,10 +14,12 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -1144,10 +1146,9 @@ void Lcd2::applyDisplaySettings() {
     const std::uint32_t chosen[] = {m_chosen.textColour, m_chosen.textBackground,
                                     m_chosen.windowBackground};
     for (int i = 0; i < 3; ++i) {
-        const QColor c = toQColor(chosen[i]);
-        m_colourButtons[i]->setStyleSheet(
-            QStringLiteral("QPushButton { border-left: 14px solid %1; padding: 3px 6px; }")
-                .arg(c.name()));
+        QPixmap swatch(14, 14);
+        swatch.fill(toQColor(chosen[i]));
+        m_colourButtons[i]->setIcon(QIcon(swatch));
     }
     if (m_states2) m_states2->setColours(text, background);
     refresh();
