@@ -649,6 +649,12 @@ QWidget* Lcd2::buildLogSetup() {
     file->addWidget(new QLabel(QStringLiteral("Filename:"), page));
     m_logFilename = new QLineEdit(latin1(m_vfo.logFilename), page);
     m_logFilename->setObjectName(QStringLiteral("logFilename"));
+    const auto logTip = [this] {
+        m_logFilename->setToolTip(
+            fromPath(hostPath(m_logFilename->text().toStdString(), m_opts.programFolder)));
+    };
+    connect(m_logFilename, &QLineEdit::textChanged, this, logTip);
+    logTip();
     file->addWidget(m_logFilename);
     auto* choose = button(QStringLiteral("...."), "chooseLogFile", page);
     connect(choose, &QPushButton::clicked, this, [this] { chooseLogFile(); });
@@ -936,6 +942,9 @@ void Lcd2::buildMenus() {
 
 void Lcd2::applyAudioSettings() {
     m_delayLabel->setText(QStringLiteral("%1 mS").arg(m_delaySlider->value()));
+    // vfo.ini keeps the names as typed; the tips say where they are on this system
+    m_audioFolder->setToolTip(
+        fromPath(hostPath(m_audioFolder->text().toStdString(), m_opts.programFolder)));
     AudioRecorder* r = m_opts.recorder;
     if (!r) return;
     r->setQuality(m_qualityMedium->isChecked() ? 1 : 0);
