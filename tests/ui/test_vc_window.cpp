@@ -251,6 +251,22 @@ void TestVcWindow::markers() {
         QVERIFY2(sequence.find(c) != std::string::npos, c);
     QVERIFY2(sequence.find("LCD\r") == std::string::npos, "no poll inside the sequence");
     QVERIFY(sent.find("LCD\r", last) != std::string::npos); // polling again afterwards
+
+    // in the receiver's menu MANUAL reads EXIT MENU in TRUNK's place, and goes back after it
+    r.get<QTabWidget>("tabs")->setCurrentIndex(0);
+    auto* trunk = r.get<QPushButton>("functionKey5");
+    auto* manual = r.get<QPushButton>("functionKey11");
+    const QRect trunkPlace = trunk->geometry(), manualPlace = manual->geometry();
+    r.get<QPushButton>("functionKey4")->click(); // MENU
+    r.advance(2000);
+    QCOMPARE(r.session.poll().view().modeNumber, std::string("Menu"));
+    QCOMPARE(manual->text(), QStringLiteral("EXIT MENU"));
+    QVERIFY(!trunk->isVisibleTo(r.w.get()));
+    QCOMPARE(manual->geometry(), trunkPlace);
+    manual->click();
+    r.advance(2000);
+    QCOMPARE(manual->text(), QStringLiteral("MANUAL"));
+    QCOMPARE(manual->geometry(), manualPlace);
 }
 
 // A log file already on disk is appended to or replaced as the user answers; the question

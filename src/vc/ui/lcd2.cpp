@@ -349,6 +349,7 @@ QWidget* Lcd2::buildKeyboard() {
     auto* grid = new QGridLayout;
     grid->setSpacing(2);
     keys->addLayout(grid);
+    m_keyGrid = grid;
     for (int i = 0; i < 12; ++i) {
         auto* b = new QPushButton(page);
         b->setObjectName(QStringLiteral("functionKey%1").arg(i));
@@ -373,9 +374,14 @@ QWidget* Lcd2::buildKeyboard() {
         m_control[i] = b;
     }
     m_control[3]->setEnabled(false); // the busy lamp, not a key
+    // control and digit keys show their caption in white while the button is down
+    const QString pressedWhite = QStringLiteral("QPushButton:pressed { color: white; }");
+    for (QPushButton* b : m_control)
+        b->setStyleSheet(pressedWhite);
     for (int i = 0; i < 12; ++i) {
         auto* b = new QPushButton(page);
         b->setObjectName(QStringLiteral("digitKey%1").arg(i));
+        b->setStyleSheet(pressedWhite);
         connect(b, &QPushButton::clicked, this,
                 [this, i] { m_session.poll().runSequence(digitKeySteps(i), false); });
         grid->addWidget(b, 4 + i / 6, i % 6);
@@ -488,6 +494,12 @@ void Lcd2::refreshKeys() {
         m_function[i]->setStyleSheet(lit[i] ? QStringLiteral("background: #ffd000;") : QString());
         // in the menu only MENU (BACK) and MANUAL (EXIT MENU) stay
         m_function[i]->setVisible(!menu || k == FunctionKey::Menu || k == FunctionKey::Manual);
+    }
+    if (menu != m_manualAtTrunk) {
+        m_manualAtTrunk = menu;
+        const int at =
+            menu ? static_cast<int>(FunctionKey::Trunk) : static_cast<int>(FunctionKey::Manual);
+        m_keyGrid->addWidget(m_function[static_cast<int>(FunctionKey::Manual)], at / 6, at % 6);
     }
     for (int i = 0; i < 12; ++i)
         m_digit[i]->setText(latin1(digitKeyCaption(i, v)));

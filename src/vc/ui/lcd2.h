@@ -26,6 +26,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -155,6 +156,8 @@ private:
     QTabWidget* m_tabs = nullptr;
 
     // keyboard
+    QGridLayout* m_keyGrid = nullptr;
+    bool m_manualAtTrunk = false; // in the menu MANUAL (EXIT MENU) takes TRUNK's place
     std::array<QPushButton*, 12> m_function{};
     std::array<QPushButton*, 10> m_control{};
     std::array<QPushButton*, 12> m_digit{};
