@@ -58,6 +58,11 @@ check-sanitize: deps
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp \
 	  ctest --output-on-failure -j $(JOBS) --timeout 900
 
+# The Debian package (cpack -G DEB) in $(BUILD)/; the ctest "package" checks the same.
+.PHONY: package
+package: build
+	cd $(BUILD) && cpack -G DEB
+
 screenshots: build
 	bash scripts/screenshots
 

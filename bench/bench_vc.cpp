@@ -3,9 +3,13 @@
 //  - CPU of the poll cycle and hit log per simulated minute, against the live simulated
 //    receiver in virtual time (simulator included, so an upper bound of the program's own
 //    share); CPU time / 60 s is the share of one core when polling in real time;
-//  - the time from a squelch opening on the receiver to the hit line (virtual time).
+//  - the time from a squelch opening on the receiver to the hit line (virtual time);
+//  - CPU of the monitor per simulated minute: the same with the log file and one WAVE file
+//    per call from a test tone (medium quality), as `zyr250-cli monitor --record` runs.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -14,6 +18,7 @@
 #include "sim/scenario.h"
 #include "sim/simlive.h"
 #include "sim/simport.h"
+#include "vc/tonecapture.h"
 #include "vc/vcsession.h"
 
 using namespace zyr;
@@ -90,7 +95,7 @@ BENCHMARK(BM_PollMinute)->Unit(benchmark::kMillisecond);
 
 // Virtual time from the squelch opening to the hit line.
 void BM_SquelchToHit(benchmark::State& state) {
-    std::int64_t total = 0;
+    std::int64_t total = 0, worst = 0;
     int n = 0;
     for (auto _ : state) {
         VirtualClock clock;
@@ -110,12 +115,54 @@ void BM_SquelchToHit(benchmark::State& state) {
         session.start();
         clock.runUntil([&] { return hitAt >= 0; }, 20000);
         total += hitAt - startMs;
+        worst = std::max<std::int64_t>(worst, hitAt - startMs);
         ++n;
         session.stop();
     }
     state.counters["virtual_ms_to_hit"] = benchmark::Counter(static_cast<double>(total) / n);
+    state.counters["worst_ms"] = benchmark::Counter(static_cast<double>(worst));
 }
 BENCHMARK(BM_SquelchToHit)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// One simulated minute of the monitor: polling, the log file and a WAVE file per call.
+void BM_MonitorMinute(benchmark::State& state) {
+    const auto dir = std::filesystem::temp_directory_path() / "zyr250-bench-monitor";
+    std::size_t takes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        VirtualClock clock;
+        auto rx = std::make_shared<SimReceiver>(ReceiverModel::BC250D);
+        SimPort port(rx, clock);
+        port.setLatencyMs(5);
+        SimLive live(*rx, [&clock] { return clock.nowMs(); });
+        live.setScenario(*parseScenario(kScenario));
+        ToneCapture capture(clock);
+        AudioRecorder recorder(capture);
+        recorder.setQuality(1);
+        recorder.setFolder(dir);
+        recorder.setRecording(true);
+        PollSettings s;
+        s.device = "sim:BC250D";
+        VcSession session(port, clock, s);
+        session.log().openLogFile(dir / "log.csv");
+        session.setRecorder(&recorder);
+        session.start();
+        state.ResumeTiming();
+
+        clock.advance(60000);
+
+        state.PauseTiming();
+        session.stop();
+        takes += recorder.saved().size();
+        state.ResumeTiming();
+    }
+    std::filesystem::remove_all(dir);
+    state.counters["takes_per_min"] =
+        benchmark::Counter(static_cast<double>(takes) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_MonitorMinute)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,11 +1,13 @@
 #include "sim/simdemo.h"
 
+#include <set>
 #include <string>
 
 #include "sim/scenario.h"
 #include "sim/simlive.h"
 #include "sim/simport.h"
 #include "sim/simports.h"
+#include "vc/tonecapture.h"
 
 namespace zyr {
 
@@ -26,14 +28,26 @@ at 33 for 4 channel 103 ctcss 67.0
 )";
 constexpr std::int64_t kRoundMs = 40000;
 
+struct Demo;
+
+// The demos running, so that a handle can be told from any other live receiver's.
+std::set<const Demo*>& runningDemos() {
+    static std::set<const Demo*> s;
+    return s;
+}
+
 struct Demo {
     std::shared_ptr<SimReceiver> rx;
     std::string saved; // the receiver's memory before the demo
     std::unique_ptr<SimLive> live;
+    Demo() { runningDemos().insert(this); }
     ~Demo() {
+        runningDemos().erase(this);
         live.reset(); // the receiver answers from its memory again
         rx->setStateText(saved);
     }
+    Demo(const Demo&) = delete;
+    Demo& operator=(const Demo&) = delete;
 };
 
 } // namespace
@@ -55,6 +69,18 @@ std::shared_ptr<void> startSharedSimDemo(std::string_view device, Clock& clock) 
     demo->live->setRepeat(kRoundMs);
     demo->rx->scanBanks()[1] = true; // the demo channels are in bank 2
     return demo;
+}
+
+} // namespace zyr
+
+namespace zyr {
+
+std::unique_ptr<vc::AudioCapture> simDemoCapture(const std::shared_ptr<void>& live, Clock& clock) {
+    auto* demo = static_cast<const Demo*>(live.get());
+    if (!demo || !runningDemos().count(demo)) return nullptr;
+    SimLive* sl = demo->live.get();
+    return std::make_unique<vc::ToneCapture>(
+        clock, 1000.0, [sl] { return sl->busy(); }, live);
 }
 
 } // namespace zyr

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/clock.h"
+#include "vc/audiorecorder.h"
 
 namespace zyr {
 
@@ -17,5 +18,9 @@ std::string_view demoScenarioText();
 /// Starts the demo on the run's receiver behind `device` ("sim:MODEL"); it runs until the
 /// returned handle is dropped. Nothing for any other device.
 std::shared_ptr<void> startSharedSimDemo(std::string_view device, Clock& clock);
+/// The loudspeaker of a running demo (`live` as `startSharedSimDemo` gave it) as a capture
+/// device: a 1 kHz tone while the receiver's squelch is open, silence otherwise. It keeps the
+/// demo running while it lives. Nothing when `live` is not a demo.
+std::unique_ptr<vc::AudioCapture> simDemoCapture(const std::shared_ptr<void>& live, Clock& clock);
 
 } // namespace zyr

@@ -6,6 +6,7 @@
 #include "store/conversions.h"
 #include "store/freqaccept.h"
 #include "store/frequency.h"
+#include "store/receiverlimits.h"
 #include "store/textutil.h"
 #include "store/valuetables.h"
 
@@ -30,6 +31,60 @@ int nextRow(const GridSelection& s) {
 
 GridSelection cellAt(int row, int col) {
     return GridSelection{row, col, row, col};
+}
+
+// A frequency in 10 Hz units as the user reads it: four decimals, five when the fifth is used.
+std::string mhzText(std::int64_t units) {
+    return formatUnits(units, 1, units % 10 != 0 ? 5 : 4);
+}
+
+// A step in 10 Hz units in kHz: 1250 -> "12.5", 625 -> "6.25", 500 -> "5".
+std::string khzText(std::int64_t units) {
+    std::string t = std::to_string(units / 100);
+    std::string frac = std::to_string(units % 100);
+    if (frac.size() < 2) frac.insert(0, "0");
+    while (!frac.empty() && frac.back() == '0')
+        frac.pop_back();
+    return frac.empty() ? t : t + "." + frac;
+}
+
+// What the frequency acceptance did to the typed value, or nothing when it kept it.
+std::string frequencyNotice(int channel, const AcceptResult& r, ReceiverModel model) {
+    if (!r.accepted || r.units == r.typedUnits) return {};
+    const ReceiverLimits& lim = limitsOf(model);
+    const std::string name(lim.name);
+    std::string why;
+    std::string how = "set to";
+    if (r.coverageMHz >= 0) {
+        const std::int64_t mhz = r.typedUnits / 100000;
+        if (r.typedUnits < std::int64_t{lim.coverage.lowMHz} * 100000) {
+            why = "is below the " + name + "'s coverage";
+        } else if (mhz > lim.coverage.highMHz) {
+            why = "is above the " + name + "'s coverage";
+        } else {
+            why = "is in a gap of the " + name + "'s coverage";
+            for (const CoverageGap& g : lim.coverage.gaps)
+                if (mhz >= g.fromMHz && mhz <= g.toMHz)
+                    why += " (" + std::to_string(g.fromMHz) + " to " + std::to_string(g.toMHz) +
+                           " MHz)";
+        }
+    } else if (r.truncated) {
+        why = "is on none of the channel rasters";
+        how = "cut to the 5 kHz raster:";
+    } else if (r.roundedToStep > 0) {
+        why = "is off the bandplan's " + khzText(r.roundedToStep) + " kHz step";
+        how = "rounded to";
+    } else {
+        return {};
+    }
+    return "Channel " + std::to_string(channel) + ": " + mhzText(r.typedUnits) + " MHz " + why +
+           "; " + how + " " + mhzText(r.units) + " MHz.";
+}
+
+// Where a typing step continues: the same bank and the same selection.
+std::string typingKey(int bank, const GridSelection& s) {
+    return std::to_string(bank) + ":" + std::to_string(s.top()) + "-" + std::to_string(s.bottom()) +
+           ":" + std::to_string(s.left()) + "-" + std::to_string(s.right());
 }
 
 } // namespace
@@ -117,8 +172,12 @@ void GridEditor::writeColumn(const GridSelection& s, const std::string& text) {
 
 void GridEditor::documentChanged(const DocumentEvent& e) {
     if (e.source == this) return;
-    if (e.kind == DocumentEvent::Kind::Bank) m_firstKey = true;
-    if (e.kind == DocumentEvent::Kind::Store || e.kind == DocumentEvent::Kind::Bank) show();
+    // Shown again from the store (another bank, Undo, another window): the next key starts
+    // a new text.
+    if (e.kind == DocumentEvent::Kind::Store || e.kind == DocumentEvent::Kind::Bank) {
+        m_firstKey = true;
+        show();
+    }
 }
 
 // ---- pick lists and option buttons -------------------------------------------------------------
@@ -194,17 +253,70 @@ GridSelection GridEditor::tabMove(const GridSelection& s, bool back) const {
     return cellAt(s.row, c);
 }
 
+template <typename F>
+auto GridEditor::edit(const std::string& label, const std::string& mergeKey, F&& fn) {
+    struct End {
+        GridEditor* e;
+        ~End() { e->m_doc.endChange(ChangeMark::Kept); }
+    };
+    m_notice.clear();
+    m_doc.beginTyping(label, mergeKey, this);
+    End end{this};
+    return fn();
+}
+
+std::string GridEditor::placeName(const GridSelection& s) const {
+    const int bank = m_doc.currentBank();
+    std::string out = s.singleRow() ? "channel " + std::to_string(channelNumber(bank, s.row))
+                                    : "channels " + std::to_string(channelNumber(bank, s.top())) +
+                                          "-" + std::to_string(channelNumber(bank, s.bottom()));
+    if (s.singleColumn()) {
+        std::string title = fieldTitle(fieldAt(s));
+        if (!title.empty() && title.back() == ':') title.pop_back();
+        if (!title.empty()) out += " " + title;
+    }
+    return out;
+}
+
+std::string GridEditor::cutTag(const GridSelection& s, std::string tag) {
+    const ReceiverLimits& lim = limitsOf(m_doc.model());
+    const std::size_t keep = lim.tagLength > 0 ? std::size_t(lim.tagLength) : kTagTyped;
+    if (tag.size() <= keep) return tag;
+    const std::string typed = tag;
+    tag.resize(keep);
+    m_notice = "Channel " + std::to_string(channelNumber(m_doc.currentBank(), s.row)) +
+               ": the tag \"" + typed + "\" is longer than the " + std::string(lim.name) + "'s " +
+               std::to_string(keep) + " characters; cut to \"" + tag + "\".";
+    return tag;
+}
+
+void GridEditor::leaveCell() {
+    m_firstKey = true;
+    m_doc.closeTyping();
+}
+
 GridKeyResult GridEditor::key(const GridSelection& s, const GridKey& k, int checkedOption,
                               int listIndex) {
-    GridKeyResult res;
-    const int field = fieldAt(s);
-    using Sp = GridKey::Special;
-
-    if (k.special == Sp::Delete) {
+    if (k.special == GridKey::Special::Delete) {
+        m_notice.clear();
         clearSelection(s);
+        GridKeyResult res;
         res.handled = true;
         return res;
     }
+    GridKeyResult res = edit("typing in " + placeName(s), typingKey(m_doc.currentBank(), s),
+                             [&] { return keyInCell(s, k, checkedOption, listIndex); });
+    // Enter took the text, or the cursor moves on: the next key is a new step.
+    if (res.moveTo) m_doc.closeTyping();
+    res.notice = m_notice;
+    return res;
+}
+
+GridKeyResult GridEditor::keyInCell(const GridSelection& s, const GridKey& k, int checkedOption,
+                                    int listIndex) {
+    GridKeyResult res;
+    const int field = fieldAt(s);
+    using Sp = GridKey::Special;
     const bool space = k.special == Sp::None && k.ch == U' ';
     const char up = upper(k.ch);
 
@@ -307,7 +419,7 @@ GridKeyResult GridEditor::key(const GridSelection& s, const GridKey& k, int chec
     if (field == FTag) {
         std::string v = m_cells[s.row][s.col];
         if (k.special == Sp::Enter) {
-            if (v.size() > kTagTyped) v.resize(kTagTyped);
+            v = cutTag(s, v);
             writeSelection(s, v);
             m_doc.collectTag(v, m_doc.currentBank());
             written(s.top(), s.bottom());
@@ -317,6 +429,7 @@ GridKeyResult GridEditor::key(const GridSelection& s, const GridKey& k, int chec
         }
         if (k.special == Sp::Backspace) {
             if (!v.empty()) v.pop_back();
+            m_firstKey = false;
             writeSelection(s, v);
             written(s.top(), s.bottom());
             res.editBoxText = v;
@@ -324,6 +437,9 @@ GridKeyResult GridEditor::key(const GridSelection& s, const GridKey& k, int chec
             return res;
         }
         if (k.special == Sp::None && k.ch >= 32 && k.ch <= 126 && k.ch != U'"') {
+            // "Typing replaces the cell": the first key starts a new tag.
+            if (m_firstKey && m_doc.editPrefs().typingReplaces) v.clear();
+            m_firstKey = false;
             // One character more than is kept, so that a long tag shows it was cut.
             if (v.size() <= kTagTyped) v.push_back(static_cast<char>(k.ch));
             writeSelection(s, v);
@@ -346,28 +462,32 @@ GridKeyResult GridEditor::key(const GridSelection& s, const GridKey& k, int chec
 }
 
 GridKeyResult GridEditor::doubleClick(const GridSelection& s, int checkedOption, int listIndex) {
-    GridKeyResult res;
     const int field = fieldAt(s);
-    if (isOptionField(field)) {
-        res.option = cycle(s, checkedOption);
+    if (!isOptionField(field) && !isListField(field)) return {};
+    return edit("choice in " + placeName(s), {}, [&] {
+        GridKeyResult res;
+        if (isOptionField(field))
+            res.option = cycle(s, checkedOption);
+        else
+            res.listIndex = stepList(s, 1, listIndex);
         written(s.top(), s.bottom());
         res.handled = true;
-    } else if (isListField(field)) {
-        res.listIndex = stepList(s, 1, listIndex);
-        written(s.top(), s.bottom());
-        res.handled = true;
-    }
-    return res;
+        return res;
+    });
 }
 
 void GridEditor::chooseOption(const GridSelection& s, const std::string& caption) {
-    writeColumn(s, caption);
-    written(s.top(), s.bottom());
+    edit("choice in " + placeName(s), {}, [&] {
+        writeColumn(s, caption);
+        written(s.top(), s.bottom());
+    });
 }
 
 void GridEditor::chooseListItem(const GridSelection& s, const std::string& text) {
-    writeSelection(s, text);
-    written(s.top(), s.bottom());
+    edit("choice in " + placeName(s), {}, [&] {
+        writeSelection(s, text);
+        written(s.top(), s.bottom());
+    });
 }
 
 bool GridEditor::editBoxTakes(const GridSelection& s, char32_t ch, int length,
@@ -379,16 +499,29 @@ bool GridEditor::editBoxTakes(const GridSelection& s, char32_t ch, int length,
     else if (field == FTag && ch >= 32)
         takes =
             ch <= 126 && ch != U'"' && (length < static_cast<int>(kTagTyped) || hasSelectedText);
-    if (takes) m_doc.markChanged(ChangeMark::ShownBank);
+    if (takes) m_doc.markKeyTyped();
     return takes;
 }
 
 std::optional<std::string> GridEditor::enterEditBox(const GridSelection& s,
                                                     const std::string& text) {
     const int field = fieldAt(s);
+    if (field != FTag && field != FFrequency) {
+        m_notice.clear();
+        return std::nullopt;
+    }
+    m_doc.closeTyping();
+    auto shown = edit("typing in " + placeName(s), {}, [&] { return takeEditBox(s, text); });
+    m_doc.closeTyping();
+    return shown;
+}
+
+std::optional<std::string> GridEditor::takeEditBox(const GridSelection& s,
+                                                   const std::string& text) {
+    const int field = fieldAt(s);
     std::string v = text;
     if (field == FTag) {
-        if (v.size() > kTagTyped) v.resize(kTagTyped);
+        v = cutTag(s, v);
         writeSelection(s, v);
         m_doc.collectTag(v, m_doc.currentBank());
         written(s.top(), s.bottom());
@@ -421,9 +554,13 @@ void GridEditor::acceptFrequency(int row, const std::string& text, bool editBoxP
     const BandplanTable custom = customBandplan(m_doc.store());
     opt.customPlan = &custom;
     std::vector<std::string> cells = m_cells[row];
-    if (acceptFrequencyIntoRow(cells, text, opt, m_doc.defaults())) {
+    AcceptResult res;
+    if (acceptFrequencyIntoRow(cells, text, opt, m_doc.defaults(), &res)) {
         m_cells[row] = cells;
         m_cells[row].resize(m_headers.size());
+        // One notice for a selection: the first row's.
+        if (m_notice.empty())
+            m_notice = frequencyNotice(channelNumber(m_doc.currentBank(), row), res, m_doc.model());
     }
 }
 

@@ -8,6 +8,11 @@
 // store and the grid are always in step; the document marks the file changed and tells its
 // listeners. When anything else changes the store through the document, the editor shows the
 // bank again.
+//
+// Every edit is one undo step of the document: the keys typed into one cell (or one
+// selection) until the cursor leaves it or Enter takes the text, a list or option choice, a
+// double click, the edit box's Enter, and each grid command. When the editor adjusts what
+// was typed (coverage, raster, rounding, the tag length) `notice()` says so in plain words.
 
 #include <algorithm>
 #include <optional>
@@ -53,6 +58,7 @@ struct GridKeyResult {
     std::optional<int> option;              // option button now checked (0..4)
     std::optional<int> listIndex;           // the pick list's current item
     bool beep = false;
+    std::string notice; // what the editor adjusted, for the status bar
 };
 
 /// Receives the grid's changes (the table model behind the grid control).
@@ -130,6 +136,12 @@ public:
     /// Enter in `Text1`: the text into the selection (frequencies accepted, tags cut to 16 and
     /// collected). Returns what `Text1` shows afterwards, if that changes.
     std::optional<std::string> enterEditBox(const GridSelection& s, const std::string& text);
+    /// What the last key, choice or edit-box Enter adjusted of the typed text, in plain words
+    /// ("Channel 12: 1500.0000 MHz is above the BC296D's coverage; set to 1300.0000 MHz.");
+    /// empty when it took the text as typed.
+    const std::string& notice() const { return m_notice; }
+    /// The cursor left the cell: the next key starts a new text and a new undo step.
+    void leaveCell();
 
     // ---- grid commands (each an undo point of the shown bank) ----------------------------
     std::string copyText(const GridSelection& s) const;
@@ -153,6 +165,14 @@ private:
     void writeSelection(const GridSelection& s, const std::string& text);
     void writeColumn(const GridSelection& s, const std::string& text);
     void acceptFrequency(int row, const std::string& text, bool editBoxPath);
+    std::optional<std::string> takeEditBox(const GridSelection& s, const std::string& text);
+    GridKeyResult keyInCell(const GridSelection& s, const GridKey& k, int checkedOption,
+                            int listIndex);
+    /// "channel 12 Frequency", "channels 12-15 Tag": where an edit went, for its undo label.
+    std::string placeName(const GridSelection& s) const;
+    /// The tag cut to the model's tag length (the notice says so when it was longer).
+    std::string cutTag(const GridSelection& s, std::string tag);
+    template <typename F> auto edit(const std::string& label, const std::string& mergeKey, F&& fn);
     int cycle(const GridSelection& s, int checkedOption);
     int stepList(const GridSelection& s, int delta, int listIndex);
     template <typename F> auto gridCommand(std::string_view label, F&& fn);
@@ -164,6 +184,7 @@ private:
     GridText m_cells;
     bool m_shown = false; // the cells show the shown bank (not just laid out)
     bool m_firstKey = true;
+    std::string m_notice;
 };
 
 } // namespace zyr

@@ -5,7 +5,6 @@
 
 #include "platform/usersettings.h"
 #include "store/bandplan.h"
-#include "store/tableops.h"
 #include "store/textutil.h"
 
 namespace zyr {
@@ -97,8 +96,10 @@ void MemDocument::applyStartup(const StartupState& st) {
     m_folders = st.folders;
     m_defaults = st.defaults;
     m_model = st.model();
+    m_editPrefs = loadEditPrefs(*m_userSettings);
     applyStartupToStore(st, m_store);
     m_store.currentBank = 0;
+    m_undo.clear();
     notify(DocumentEvent::Kind::Model);
     notify(DocumentEvent::Kind::Store);
 }
@@ -110,9 +111,13 @@ void MemDocument::sync() {
     collectShownBankTags();
 }
 
+void MemDocument::saveEditPrefs() {
+    zyr::saveEditPrefs(*m_userSettings, m_editPrefs);
+}
+
 void MemDocument::showBank(int bank) {
     sync();
-    m_store.takeSnapshot(m_store.currentBank);
+    m_undo.closeMerge();
     m_store.currentBank = std::clamp(bank, 0, kDummyBank);
     notify(DocumentEvent::Kind::Bank);
 }
@@ -120,17 +125,45 @@ void MemDocument::showBank(int bank) {
 // ---- changes -------------------------------------------------------------------------------
 
 void MemDocument::beginChange(std::string_view label, int bank, const void* source) {
+    openChange(label, bank, {}, false, source);
+}
+
+void MemDocument::beginTyping(std::string_view label, std::string_view mergeKey,
+                              const void* source) {
+    openChange(label, -1, mergeKey, true, source);
+}
+
+void MemDocument::openChange(std::string_view label, int bank, std::string_view mergeKey,
+                             bool typing, const void* source) {
     if (m_changeDepth++ > 0) return;
     m_changeSource = source;
-    sync();
-    if (bank == kNoUndoPoint) return;
-    m_store.takeSnapshot(bank < 0 ? m_store.currentBank : bank);
-    m_undoLabel = std::string(label);
+    // Typing writes through to the store itself and collects its tag on Enter, not per key.
+    if (!typing)
+        sync();
+    else if (m_commitHook)
+        m_commitHook();
+    m_changeRecorded = bank != kNoUndoPoint;
+    m_changeBank = bank < 0 ? m_store.currentBank : bank;
+    m_changeLabel = std::string(label);
+    m_changeKey = std::string(mergeKey);
+    m_undo.capture(m_store);
+}
+
+void MemDocument::closeTyping() {
+    m_undo.closeMerge();
 }
 
 void MemDocument::endChange(ChangeMark mark) {
     markChanged(mark);
     if (m_changeDepth == 0 || --m_changeDepth > 0) return;
+    if (m_changeRecorded) {
+        m_undo.record(m_store, m_changeLabel, m_changeBank, m_changeKey);
+        // An operation that cleared the changed state itself (Clear Current Bank) leaves a
+        // state that counts as saved.
+        if (!m_store.dirty && !m_undo.isClean()) m_undo.markClean();
+    } else if (m_store.dirty && m_undo.differs(m_store)) {
+        m_undo.loseClean();
+    }
     const void* source = m_changeSource;
     m_changeSource = nullptr;
     notify(DocumentEvent::Kind::Store, source);
@@ -141,7 +174,17 @@ void MemDocument::noteEdit(const void* source) {
     if (m_changeDepth == 0) notify(DocumentEvent::Kind::Store, source);
 }
 
+void MemDocument::markKeyTyped() {
+    if (m_store.currentBank >= 0 && m_store.currentBank < kChannelBanks) m_store.dirty = true;
+}
+
 void MemDocument::markChanged(ChangeMark mark) {
+    if (m_changeDepth == 0 && mark != ChangeMark::Kept) {
+        markKeyTyped();
+        if (mark == ChangeMark::File) m_store.dirty = true;
+        if (m_store.dirty) m_undo.loseClean();
+        return;
+    }
     switch (mark) {
     case ChangeMark::File:
         m_store.dirty = true;
@@ -161,23 +204,44 @@ void MemDocument::notifyStoreChanged(const void* source) {
 // ---- Undo / Redo ---------------------------------------------------------------------------
 
 bool MemDocument::canUndo() const {
-    return zyr::canUndo(m_store);
+    return m_undo.canUndo();
 }
 
 bool MemDocument::canRedo() const {
-    return zyr::canRedo(m_store);
+    return m_undo.canRedo();
 }
 
+namespace {
+
+bool isShownBank(int bank) {
+    return bank >= 0 && bank <= kDummyBank;
+}
+
+} // namespace
+
 bool MemDocument::undo() {
-    sync();
-    if (!zyr::undo(m_store)) return false;
+    if (m_changeDepth > 0 || !m_undo.canUndo()) return false;
+    const int bank = m_undo.undoBank();
+    if (isShownBank(bank) && bank != m_store.currentBank)
+        showBank(bank);
+    else
+        sync();
+    m_undo.undo(m_store);
+    m_store.dirty = !m_undo.isClean();
     notify(DocumentEvent::Kind::Store);
     return true;
 }
 
 bool MemDocument::redo() {
-    sync();
-    if (!zyr::redo(m_store)) return false;
+    if (m_changeDepth > 0 || !m_undo.canRedo()) return false;
+    const int bank = m_undo.redoBank();
+    if (isShownBank(bank) && bank != m_store.currentBank)
+        showBank(bank);
+    else
+        sync();
+    m_undo.closeMerge();
+    m_undo.redo(m_store);
+    m_store.dirty = !m_undo.isClean();
     notify(DocumentEvent::Kind::Store);
     return true;
 }
@@ -206,6 +270,7 @@ std::string MemDocument::title() const {
 void MemDocument::newFile() {
     sync();
     m_store.resetForNew(m_setup.cleartag == 1);
+    m_undo.clear();
     clearTagLists();
     notify(DocumentEvent::Kind::File);
     notify(DocumentEvent::Kind::Store);
@@ -216,6 +281,8 @@ MemIoResult MemDocument::open(const std::filesystem::path& path) {
     clearTagLists();
     MemIoResult res = loadMem(m_store, path);
     if (!res.ok && !res.partial) return res;
+    m_undo.clear();
+    if (!res.ok) m_undo.loseClean(); // part of the file is missing: not the saved state
     collectAllTags();
     notify(DocumentEvent::Kind::File);
     notify(DocumentEvent::Kind::Store);
@@ -226,6 +293,8 @@ MemIoResult MemDocument::open780(const std::filesystem::path& path) {
     sync();
     clearTagLists();
     MemIoResult res = loadMem780(m_store, path);
+    m_undo.clear();
+    if (!res.ok) m_undo.loseClean();
     notify(DocumentEvent::Kind::File);
     notify(DocumentEvent::Kind::Store);
     return res;
@@ -249,6 +318,7 @@ MemIoResult MemDocument::save() {
     MemSaveOptions opt;
     opt.saveNames = m_setup.savenames == 1;
     MemIoResult res = saveMem(m_store, *p, opt);
+    if (res.ok) m_undo.markClean();
     notify(DocumentEvent::Kind::File);
     return res;
 }
@@ -258,6 +328,7 @@ MemIoResult MemDocument::saveAs(const std::filesystem::path& path) {
     MemSaveOptions opt;
     opt.saveNames = m_setup.savenames == 1;
     MemIoResult res = saveMem(m_store, path, opt);
+    if (res.ok) m_undo.markClean();
     if (res.ok) setPath(res.path.empty() ? path : res.path);
     return res;
 }

@@ -1,18 +1,18 @@
 #pragma once
 // The Memory Manager's document: the one BankStore of a run with the settings it is edited
-// under, the file life cycle (New, Open, Save, Save As, backups, exit data), the undo point
-// of a change, the tag recall lists and the checks run before a send. No widgets: the
+// under, the file life cycle (New, Open, Save, Save As, backups, exit data), the undo stack,
+// the tag recall lists and the checks run before a send. No widgets: the
 // Memory Manager window, the grid editor and any other window that changes the store talk
 // to it and hear about changes through `MemDocumentListener`.
 //
 // Changing the store from outside the grid (a dialog, an import):
 //
-//     doc.beginChange("Replace");        // undo point of the shown bank
+//     doc.beginChange("Replace");        // the change begins: one step of the undo stack
 //     ... change doc.store() ...
 //     doc.endChange();                   // marks the file changed, tells every listener
 //
-// or `doc.applyChange("Replace", [&] { ... })`. Changes nest; only the outermost pair takes
-// the snapshot and notifies.
+// or `doc.applyChange("Replace", [&] { ... })`. Changes nest; only the outermost pair makes
+// a step ("Undo Replace") and notifies. A change that changed nothing makes no step.
 
 #include <ctime>
 #include <filesystem>
@@ -27,6 +27,7 @@
 #include "app/settings.h"
 #include "app/shutdown.h"
 #include "app/startup.h"
+#include "app/undostack.h"
 #include "app/userprefs.h"
 #include "store/bankstore.h"
 #include "store/conversions.h"
@@ -39,8 +40,8 @@ namespace zyr {
 
 class UserSettings;
 
-/// `beginChange` bank for a change that leaves the undo point as it is (the operation takes
-/// its own snapshot, or the change has never been undoable).
+/// `beginChange` bank for a change that makes no undo step (what it changes cannot be taken
+/// back; the steps before it stay).
 inline constexpr int kNoUndoPoint = -2;
 
 /// What a change does to the file's changed state (`BankStore::dirty`).
@@ -104,6 +105,11 @@ public:
     DefaultChannelData& defaults() { return m_defaults; }
     const DefaultChannelData& defaults() const { return m_defaults; }
     UserSettings& userSettings() { return *m_userSettings; }
+    /// The editing preferences (read at start-up from the per-user store).
+    EditPrefs& editPrefs() { return m_editPrefs; }
+    const EditPrefs& editPrefs() const { return m_editPrefs; }
+    /// Writes the editing preferences to the per-user store.
+    void saveEditPrefs();
     ReceiverModel model() const { return m_model; }
     /// Another receiver model (flags follow); the shown bank is brought up to date under the
     /// old one first. Listeners hear `Model`.
@@ -125,14 +131,20 @@ public:
     /// normalises rows nobody typed into) and its tags collected. Every operation of the
     /// document does this first; a window that only reads the store calls it before.
     void sync();
-    /// Shows another bank (0..10): the bank left keeps an undo point; listeners hear `Bank`.
+    /// Shows another bank (0..10); listeners hear `Bank`.
     void showBank(int bank);
 
     // ---- changes -----------------------------------------------------------------------
-    /// Undo point before a change: the snapshot of `bank` (the shown bank by default;
-    /// `kNoUndoPoint` for none). Undo works on the shown bank, so a change of another bank
-    /// is not undoable. `source` is passed on to the listeners with the `Store` event.
+    /// A change begins: what it changes becomes one undo step labelled `label`, which Undo
+    /// takes back with `bank` shown (the shown bank by default; `kNoUndoPoint`: no step).
+    /// `source` is passed on to the listeners with the `Store` event.
     void beginChange(std::string_view label, int bank = -1, const void* source = nullptr);
+    /// Typing into the grid begins: like `beginChange` (the shown bank), but a step with the
+    /// same non-empty `mergeKey` as the last one, made while it is still open, continues it
+    /// (one step per cell); the tags are not collected.
+    void beginTyping(std::string_view label, std::string_view mergeKey, const void* source);
+    /// The typing of the last step is over (the cell was left or its text taken).
+    void closeTyping();
     /// Ends the change begun last; the outermost end marks and notifies (`Store`).
     void endChange(ChangeMark mark = ChangeMark::File);
     template <typename F>
@@ -147,22 +159,31 @@ public:
         End end{this, mark};
         return fn();
     }
-    /// An edit of the shown bank in place, without an undo point (typing in the grid):
-    /// marks it (`ShownBank`) and notifies `Store` from `source`.
+    /// An edit of the shown bank in place (typing in the grid, inside `beginTyping`): marks
+    /// it (`ShownBank`); outside a change it also notifies `Store` from `source`.
     void noteEdit(const void* source);
-    /// Sets the changed state by the mark's rule without notifying.
+    /// Sets the changed state by the mark's rule without notifying. Outside a change the
+    /// store was changed without a step, so Undo can no longer lead back to the saved state.
     void markChanged(ChangeMark mark = ChangeMark::File);
+    /// A key typed into the edit box marks the file changed (`ShownBank`) before its text
+    /// reaches the store; nothing changed yet, so the saved state stays within reach.
+    void markKeyTyped();
     bool changed() const { return m_store.dirty; }
     /// Listeners hear `Store` (a window changed the store on its own, e.g. a transfer).
     void notifyStoreChanged(const void* source = nullptr);
 
-    // ---- Undo / Redo (one snapshot of one bank) -----------------------------------------
+    // ---- Undo / Redo ---------------------------------------------------------------------
+    // Steps of every bank; Undo and Redo show the bank of their step first. New and Open
+    // forget the steps, Save keeps them; the changed state follows Undo and Redo back to and
+    // away from the saved state.
     bool canUndo() const;
     bool canRedo() const;
     bool undo();
     bool redo();
-    /// Label of the change the snapshot was taken for.
-    const std::string& undoLabel() const { return m_undoLabel; }
+    /// Label of the step Undo (Redo) would take back (bring again); empty when none.
+    const std::string& undoLabel() const { return m_undo.undoLabel(); }
+    const std::string& redoLabel() const { return m_undo.redoLabel(); }
+    const UndoStack& undoStack() const { return m_undo; }
 
     // ---- files -------------------------------------------------------------------------
     /// The open file; nothing while the table is untitled.
@@ -211,6 +232,8 @@ private:
     void collectShownBankTags();
     void notify(DocumentEvent::Kind kind, const void* source = nullptr);
     void collectAllTags();
+    void openChange(std::string_view label, int bank, std::string_view mergeKey, bool typing,
+                    const void* source);
 
     std::unique_ptr<UserSettings> m_userSettings;
     BankStore m_store;
@@ -224,10 +247,33 @@ private:
     std::function<void()> m_commitHook;
     int m_changeDepth = 0;
     const void* m_changeSource = nullptr;
-    std::string m_undoLabel;
+    bool m_changeRecorded = false; // the change in progress makes a step
+    int m_changeBank = 0;
+    std::string m_changeLabel;
+    std::string m_changeKey;
+    UndoStack m_undo;
+    EditPrefs m_editPrefs;
     int m_backupCount = 0;
     std::vector<std::string> m_tagList;
     std::array<std::vector<std::string>, kChannelBanks> m_bankTagLists;
+};
+
+/// A change as a scope: begun when made, ended with `mark` when it goes, also when an
+/// exception leaves it (a change left open would swallow every later step).
+class ChangeScope {
+public:
+    ChangeScope(MemDocument& doc, std::string_view label, ChangeMark mark = ChangeMark::Kept)
+        : m_doc(doc), m_mark(mark) {
+        m_doc.beginChange(label);
+    }
+    ~ChangeScope() { m_doc.endChange(m_mark); }
+    ChangeScope(const ChangeScope&) = delete;
+    ChangeScope& operator=(const ChangeScope&) = delete;
+    void setMark(ChangeMark mark) { m_mark = mark; }
+
+private:
+    MemDocument& m_doc;
+    ChangeMark m_mark;
 };
 
 } // namespace zyr

@@ -34,6 +34,18 @@ void saveFolders(UserSettings& s, const Folders& f) {
     setRegistryString(s, kAppKeyZyrRegistry, kSectionSettings, "backdir", f.backdir);
 }
 
+EditPrefs loadEditPrefs(const UserSettings& s) {
+    EditPrefs p;
+    p.typingReplaces =
+        registryString(s, kAppKeyZyrRegistry, kSectionSettings, "typingreplaces", "0") == "1";
+    return p;
+}
+
+void saveEditPrefs(UserSettings& s, const EditPrefs& p) {
+    setRegistryString(s, kAppKeyZyrRegistry, kSectionSettings, "typingreplaces",
+                      p.typingReplaces ? "1" : "0");
+}
+
 std::filesystem::path resolveFolder(const std::string& setting) {
     if (setting.empty() || setting == "unknown") return programFolder();
     return std::filesystem::path(setting);

@@ -30,6 +30,18 @@ Folders loadFolders(const UserSettings& s);
 /// Writes the three folders with their filler.
 void saveFolders(UserSettings& s, const Folders& f);
 
+/// The Memory Manager's own editing preferences, kept beside the folders.
+struct EditPrefs {
+    /// "Typing replaces the cell": the first key typed into a tag replaces its text, as in a
+    /// spreadsheet. Off, typing adds to the tag (frequencies are replaced either way).
+    bool typingReplaces = false;
+    bool operator==(const EditPrefs&) const = default;
+};
+
+/// Reads "typingreplaces" of "Software\\Toveg\\ZYR250P\\settings" ("1" = on; absent = off).
+EditPrefs loadEditPrefs(const UserSettings& s);
+void saveEditPrefs(UserSettings& s, const EditPrefs& p);
+
 /// The folder a setting names: the program folder for "unknown" (and an empty value).
 std::filesystem::path resolveFolder(const std::string& setting);
 

@@ -59,8 +59,13 @@ AcceptResult acceptFrequency(std::string_view text, const AcceptOptions& opt) {
     if (compareDecimal(v, "0") == 0) return out; // empty or zero: nothing to accept
     out.accepted = true;
 
+    out.typedUnits = frequencyTimes100000(v);
     // 1. Coverage clamp by the integer part.
-    v = clampCoverage(v, opt.editBoxPath ? "960" : "956");
+    {
+        std::string clamped = clampCoverage(v, opt.editBoxPath ? "960" : "956");
+        if (clamped != v) out.coverageMHz = std::stoi(clamped);
+        v = std::move(clamped);
+    }
     // 2. 6.25 kHz channel test on the nine-character form.
     const bool ch625 = is625Channel(v);
     std::int64_t units = frequencyTimes100000(v);  // v in 10 Hz
@@ -69,9 +74,10 @@ AcceptResult acceptFrequency(std::string_view text, const AcceptOptions& opt) {
     const bool ubc = limitsOf(opt.model).acceptance == AcceptanceRules::Ubc3300;
 
     auto setUnits = [&](std::int64_t u) {
-        if (u == units) return;
+        if (u == units) return false;
         units = u;
         v = formatUnits(units, 1, 5);
+        return true;
     };
     // 3d / 4: the bandplan look-up; returns the rounding step in 10 Hz units.
     auto lookUp = [&]() -> std::int64_t {
@@ -97,11 +103,12 @@ AcceptResult acceptFrequency(std::string_view text, const AcceptOptions& opt) {
             const std::int64_t r4 = (f - 50) % 75;
             const bool onRaster = r1 == 0 || r2 == 0 || r3 == 0 || (inVhf75Range(units) && r4 == 0);
             // 3c.
-            if (opt.round == 0 && !onRaster) setUnits(truncateTo5kHz(units));
+            if (opt.round == 0 && !onRaster) out.truncated = setUnits(truncateTo5kHz(units));
             // 3d.
             const std::int64_t s = lookUp();
             // 3e.
-            if (opt.round == 1 && s > 0 && !inVhf75Range(units)) setUnits(roundToStep(units, s));
+            if (opt.round == 1 && s > 0 && !inVhf75Range(units) && setUnits(roundToStep(units, s)))
+                out.roundedToStep = s;
             // 3f.
             if (opt.option11 == 1 && r4 == 0 && inVhf75Range(units)) out.step = "7.5";
         }
@@ -111,12 +118,14 @@ AcceptResult acceptFrequency(std::string_view text, const AcceptOptions& opt) {
         const std::int64_t r2 = f % 75;
         const std::int64_t r3 = f % 50;
         if (opt.round == 0 && r1 != 0 && r2 != 0 && r3 != 0 && !ch625)
-            setUnits(truncateTo5kHz(units));
+            out.truncated = setUnits(truncateTo5kHz(units));
         const std::int64_t s = lookUp();
-        if (opt.round == 1 && s > 0 && opt.bandplan < 5) setUnits(roundToStep(units, s));
+        if (opt.round == 1 && s > 0 && opt.bandplan < 5 && setUnits(roundToStep(units, s)))
+            out.roundedToStep = s;
         if (ch625) out.step = "6.25";
     }
 
+    out.units = units;
     // 5. Display format of "zero"; the edit box keeps five decimals with "zero" = 1.
     out.frequency =
         opt.zero ? formatUnits(units, 1, opt.editBoxPath ? 5 : 4) : formatUnits(units, 4, 4);
@@ -150,8 +159,10 @@ void applyDefaultFill(std::vector<std::string>& rowCells, bool layout785,
 }
 
 bool acceptFrequencyIntoRow(std::vector<std::string>& rowCells, std::string_view text,
-                            const AcceptOptions& opt, const DefaultChannelData& defaults) {
+                            const AcceptOptions& opt, const DefaultChannelData& defaults,
+                            AcceptResult* result) {
     AcceptResult res = acceptFrequency(text, opt);
+    if (result) *result = res;
     if (!res.accepted) return false;
     const bool layout785 = isLayout785(opt.model);
     const std::size_t columns = gridFields(layout785).size();

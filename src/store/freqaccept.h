@@ -4,6 +4,7 @@
 // All arithmetic runs on the exact decimal value of the text (frequency.h units), never on
 // binary floating point.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,13 @@ struct AcceptResult {
     std::string frequency;           // the frequency cell, display format of "zero"
     std::optional<std::string> mode; // new Mode cell (nullopt = left as it is)
     std::optional<std::string> step; // new Step cell (nullopt = left as it is)
+
+    // What became of the typed value, so that the user can be told (10 Hz units).
+    std::int64_t typedUnits = 0;    // the value as typed
+    std::int64_t units = 0;         // the value accepted
+    int coverageMHz = -1;           // the coverage moved the whole MHz here; -1 = in coverage
+    bool truncated = false;         // on no raster: cut to 5 kHz (setting "round" = 0)
+    std::int64_t roundedToStep = 0; // rounded to the bandplan's step of this size; 0 = not
 };
 
 /// Steps 1..5 of the frequency acceptance for the entered text (the edit-box path
@@ -50,8 +58,9 @@ void applyDefaultFill(std::vector<std::string>& rowCells, bool layout785,
 /// Acceptance of `text` into a row of grid display cells (indexed like `applyDefaultFill`):
 /// the frequency into column 1, Mode and Step where set, then the default fill (step 6).
 /// Returns false (row untouched) when the text is not accepted. Step 7, moving the cursor,
-/// is the grid's.
+/// is the grid's. `result`, when given, receives what the acceptance did.
 bool acceptFrequencyIntoRow(std::vector<std::string>& rowCells, std::string_view text,
-                            const AcceptOptions& opt, const DefaultChannelData& defaults);
+                            const AcceptOptions& opt, const DefaultChannelData& defaults,
+                            AcceptResult* result = nullptr);
 
 } // namespace zyr

@@ -1,5 +1,6 @@
 #include "vc/audiorecorder.h"
 
+#include <algorithm>
 #include <ctime>
 #include <system_error>
 
@@ -58,7 +59,16 @@ std::string takeFileName(const TakeInfo& t) {
 }
 
 void AudioRecorder::setRecording(bool on) {
+    if (on) m_stoppedReason.clear();
+    if (on != m_on) m_capture.standby(on && !m_disabled);
     m_on = on;
+}
+
+void AudioRecorder::stopOnFileError(const std::string& why) {
+    // recording again into a folder or disk that refuses would only repeat the failure
+    m_on = false;
+    m_stoppedReason = why;
+    m_capture.standby(false);
 }
 
 bool AudioRecorder::wanted(const ReceiverView& v) const {
@@ -73,6 +83,10 @@ bool AudioRecorder::wanted(const ReceiverView& v) const {
 
 void AudioRecorder::tick(const ReceiverView& v, std::int64_t nowMs) {
     if (!m_on || m_disabled) return;
+    if (m_take && !m_capture.fileError().empty()) {
+        endTake();
+        return;
+    }
     if (wanted(v)) {
         if (!m_take) startTake(nowMs);
         if (!m_take) return;
@@ -105,6 +119,11 @@ void AudioRecorder::startTake(std::int64_t) {
         break;
     }
     if (!m_capture.record()) {
+        if (const std::string why = m_capture.fileError(); !why.empty()) {
+            message(kSaveFailed + m_folder.string());
+            stopOnFileError(why);
+            return;
+        }
         message(kNoRecordingDevice);
         m_disabled = true;
         return;
@@ -121,20 +140,24 @@ void AudioRecorder::endTake() {
     m_saveAt.reset();
     if (!m_capture.stop()) message(kStopFailed);
     t.end = m_time ? m_time() : localDateTime();
-    const std::filesystem::path file = m_folder / (takeFileName(t) + ".wav");
-    std::error_code ec;
-    std::filesystem::remove(file, ec);
+    // the saved take replaces a file of the same name, but not one of this run's own takes
+    // (two short calls within one second would otherwise leave only the second)
+    const std::string name = takeFileName(t);
+    std::filesystem::path file = m_folder / (name + ".wav");
+    for (int n = 2; std::find(m_saved.begin(), m_saved.end(), file) != m_saved.end(); ++n)
+        file = m_folder / (name + "_" + std::to_string(n) + ".wav");
     m_capture.describeTake(t);
     if (m_capture.save(file))
         m_saved.push_back(file);
     else
         message(kSaveFailed + file.string());
+    if (const std::string why = m_capture.fileError(); !why.empty()) stopOnFileError(why);
     m_capture.reset();
 }
 
 void AudioRecorder::stopRecording() {
     endTake();
-    m_on = false;
+    setRecording(false);
 }
 
 void AudioRecorder::reset() {

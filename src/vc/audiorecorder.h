@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "vc/receiverview.h"
 
@@ -35,6 +36,14 @@ public:
     virtual void close() = 0;
     /// What the take was (for devices that write it into the file).
     virtual void describeTake(const struct TakeInfo&) {}
+    /// Recording was switched on (get the input ready, so that a take starts at once) or off
+    /// (let the input go).
+    virtual void standby(bool /*on*/) {}
+    /// The folder the takes are saved in (devices that write as they record work there).
+    virtual void setFolder(const std::filesystem::path&) {}
+    /// Why the take's file could not be written (unwritable folder, full disk); empty while
+    /// all is well. Set by a failed `record()` or while recording.
+    virtual std::string fileError() const { return {}; }
 };
 
 constexpr const char* kStartFailed = "Starting recording failed!";
@@ -42,6 +51,8 @@ constexpr const char* kNoAudioDevice = "No audio device, recording disabled";
 constexpr const char* kNoRecordingDevice = "No Audio Recording Device Available..";
 constexpr const char* kStopFailed = "Stopping recording failed!";
 constexpr const char* kSaveFailed = "Saving file failed, file name was: ";
+/// Status text when the folder or disk refused a take (followed by the system's reason).
+constexpr const char* kRecordingStopped = "Recording stopped: ";
 
 struct TakeInfo {
     std::string frequency, id, channelTag, bankTag;
@@ -58,7 +69,10 @@ public:
 
     void setQuality(int q) { m_quality = q == 1 ? 1 : 0; }
     void setPostBusyDelayMs(int ms) { m_delayMs = ms >= 100 && ms <= 1000 ? ms : 100; }
-    void setFolder(std::filesystem::path p) { m_folder = std::move(p); }
+    void setFolder(std::filesystem::path p) {
+        m_folder = std::move(p);
+        m_capture.setFolder(m_folder);
+    }
     /// "Use Record Out parameter" (BC785D, BC796D): only channels whose Record field is "1".
     void setUseRecordOut(bool on, const BankStore* store) {
         m_useRecordOut = on;
@@ -88,10 +102,14 @@ public:
 
     /// Files saved so far (newest last).
     const std::vector<std::filesystem::path>& saved() const { return m_saved; }
+    /// Why recording stopped by itself (the folder or disk refused the file); empty when it
+    /// did not.
+    const std::string& stoppedReason() const { return m_stoppedReason; }
 
 private:
     void startTake(std::int64_t nowMs);
     void endTake();
+    void stopOnFileError(const std::string& why);
     void message(const std::string& s) {
         if (m_message) m_message(s);
     }
@@ -111,6 +129,7 @@ private:
     std::optional<TakeInfo> m_take;
     std::optional<std::int64_t> m_saveAt;
     std::vector<std::filesystem::path> m_saved;
+    std::string m_stoppedReason;
 };
 
 } // namespace zyr::vc

@@ -119,13 +119,17 @@ AudioIni readAudioIni(const std::filesystem::path& path) {
     const int d = number(ini, "setup", "delay", 100);
     a.delayMs = d >= 100 && d <= 1000 ? d : 100;
     a.trigger = number(ini, "setup", "trigger", 0) == 1 ? 1 : 0;
+    a.device = ini.get("setup", "device", "");
     return a;
 }
 
 std::string audioIniText(const AudioIni& a) {
-    return joinLines({"ZYR-VFO ini data v1.00", "[setup]", "qual=" + std::to_string(a.quality),
-                      "delay=" + std::to_string(a.delayMs),
-                      "trigger=" + std::to_string(a.trigger)});
+    std::vector<std::string> l = {
+        "ZYR-VFO ini data v1.00", "[setup]", "qual=" + std::to_string(a.quality),
+        "delay=" + std::to_string(a.delayMs), "trigger=" + std::to_string(a.trigger)};
+    // only when chosen, so the file stays as other versions write it
+    if (!a.device.empty()) l.push_back("device=" + a.device);
+    return joinLines(l);
 }
 
 bool writeAudioIni(const std::filesystem::path& path, const AudioIni& ini) {

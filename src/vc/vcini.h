@@ -46,6 +46,8 @@ struct AudioIni {
     int quality = 0;   // 0 Low (6000 Hz, 8 bit), 1 Medium (11025 Hz, 16 bit)
     int delayMs = 100; // post-busy delay, 100..1000
     int trigger = 0;   // 0 automatic on busy, 1 manual control
+    std::string
+        device; // the audio input ("device="): empty the system's default, "tone" a test tone
 };
 
 /// A folder or file name as vfo.ini keeps it ("c:\\log.csv", "c:\\") where this system can

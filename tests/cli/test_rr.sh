@@ -45,11 +45,14 @@ expect_text() {  # expect_text FILE TEXT
 
 # start_server [--real]: starts the stand-in, sets URL (empty when it cannot run).
 start_server() {
-    "$SERVER" --seconds 120 "$@" >"$WORK/url" 2>"$WORK/server.err" &
+    # Each server writes its own file: reading a shared one could catch the previous
+    # server's address before the new one has truncated it.
+    local urlfile="$WORK/url.${#PIDS[@]}"
+    "$SERVER" --seconds 120 "$@" >"$urlfile" 2>"$WORK/server.err" &
     PIDS+=($!)
     URL=""
     for _ in $(seq 1 50); do
-        URL="$(head -n 1 "$WORK/url" 2>/dev/null)"
+        URL="$(head -n 1 "$urlfile" 2>/dev/null)"
         [ -n "$URL" ] && break
         kill -0 "${PIDS[-1]}" 2>/dev/null || break
         sleep 0.1

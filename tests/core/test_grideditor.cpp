@@ -291,3 +291,124 @@ TEST_F(GridEditorTest, TheDocumentCommitsTheShownBankBeforeItsOperations) {
     fresh.sync();
     EXPECT_EQ(fresh.store().cell(0, 1, FFrequency), "0145.5000");
 }
+
+TEST_F(GridEditorTest, EachEditIsOneUndoStep) {
+    enterFrequency(12, U"145.5");
+    EXPECT_EQ(doc.undoLabel(), "typing in channel 12 Frequency");
+    const GridSelection t = cellSel(12, col(FTag));
+    ed.leaveCell();
+    type(t, U"Fire");
+    EXPECT_EQ(doc.undoStack().size(), 2u); // four keys, one step
+    ed.leaveCell();                        // left and entered again: a new step
+    type(t, U"!");
+    EXPECT_EQ(doc.undoStack().size(), 3u);
+    ed.chooseListItem(cellSel(12, col(FStep)), "25.0");
+    EXPECT_EQ(doc.undoLabel(), "choice in channel 12 Step");
+    ed.key(GridSelection{12, col(FMode), 14, col(FMode)}, ch(U'a'));
+    EXPECT_EQ(doc.undoLabel(), "typing in channels 12-14 Mode");
+    ed.key(cellSel(12, col(FTag)), special(GridKey::Special::Delete));
+    EXPECT_EQ(doc.undoLabel(), "Delete");
+
+    while (doc.canUndo())
+        ASSERT_TRUE(doc.undo());
+    EXPECT_EQ(ed.cell(12, col(FFrequency)), "");
+    EXPECT_EQ(ed.cell(12, col(FTag)), "");
+    EXPECT_EQ(doc.store().cell(0, 12, FFrequency), "0");
+    EXPECT_FALSE(doc.changed()); // back to the state nothing was typed into
+    while (doc.canRedo())
+        ASSERT_TRUE(doc.redo());
+    EXPECT_EQ(ed.cell(12, col(FTag)), "");
+    EXPECT_EQ(ed.cell(12, col(FStep)), "25.0");
+    EXPECT_EQ(ed.cell(12, col(FFrequency)), "0145.5000");
+    ASSERT_TRUE(doc.undo());
+    EXPECT_EQ(ed.cell(12, col(FTag)), "Fire!");
+}
+
+TEST_F(GridEditorTest, TypingReplacesTheCellWhenChosen) {
+    const GridSelection t = cellSel(2, col(FTag));
+    const GridSelection f = cellSel(2, col(FFrequency));
+    for (bool replaces : {false, true}) {
+        doc.editPrefs().typingReplaces = replaces;
+        ed.leaveCell();
+        type(t, U"Fire");
+        ed.key(t, special(GridKey::Special::Enter));
+        ed.leaveCell();
+        type(t, U"X");
+        EXPECT_EQ(ed.cell(2, t.col), replaces ? "X" : "FireX");
+        ed.key(t, special(GridKey::Special::Backspace));
+        type(t, U"Y"); // only the first key replaces
+        EXPECT_EQ(ed.cell(2, t.col), replaces ? "Y" : "FireY");
+        // A frequency is replaced by the first key either way.
+        enterFrequency(2, U"145.5");
+        ed.leaveCell();
+        type(f, U"1");
+        EXPECT_EQ(ed.cell(2, f.col), "1");
+        ed.key(t, special(GridKey::Special::Delete));
+        ed.key(f, special(GridKey::Special::Delete));
+    }
+}
+
+TEST_F(GridEditorTest, WhatTheEditorAdjustedIsSaid) {
+    using M = ReceiverModel;
+    struct Case {
+        M model;
+        int round, bandplan;
+        bool editBox;
+        const char* typed;
+        const char* notice;
+    } cases[] = {
+        {M::BC296D, 0, 0, false, "1500",
+         "Channel 12: 1500.0000 MHz is above the BC296D's coverage; set to 1300.0000 MHz."},
+        {M::BC250D, 0, 0, false, "10",
+         "Channel 12: 10.0000 MHz is below the BC250D's coverage; set to 25.0000 MHz."},
+        {M::BC785D, 0, 0, false, "600.125",
+         "Channel 12: 600.1250 MHz is in a gap of the BC785D's coverage (513 to 805 MHz); set to "
+         "512.0000 MHz."},
+        {M::BC250D, 0, 0, true, "1000",
+         "Channel 12: 1000.0000 MHz is in a gap of the BC250D's coverage (961 to 1239 MHz); set "
+         "to 960.0000 MHz."},
+        {M::BC250D, 0, 0, false, "145.1234",
+         "Channel 12: 145.1234 MHz is on none of the channel rasters; cut to the 5 kHz raster: "
+         "145.1200 MHz."},
+        {M::UBC3300, 0, 0, true, "145.12345",
+         "Channel 12: 145.12345 MHz is on none of the channel rasters; cut to the 5 kHz raster: "
+         "145.1200 MHz."},
+        {M::BC250D, 1, 1, false, "460.13",
+         "Channel 12: 460.1300 MHz is off the bandplan's 12.5 kHz step; rounded to 460.1250 MHz."},
+        // Taken as typed: nothing to say.
+        {M::BC250D, 0, 0, false, "145.5", ""},
+        {M::BC296D, 0, 0, false, "162.40625", ""}, // the 6.25 kHz channel keeps its value
+        {M::BC250D, 1, 1, false, "460.125", ""},
+    };
+    for (const Case& c : cases) {
+        doc.setModel(c.model);
+        ed.setLayout(isLayout785(c.model));
+        ed.show();
+        doc.setup().round = c.round;
+        doc.setup().bandplan = c.bandplan;
+        const GridSelection s = cellSel(12, col(FFrequency));
+        std::string notice;
+        if (c.editBox) {
+            ed.enterEditBox(s, c.typed);
+            notice = ed.notice();
+        } else {
+            ed.leaveCell();
+            std::u32string keys;
+            for (const char* p = c.typed; *p; ++p)
+                keys += char32_t(*p);
+            type(s, keys);
+            notice = ed.key(s, special(GridKey::Special::Enter)).notice;
+        }
+        EXPECT_EQ(notice, c.notice) << c.typed;
+    }
+
+    // A tag cut to the model's tag length.
+    const GridSelection t = cellSel(12, col(FTag));
+    ed.leaveCell();
+    type(t, U"Metro Police Depa");
+    EXPECT_EQ(ed.key(t, special(GridKey::Special::Enter)).notice,
+              "Channel 12: the tag \"Metro Police Depa\" is longer than the BC250D's 16 "
+              "characters; cut to \"Metro Police Dep\".");
+    ed.enterEditBox(t, "Short");
+    EXPECT_EQ(ed.notice(), "");
+}

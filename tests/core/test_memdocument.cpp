@@ -77,12 +77,63 @@ TEST_F(MemDocumentTest, ChangeWithoutUndoPointKeepsRedo) {
     ASSERT_TRUE(doc.undo());
     ASSERT_TRUE(doc.canRedo());
     doc.applyChange(
-        "Elsewhere", [] {}, ChangeMark::Kept, nullptr);
-    EXPECT_FALSE(doc.canRedo()); // a new undo point drops the Redo copy
+        "Nothing", [] {}, ChangeMark::Kept, nullptr);
+    EXPECT_TRUE(doc.canRedo()); // a change that changed nothing is no step
+    doc.applyChange(
+        "Elsewhere", [&] { doc.store().cell(0, 2, FTag) = "Else"; }, ChangeMark::Kept, nullptr);
+    EXPECT_FALSE(doc.canRedo()); // a new step drops the Redo steps
     ASSERT_TRUE(doc.undo());
     doc.beginChange("Own snapshot", kNoUndoPoint);
     doc.endChange(ChangeMark::Kept);
     EXPECT_TRUE(doc.canRedo());
+}
+
+TEST_F(MemDocumentTest, UndoShowsTheBankOfItsStepAndTheChangedStateFollows) {
+    const auto file = home.file("saved.mem");
+    ASSERT_TRUE(doc.saveAs(file).ok);
+    EXPECT_FALSE(doc.changed());
+    doc.applyChange("One", [&] { setChannel(doc.store(), 0, 1, "0145.5000", "One"); });
+    doc.showBank(3);
+    doc.applyChange("Three", [&] { setChannel(doc.store(), 3, 7, "0460.1250", "Three"); });
+    doc.showBank(5);
+    EXPECT_EQ(doc.undoLabel(), "Three");
+
+    ASSERT_TRUE(doc.undo());
+    EXPECT_EQ(doc.currentBank(), 3);
+    EXPECT_EQ(doc.store().cell(3, 7, FTag), "");
+    EXPECT_TRUE(doc.changed());
+    ASSERT_TRUE(doc.undo());
+    EXPECT_EQ(doc.currentBank(), 0);
+    EXPECT_EQ(doc.store().cell(0, 1, FTag), "");
+    EXPECT_FALSE(doc.changed()); // back where it was saved
+    EXPECT_FALSE(doc.canUndo());
+    ASSERT_TRUE(doc.redo());
+    EXPECT_TRUE(doc.changed());
+    EXPECT_EQ(doc.redoLabel(), "Three");
+
+    // Save keeps the steps and is the new saved state.
+    ASSERT_TRUE(doc.save().ok);
+    EXPECT_TRUE(doc.canUndo());
+    ASSERT_TRUE(doc.redo());
+    EXPECT_TRUE(doc.changed());
+    ASSERT_TRUE(doc.undo());
+    EXPECT_FALSE(doc.changed());
+
+    // A change that makes no step but marks the file: the saved state is out of reach.
+    doc.beginChange("Unrecorded", kNoUndoPoint);
+    doc.store().cell(0, 50, FTag) = "x";
+    doc.endChange();
+    ASSERT_TRUE(doc.redo());
+    ASSERT_TRUE(doc.undo());
+    EXPECT_TRUE(doc.changed());
+
+    // Open and New forget every step.
+    ASSERT_TRUE(doc.open(file).ok);
+    EXPECT_FALSE(doc.canUndo());
+    EXPECT_FALSE(doc.canRedo());
+    doc.applyChange("Two", [&] { doc.store().cell(0, 2, FTag) = "Two"; });
+    doc.newFile();
+    EXPECT_FALSE(doc.canUndo());
 }
 
 TEST_F(MemDocumentTest, ChangeMarks) {

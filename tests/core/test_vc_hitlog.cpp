@@ -322,6 +322,9 @@ TEST(VcIni, VfoAndAudioIniRoundTripExactly) {
     ASSERT_TRUE(writeAudioIni(audio, a));
     EXPECT_EQ(test::readFileBytes(audio),
               "ZYR-VFO ini data v1.00\r\n[setup]\r\nqual=1\r\ndelay=400\r\ntrigger=0\r\n");
+    a.device = "USB Audio CODEC Mono";
+    ASSERT_TRUE(writeAudioIni(audio, a));
+    EXPECT_EQ(readAudioIni(audio).device, "USB Audio CODEC Mono");
 }
 
 #ifndef _WIN32

@@ -59,6 +59,9 @@ private:
     QAction* action(const QString& text) {
         for (QAction* a : m_w->findChildren<QAction*>())
             if (a->text() == text) return a;
+        // Undo and Redo name their step ("&Undo Paste").
+        for (QAction* a : m_w->findChildren<QAction*>())
+            if (a->text().startsWith(text + ' ')) return a;
         return nullptr;
     }
 

@@ -1,5 +1,6 @@
 #include "app/ui/about.h"
 #include "app/ui/centre.h"
+#include "app/ui/icons.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -19,7 +20,7 @@ About::About(QWidget* parent) : QDialog(parent) {
     setModal(true);
 
     auto* icon = new QLabel;
-    icon->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(48, 48));
+    icon->setPixmap(appIcon("zyr250").pixmap(48, 48));
     icon->setAlignment(Qt::AlignTop);
 
     QString version = QCoreApplication::applicationVersion();

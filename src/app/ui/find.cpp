@@ -14,6 +14,7 @@
 
 #include "app/settings.h"
 #include "app/ui/centre.h"
+#include "app/ui/icons.h"
 #include "store/bankstore.h"
 
 namespace zyr {
@@ -55,6 +56,7 @@ Find::Find(const BankStore& store, Setup& setup, QWidget* parent)
 
     auto* findButton = new QPushButton("Find >>");
     findButton->setObjectName("cmdFind");
+    findButton->setIcon(appIcon("edit-find"));
     // Enter in the text box restarts the search itself; it must not also press this button.
     findButton->setAutoDefault(false);
     connect(findButton, &QPushButton::clicked, this, &Find::findNext);

@@ -20,6 +20,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "app/ui/icons.h"
 #include "platform/folders.h"
 
 namespace zyr {
@@ -49,8 +50,9 @@ struct HelpPage {
 QList<HelpPage> loadPages(const QString& dir) {
     QList<HelpPage> pages;
     // The guide's own reading order first, then any other page by name.
-    QStringList files{"index.html",    "grid.html",        "keys.html",     "files.html",
-                      "commands.html", "findreplace.html", "printing.html", "settings.html"};
+    QStringList files{"index.html",       "gettingstarted.html", "grid.html",
+                      "keys.html",        "files.html",          "commands.html",
+                      "findreplace.html", "printing.html",       "settings.html"};
     for (const QString& f : QDir(dir).entryList({"*.html"}, QDir::Files, QDir::Name))
         if (!files.contains(f)) files << f;
     static const QRegularExpression headingRe(R"re(<h([23])[^>]*id="([^"]+)"[^>]*>(.*?)</h\1>)re",
@@ -122,10 +124,13 @@ HelpBrowser::HelpBrowser(QWidget* parent) : QWidget(parent) {
 
     auto* back = new QPushButton("Back");
     back->setObjectName("cmdBack");
+    back->setIcon(appIcon("go-previous"));
     auto* forward = new QPushButton("Forward");
     forward->setObjectName("cmdForward");
+    forward->setIcon(appIcon("go-next"));
     auto* contents = new QPushButton("Contents");
     contents->setObjectName("cmdContents");
+    contents->setIcon(appIcon("help-contents"));
     m_search = new QLineEdit;
     m_search->setObjectName("txtSearch");
     m_search->setPlaceholderText("Search the help…");

@@ -9,10 +9,12 @@
 #include <memory>
 
 #include "app/transferstages.h"
+#include "app/ui/icons.h"
 #include "app/ui/memtab.h"
 #include "app/ui/memtabmodel.h"
 #include "app/ui/screenshot.h"
 #include "link/linksession.h"
+#include "platform/qt/capturefactory.h"
 #include "platform/qt/portfactory.h"
 #include "platform/qt/qtclock.h"
 #include "platform/qt/qtusersettings.h"
@@ -70,6 +72,14 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("ZYR250");
     QApplication::setOrganizationName("Toveg");
+    QApplication::setApplicationVersion(QStringLiteral(ZYR_VERSION));
+    // The desktop finds the program's .desktop file and icon by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.zyr250.ZYR250"));
+    QApplication::setWindowIcon(zyr::appIcon(QStringLiteral("zyr250")));
+    if (QApplication::arguments().contains(QStringLiteral("--version"))) {
+        std::printf("zyr250 %s\n", ZYR_VERSION);
+        return 0;
+    }
 
     // The run's link: the event-loop clock, "sim:MODEL" for the built-in simulated receivers
     // and a real serial port for any other device; the transfer stages of every subsystem.
@@ -80,6 +90,10 @@ int main(int argc, char** argv) {
                               return zyr::makePort(device, clock);
                           });
     link.setLiveMaker(zyr::startSharedSimDemo);
+    // A simulated receiver's demo also plays its audio into the recorder.
+    zyr::registerCaptureMaker([](const zyr::CaptureSource& s, zyr::Clock& clock) {
+        return zyr::simDemoCapture(s.live, clock);
+    });
 
     // Hidden option for documentation pictures: --screenshot FILE photographs the main window.
     QString screenshotFile;

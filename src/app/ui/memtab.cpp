@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPainter>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QScreen>
@@ -45,6 +44,7 @@
 #include "app/ui/editmenu.h"
 #include "app/ui/find.h"
 #include "app/ui/helpbrowser.h"
+#include "app/ui/icons.h"
 #include "app/ui/memtabel.h"
 #include "app/ui/memtabmodel.h"
 #include "app/ui/printie.h"
@@ -165,22 +165,93 @@ QString widthSample(int field) {
     }
 }
 
-// A small square icon with a glyph, so the toolbar reads without image files.
-QIcon glyphIcon(const QString& glyph, const QColor& colour = QColor(40, 70, 130)) {
-    QPixmap pm(24, 24);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(colour.darker(130), 1));
-    p.setBrush(QColor(236, 242, 252));
-    p.drawRoundedRect(QRectF(1.5, 1.5, 21, 21), 4, 4);
-    QFont f = p.font();
-    f.setBold(true);
-    f.setPixelSize(glyph.size() > 2 ? 8 : (glyph.size() > 1 ? 10 : 13));
-    p.setFont(f);
-    p.setPen(colour);
-    p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, glyph);
-    return QIcon(pm);
+// The icon of each menu entry of the Memory Manager (menu bar and grid popup), by its text.
+const QHash<QString, QString>& memtabMenuIcons() {
+    static const QHash<QString, QString> icons{
+        {"New", "document-new"},
+        {"Open", "document-open"},
+        {"Open ZYR780 mem file", "document-open"},
+        {"Save", "document-save"},
+        {"Save As", "document-save-as"},
+        {"Print", "document-print"},
+        {"Exit", "application-exit"},
+        {"Undo", "edit-undo"},
+        {"Redo", "edit-redo"},
+        {"Cut", "edit-cut"},
+        {"Copy", "edit-copy"},
+        {"Paste", "edit-paste"},
+        {"Paste Frequencies", "paste-frequencies"},
+        {"Delete", "edit-clear"},
+        {"Cut Line(s)", "edit-cut"},
+        {"Copy Line(s)", "edit-copy"},
+        {"Paste Line(s)", "edit-paste"},
+        {"Cut Line", "edit-cut"},
+        {"Copy Line", "edit-copy"},
+        {"Paste Line", "edit-paste"},
+        {"Copy/Move/Swap Memory Channels", "channels-cms"},
+        {"Copy/Move/Swap Memory Banks", "banks-cms"},
+        {"Shift Channel Up", "shift-up"},
+        {"Shift Channel Down", "shift-down"},
+        {"Select All", "edit-select-all"},
+        {"Clear Current Bank", "clear-bank"},
+        {"Find", "edit-find"},
+        {"Replace", "edit-find-replace"},
+        {"Clear Selected Lines", "clear-lines"},
+        {"Insert Empty Line", "insert-line"},
+        {"Insert Line", "insert-line"},
+        {"Remove All Empty Lines", "remove-empty"},
+        {"Remove Selected Lines", "remove-lines"},
+        {"Clear All Lockout Channels", "clear-lockouts"},
+        {"Fill Down", "fill-down"},
+        {"Fill Series", "fill-series"},
+        {"Find Duplicate Channels", "duplicates"},
+        {"in Current Bank", "duplicates"},
+        {"in All Banks", "duplicates"},
+        {"Including Subtone", "duplicates"},
+        {"Remove Duplicate Channels", "remove-duplicates"},
+        {"Sort by Frequency", "view-sort-ascending"},
+        {"Ascending", "view-sort-ascending"},
+        {"Descending", "view-sort-descending"},
+        {"Check Data In Table", "data-check"},
+        {"Check Table using Bandplan", "bandplan"},
+        {"Current Bank", "bandplan"},
+        {"All Banks", "bandplan"},
+        {"Table Tags Options", "format-justify-center"},
+        {"Center Memory Tags", "format-justify-center"},
+        {"Left Justify", "format-justify-left"},
+        {"Show Bank Empty Status", "bank-status"},
+        {"Easy Fill", "easy-fill"},
+        {"Software Options", "preferences-system"},
+        {"Bank Tags", "bank-tags"},
+        {"Active Banks", "active-banks"},
+        {"Setup Default Data", "default-data"},
+        {"Rs232 Communication and Scanner Model Setup", "serial-port"},
+        {"Read Data From Scanner", "scanner-read"},
+        {"Send Data To Scanner", "scanner-send"},
+        {"Virtual Control", "virtual-control"},
+        {"Direct Tune", "tune"},
+        {"Other Options", "receiver-options"},
+        {"Priority Channels", "priority"},
+        {"Easy program", "easy-program"},
+        {"System Settings", "trunk-system"},
+        {"Trunk Id's", "trunk-ids"},
+        {"Range Editor", "search-range"},
+        {"Search Range Extender", "search-extender"},
+        {"RadioReference Webservice", "radioreference"},
+        {"Web Frequency Catcher", "web-catcher"},
+        {"Advanced Data Import", "text-import"},
+        {"Import CSV File", "table-import"},
+        {"Import ICF File Advanced", "icf-import"},
+        {"Frequencies from MEM File", "document-import"},
+        {"Trunk ID's and Tags from MEM file", "document-import"},
+        {"Export CSV Data", "table-export"},
+        {"Contents", "help-contents"},
+        {"Search For Help On", "help-search"},
+        {"Read User Manual", "help-manual"},
+        {"Keyboard Shortcuts", "input-keyboard"},
+        {"About", "help-about"},
+    };
+    return icons;
 }
 
 } // namespace
@@ -236,6 +307,7 @@ MemTab::MemTab(std::unique_ptr<UserSettings> userSettings, QWidget* parent)
     buildToolbars();
     buildStatusBar();
     buildPopup();
+    setMenuIcons(this, memtabMenuIcons());
 
     m_grid->onKey = [this](QKeyEvent* e) { return gridKey(e); };
     m_grid->onDoubleClick = [this](int r, int c) { gridDoubleClick(r, c); };
@@ -249,7 +321,7 @@ MemTab::MemTab(std::unique_ptr<UserSettings> userSettings, QWidget* parent)
             directTune();
         }
     });
-    connect(m_grid, &QTableView::clicked, this, [this] { m_editor.resetFirstKey(); });
+    connect(m_grid, &QTableView::clicked, this, [this] { m_editor.leaveCell(); });
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int i) {
         if (m_startedUp && i >= 0 && i != currentBank()) switchBank(i);
     });
@@ -408,8 +480,17 @@ void MemTab::buildMenus() {
     addCmd(file, "E&xit", &MemTab::cmdExit);
 
     QMenu* edit = mb->addMenu("&Edit");
-    m_actUndo = addCmd(edit, "&Undo", &MemTab::cmdUndo, QKeySequence("Ctrl+Z"));
-    m_actRedo = addCmd(edit, "&Redo", &MemTab::cmdRedo, QKeySequence("Ctrl+Y"));
+    m_actUndo = addCmd(edit, "&Undo", &MemTab::cmdUndo);
+    m_actUndo->setObjectName("mnuUndo");
+    m_actUndo->setShortcuts(QKeySequence::Undo);
+    m_actRedo = addCmd(edit, "&Redo", &MemTab::cmdRedo);
+    m_actRedo->setObjectName("mnuRedo");
+    {
+        // The desktop's Redo keys, and Ctrl+Y where the desktop uses another.
+        QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Redo);
+        if (!keys.contains(QKeySequence("Ctrl+Y"))) keys << QKeySequence("Ctrl+Y");
+        m_actRedo->setShortcuts(keys);
+    }
     edit->addSeparator();
     addCmd(edit, "Cu&t", &MemTab::cmdCut, QKeySequence("Ctrl+X"));
     addCmd(edit, "&Copy", &MemTab::cmdCopy, QKeySequence("Ctrl+C"));
@@ -603,69 +684,65 @@ void MemTab::buildToolbars() {
     m_toolbar1->setObjectName("Toolbar1");
     m_toolbar1->setMovable(false);
     m_toolbar1->setIconSize(QSize(24, 24));
-    auto btnf = [this](QToolBar* tb, const QString& glyph, const QString& tip,
+    auto btnf = [this](QToolBar* tb, const QString& icon, const QString& tip,
                        std::function<void()> fn, const char* name) {
-        QAction* a = tb->addAction(glyphIcon(glyph), tip);
+        QAction* a = tb->addAction(appIcon(icon), tip);
         a->setToolTip(tip);
         a->setObjectName(name);
         connect(a, &QAction::triggered, this, std::move(fn));
         return a;
     };
-    auto btn = [this, btnf](QToolBar* tb, const QString& glyph, const QString& tip,
+    auto btn = [this, btnf](QToolBar* tb, const QString& icon, const QString& tip,
                             void (MemTab::*slot)(), const char* name) {
         return btnf(
-            tb, glyph, tip, [this, slot] { (this->*slot)(); }, name);
+            tb, icon, tip, [this, slot] { (this->*slot)(); }, name);
     };
-    QStyle* st = style();
-    QAction* a = btn(m_toolbar1, "", "End program", &MemTab::cmdExit, "tbExit");
-    a->setIcon(st->standardIcon(QStyle::SP_DialogCloseButton));
-    a = btn(m_toolbar1, "", "Open a file from disk", &MemTab::fileOpen, "tbOpen");
-    a->setIcon(st->standardIcon(QStyle::SP_DialogOpenButton));
-    a = btnf(
-        m_toolbar1, "", "Save a file", [this] { fileSave(); }, "tbSave");
-    a->setIcon(st->standardIcon(QStyle::SP_DialogSaveButton));
+    btn(m_toolbar1, "application-exit", "End program", &MemTab::cmdExit, "tbExit");
+    btn(m_toolbar1, "document-open", "Open a file from disk", &MemTab::fileOpen, "tbOpen");
+    btnf(
+        m_toolbar1, "document-save", "Save a file", [this] { fileSave(); }, "tbSave");
     m_toolbar1->addSeparator();
-    btn(m_toolbar1, QString::fromUtf8("\u21B6"), "Undo", &MemTab::cmdUndo, "tbUndo");
-    btn(m_toolbar1, QString::fromUtf8("\u2702"), "Cut", &MemTab::cmdCut, "tbCut");
-    btn(m_toolbar1, "C", "Copy", &MemTab::cmdCopy, "tbCopy");
-    btn(m_toolbar1, "P", "Paste", &MemTab::cmdPaste, "tbPaste");
+    btn(m_toolbar1, "edit-undo", "Undo", &MemTab::cmdUndo, "tbUndo");
+    btn(m_toolbar1, "edit-cut", "Cut", &MemTab::cmdCut, "tbCut");
+    btn(m_toolbar1, "edit-copy", "Copy", &MemTab::cmdCopy, "tbCopy");
+    btn(m_toolbar1, "edit-paste", "Paste", &MemTab::cmdPaste, "tbPaste");
     m_toolbar1->addSeparator();
-    btn(m_toolbar1, "Ch", "Copy/Move/Swap channels", &MemTab::cmdCopyMoveSwapChannels,
+    btn(m_toolbar1, "channels-cms", "Copy/Move/Swap channels", &MemTab::cmdCopyMoveSwapChannels,
         "tbCmsChannels");
-    btn(m_toolbar1, "Bk", "Copy/Move/Swap Banks", &MemTab::cmdCopyMoveSwapBanks, "tbCmsBanks");
+    btn(m_toolbar1, "banks-cms", "Copy/Move/Swap Banks", &MemTab::cmdCopyMoveSwapBanks,
+        "tbCmsBanks");
     m_toolbar1->addSeparator();
-    btn(m_toolbar1, "CL", "Clear selected lines", &MemTab::cmdClearSelectedLines, "tbClearLines");
-    btn(m_toolbar1, "+", "Insert empty line", &MemTab::cmdInsertLine, "tbInsert");
-    btn(m_toolbar1, "RE", "Remove empty lines", &MemTab::cmdRemoveEmptyLines, "tbRemoveEmpty");
-    btn(m_toolbar1, "RL", "Remove lines and shift up", &MemTab::cmdRemoveSelectedLines,
+    btn(m_toolbar1, "clear-lines", "Clear selected lines", &MemTab::cmdClearSelectedLines,
+        "tbClearLines");
+    btn(m_toolbar1, "insert-line", "Insert empty line", &MemTab::cmdInsertLine, "tbInsert");
+    btn(m_toolbar1, "remove-empty", "Remove empty lines", &MemTab::cmdRemoveEmptyLines,
+        "tbRemoveEmpty");
+    btn(m_toolbar1, "remove-lines", "Remove lines and shift up", &MemTab::cmdRemoveSelectedLines,
         "tbRemoveLines");
-    btn(m_toolbar1, "X", "Clear selected area", &MemTab::cmdDelete, "tbDelete");
+    btn(m_toolbar1, "edit-clear", "Clear selected area", &MemTab::cmdDelete, "tbDelete");
     m_toolbar1->addSeparator();
-    btn(m_toolbar1, QString::fromUtf8("\u2193"), "Fill Down", &MemTab::cmdFillDown, "tbFillDown");
-    btn(m_toolbar1, "1..", "Fill Series", &MemTab::cmdFillSeries, "tbFillSeries");
-    btn(m_toolbar1, "D", "Fill line with default data", &MemTab::cmdCheckData, "tbCheck");
+    btn(m_toolbar1, "fill-down", "Fill Down", &MemTab::cmdFillDown, "tbFillDown");
+    btn(m_toolbar1, "fill-series", "Fill Series", &MemTab::cmdFillSeries, "tbFillSeries");
+    btn(m_toolbar1, "data-check", "Fill line with default data", &MemTab::cmdCheckData, "tbCheck");
     m_toolbar1->addSeparator();
-    QAction* srch = m_toolbar1->addAction(glyphIcon("SR"), "Search Range Editor");
-    connect(srch, &QAction::triggered, this, &MemTab::cmdSearchEditor);
-    QAction* rd =
-        m_toolbar1->addAction(glyphIcon("Rd", QColor(20, 110, 40)), "Read data from scanner");
-    connect(rd, &QAction::triggered, this, &MemTab::cmdReadData);
-    QAction* sd =
-        m_toolbar1->addAction(glyphIcon("Sd", QColor(150, 40, 30)), "Send data to scanner");
-    connect(sd, &QAction::triggered, this, &MemTab::cmdSendData);
+    btn(m_toolbar1, "search-range", "Search Range Editor", &MemTab::cmdSearchEditor,
+        "tbSearchEditor");
+    btn(m_toolbar1, "scanner-read", "Read data from scanner", &MemTab::cmdReadData, "tbRead");
+    btn(m_toolbar1, "scanner-send", "Send data to scanner", &MemTab::cmdSendData, "tbSend");
     m_toolbar1->addSeparator();
-    btn(m_toolbar1, "M", "Use right mouse button click in grid to show the popup menu",
+    btn(m_toolbar1, "popup-menu", "Use right mouse button click in grid to show the popup menu",
         &MemTab::cmdPopupHint, "tbPopup");
-    btn(m_toolbar1, "?", "Help", &MemTab::cmdHelpContents, "tbHelp");
+    btn(m_toolbar1, "help-contents", "Help", &MemTab::cmdHelpContents, "tbHelp");
 
     m_toolbar2 = addToolBar("Toolbar2");
     m_toolbar2->setObjectName("Toolbar2");
     m_toolbar2->setMovable(false);
     m_toolbar2->setIconSize(QSize(24, 24));
-    btn(m_toolbar2, "CT", "Center memory tags", &MemTab::cmdCenterTags, "tbCenter");
-    btn(m_toolbar2, "EF", "EasyFill", &MemTab::cmdEasyFill, "tbEasyFill");
-    btn(m_toolbar2, "F", "Find", &MemTab::cmdFind, "tbFind");
-    btn(m_toolbar2, QString::fromUtf8("\u2191"), "Sort by frequency", &MemTab::cmdSortAscending,
+    btn(m_toolbar2, "format-justify-center", "Center memory tags", &MemTab::cmdCenterTags,
+        "tbCenter");
+    btn(m_toolbar2, "easy-fill", "EasyFill", &MemTab::cmdEasyFill, "tbEasyFill");
+    btn(m_toolbar2, "edit-find", "Find", &MemTab::cmdFind, "tbFind");
+    btn(m_toolbar2, "view-sort-ascending", "Sort by frequency", &MemTab::cmdSortAscending,
         "tbSort");
 
     addToolBarBreak();
@@ -700,6 +777,11 @@ void MemTab::buildStatusBar() {
         sb->addPermanentWidget(m_panels[i], i == 0 ? 1 : 0);
     }
     m_panels[0]->setText("Ready");
+    // The panels take the whole bar, so a message is shown in the first one.
+    connect(sb, &QStatusBar::messageChanged, this, [this](const QString& msg) {
+        m_panels[0]->setText(msg.isEmpty() ? QString("Ready") : msg);
+        m_panels[0]->setToolTip(msg);
+    });
 }
 
 void MemTab::buildPopup() {
@@ -807,8 +889,8 @@ void MemTab::showBank() {
     updateUndoActions();
 }
 
-// An import shows the bank it writes before it writes, so that its undo point is that bank's
-// and Undo takes the import back at once (Undo works on the shown bank).
+// An import shows the bank it writes before it writes: the user sees what it changes, and
+// its undo step is that bank's.
 void MemTab::beginImport(const std::string& label, int bank) {
     if (bank >= 0 && bank < kChannelBanks && bank != currentBank()) switchBank(bank);
     m_doc.beginChange(label, bank);
@@ -948,6 +1030,7 @@ void MemTab::applyKeyResult(const GridKeyResult& r) {
         m_editor.resetFirstKey();
     }
     if (r.beep) QApplication::beep();
+    if (!r.notice.empty()) statusBar()->showMessage(fromStore(r.notice), 15000);
 }
 
 QComboBox* MemTab::pickListForField(int field) const {
@@ -964,7 +1047,7 @@ QComboBox* MemTab::pickListForField(int field) const {
 }
 
 void MemTab::onCurrentChanged() {
-    m_editor.resetFirstKey();
+    m_editor.leaveCell();
     if (m_updatingEditor) return;
     updateEditor();
     updateHelpAndStatus();
@@ -1083,7 +1166,7 @@ bool MemTab::gridKey(QKeyEvent* e) {
             break;
         }
         if (ctrl && key == Qt::Key_U) {
-            m_doc.markChanged(ChangeMark::ShownBank);
+            m_doc.markKeyTyped();
             cmdShiftUp();
             return true;
         }
@@ -1137,6 +1220,7 @@ bool MemTab::text1Key(QKeyEvent* e) {
 void MemTab::text1Enter() {
     if (const auto shown = m_editor.enterEditBox(selection(), toStore(m_text1->text())))
         m_text1->setText(fromStore(*shown));
+    if (!m_editor.notice().empty()) statusBar()->showMessage(fromStore(m_editor.notice()), 15000);
 }
 
 // ---- tag recall lists ------------------------------------------------------------------
@@ -1159,15 +1243,25 @@ void MemTab::rebuildTagCombos() {
 // ======================================================================================
 
 template <typename F> void MemTab::storeCommand(const char* label, F&& fn) {
-    // The table operations take their own undo snapshot and set the changed state.
-    m_doc.beginChange(label, kNoUndoPoint);
+    // One undo step; the table operations set the changed state themselves.
+    ChangeScope change(m_doc, label);
     fn();
-    m_doc.endChange(ChangeMark::Kept);
 }
 
 void MemTab::updateUndoActions() {
-    if (m_actUndo) m_actUndo->setEnabled(m_doc.canUndo());
-    if (m_actRedo) m_actRedo->setEnabled(m_doc.canRedo());
+    // The menu entries and the toolbar button name the step they take back or bring again.
+    const auto named = [](const char* verb, const std::string& label) {
+        return label.empty() ? QString(verb) : QString("%1 %2").arg(verb, fromStore(label));
+    };
+    if (m_actUndo) {
+        m_actUndo->setEnabled(m_doc.canUndo());
+        m_actUndo->setText(named("&Undo", m_doc.undoLabel()));
+    }
+    if (m_actRedo) {
+        m_actRedo->setEnabled(m_doc.canRedo());
+        m_actRedo->setText(named("&Redo", m_doc.redoLabel()));
+    }
+    if (auto* tb = findChild<QAction*>("tbUndo")) tb->setToolTip(named("Undo", m_doc.undoLabel()));
 }
 
 bool MemTab::confirmLineCommand() {
@@ -1181,12 +1275,17 @@ void MemTab::showProblem(const QString& text) {
 }
 
 void MemTab::cmdUndo() {
+    const auto tags = store().bankTags;
     m_doc.undo();
+    // A step may have renamed banks (bank tags, Copy/Move/Swap Banks, an import).
+    if (store().bankTags != tags) refreshBankCaptions();
     updateUndoActions();
 }
 
 void MemTab::cmdRedo() {
+    const auto tags = store().bankTags;
     m_doc.redo();
+    if (store().bankTags != tags) refreshBankCaptions();
     updateUndoActions();
 }
 
@@ -1461,23 +1560,28 @@ void MemTab::cmdCopyMoveSwapBanks() {
 void MemTab::cmdSoftwareSetup() {
     storeCommand("Software Options", [&] {
         SoftSet dlg(setup(), m_doc.folders(), store(), model(), this);
-        dlg.exec();
+        dlg.bindEditPrefs(&m_doc.editPrefs());
+        if (dlg.exec() == QDialog::Accepted) m_doc.saveEditPrefs();
         m_model_->setAlignment(setup().align);
     });
 }
 
 void MemTab::cmdBankTags() {
-    BankNamen dlg(store(), setup(), this);
-    LinkLease lease = borrowLink(LinkUser::BankTags);
-    if (lease) dlg.setLink(*LinkSession::instance(), linkSettingsFrom(m_doc.com(), setup()));
-    dlg.exec();
+    {
+        ChangeScope change(m_doc, "Bank Tags");
+        BankNamen dlg(store(), setup(), this);
+        LinkLease lease = borrowLink(LinkUser::BankTags);
+        if (lease) dlg.setLink(*LinkSession::instance(), linkSettingsFrom(m_doc.com(), setup()));
+        dlg.exec();
+    }
     refreshBankCaptions();
     m_tabs->setTabText(10, captionText("D: " + fromStore(store().bankTags[10])));
 }
 
 void MemTab::cmdActiveBanks() {
+    ChangeScope change(m_doc, "Active Banks");
     ActBank dlg(store(), this);
-    if (dlg.exec() == QDialog::Accepted) m_doc.markChanged(ChangeMark::ShownBank);
+    if (dlg.exec() == QDialog::Accepted) change.setMark(ChangeMark::ShownBank);
 }
 
 void MemTab::cmdDefaultData() {
@@ -1876,19 +1980,21 @@ bool MemTab::runPortWindow(LinkUser who, const std::function<void(LinkSession&)>
 
 void MemTab::cmdGeneralParameters() {
     const auto before = store().fipsCodes;
+    ChangeScope change(m_doc, "FIPS Codes");
     runPortWindow(LinkUser::GeneralParameters, [this](LinkSession& link) {
         openGeneralParameters(this, link, store(), model(), setup(), m_doc.com());
     });
     // "Store" keeps the FIPS codes
-    if (store().fipsCodes != before) m_doc.markChanged(ChangeMark::ShownBank);
+    if (store().fipsCodes != before) change.setMark(ChangeMark::ShownBank);
 }
 
 void MemTab::cmdPriorityChannels() {
     const auto before = store().priorityChannels;
+    ChangeScope change(m_doc, "Priority Channels");
     runPortWindow(LinkUser::PriorityChannels, [this](LinkSession& link) {
         openPriorityChannels(this, link, store(), model(), setup(), m_doc.com());
     });
-    if (store().priorityChannels != before) m_doc.markChanged(ChangeMark::ShownBank);
+    if (store().priorityChannels != before) change.setMark(ChangeMark::ShownBank);
 }
 
 void MemTab::cmdEasyProgram() {
@@ -1904,9 +2010,13 @@ void MemTab::cmdSearchExtender() {
 
 void MemTab::cmdSearchEditor() {
     // Storing rows marks the file changed when anything did change.
-    const bool ran = runPortWindow(LinkUser::SearchEditor, [this](LinkSession& link) {
-        openSearchEditor(this, link, store(), setup(), m_doc.com(), m_doc.flags());
-    });
+    bool ran = false;
+    {
+        ChangeScope change(m_doc, "Search Range Editor");
+        ran = runPortWindow(LinkUser::SearchEditor, [this](LinkSession& link) {
+            openSearchEditor(this, link, store(), setup(), m_doc.com(), m_doc.flags());
+        });
+    }
     if (!ran) return;
     if (modelFromFlags(m_doc.flags()) != model()) setReceiverModel(modelFromFlags(m_doc.flags()));
     showBank();

@@ -142,6 +142,14 @@ SoftSet::SoftSet(Setup& setup, Folders& folders, BankStore& store, ReceiverModel
         if (on) khz9->setChecked(false);
     });
 
+    // Not a setup.ini setting: kept with the user's own preferences.
+    m_typingReplaces = new QCheckBox("Typing replaces the cell");
+    m_typingReplaces->setObjectName("chk_typingreplaces");
+    m_typingReplaces->setToolTip("The first key typed into a tag cell replaces its text, as in a "
+                                 "spreadsheet. Off: typing adds to the tag.");
+    m_typingReplaces->setEnabled(false);
+    pageLayouts[General]->addWidget(m_typingReplaces);
+
     auto* alignRow = new QHBoxLayout;
     auto* alignLabel = new QLabel("Grid Text Alignment:");
     m_align = new QComboBox;
@@ -279,6 +287,12 @@ SoftSet::SoftSet(Setup& setup, Folders& folders, BankStore& store, ReceiverModel
     centreOnScreen(this);
 }
 
+void SoftSet::bindEditPrefs(EditPrefs* prefs) {
+    m_editPrefs = prefs;
+    m_typingReplaces->setEnabled(prefs != nullptr);
+    m_typingReplaces->setChecked(prefs && prefs->typingReplaces);
+}
+
 void SoftSet::loadFromSetup() {
     auto load = [this](const CheckDef& d) {
         if (auto* c = findChild<QCheckBox*>(QString("chk_%1").arg(d.key)))
@@ -313,6 +327,7 @@ void SoftSet::storeToSetup() {
     m_setup.backupdelay = m_backupDelay->value();
     m_folders.opendir = m_openDirSetting;
     m_folders.backdir = m_backDirSetting;
+    if (m_editPrefs) m_editPrefs->typingReplaces = m_typingReplaces->isChecked();
 }
 
 void SoftSet::updateBackupLabel() {

@@ -17,6 +17,7 @@ class QStackedWidget;
 namespace zyr {
 
 class BankStore;
+struct EditPrefs;
 struct Folders;
 struct Setup;
 
@@ -29,6 +30,9 @@ public:
     /// BC785D-only trunk record option is shown.
     SoftSet(Setup& setup, Folders& folders, BankStore& store, ReceiverModel model,
             QWidget* parent = nullptr);
+
+    /// The editing preferences the "Typing replaces the cell" box shows; Ok writes it back.
+    void bindEditPrefs(EditPrefs* prefs);
 
 private:
     void loadFromSetup();
@@ -48,6 +52,8 @@ private:
     QLabel* m_backupLabel = nullptr;
     QLineEdit* m_openDir = nullptr;
     QLineEdit* m_backDir = nullptr;
+    QCheckBox* m_typingReplaces = nullptr;
+    EditPrefs* m_editPrefs = nullptr;
     std::string m_openDirSetting;
     std::string m_backDirSetting;
 };

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "app/ui/centre.h"
+#include "app/ui/icons.h"
 #include "fileio/csvimport.h"
 #include "platform/usersettings.h"
 
@@ -36,6 +37,7 @@ CsvImportWindow::CsvImportWindow(StoreAccess access, QWidget* parent)
 
     auto* bar = new QMenuBar(this);
     buildMenus(bar);
+    setMenuIcons(this);
 
     auto* tabs = new QTabWidget;
     auto* rulesPage = new QWidget;
@@ -125,6 +127,7 @@ CsvImportWindow::CsvImportWindow(StoreAccess access, QWidget* parent)
         menu.addAction("Paste", this, &CsvImportWindow::paste);
         menu.addAction("Delete", this, &CsvImportWindow::deleteCells);
         menu.addAction("Fill Down", this, &CsvImportWindow::fillDown);
+        setMenuIcons(&menu);
         menu.exec(m_grid->viewport()->mapToGlobal(p));
     });
 

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "app/ui/centre.h"
+#include "app/ui/icons.h"
 #include "link/autodetect.h"
 #include "link/linksession.h"
 #include "link/linktexts.h"
@@ -251,6 +252,8 @@ void ZyrComm8::buildUi() {
     m_read = new QPushButton("Read Data", this);
     m_read->setObjectName("readData");
     m_send = new QPushButton("&Send Data", this);
+    m_read->setIcon(appIcon("scanner-read"));
+    m_send->setIcon(appIcon("scanner-send"));
     m_send->setObjectName("sendData");
     m_delete = new QPushButton("&Delete Bank", this);
     m_delete->setObjectName("deleteBank");

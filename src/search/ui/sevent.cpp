@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "app/ui/centre.h"
+#include "app/ui/icons.h"
 #include "link/linksession.h"
 #include "link/ui/linkports.h"
 #include "link/ui/zyrcomm8.h"
@@ -169,6 +170,8 @@ void SEvent::buildUi() {
     m_clear = button("Clear", "clear", &SEvent::clearClicked);
     m_read = button("Read", "read", &SEvent::readClicked);
     m_send = button("Send", "send", &SEvent::sendClicked);
+    m_read->setIcon(appIcon("scanner-read"));
+    m_send->setIcon(appIcon("scanner-send"));
     buttons->addStretch();
     m_apply = button("Apply", "apply", &SEvent::applyClicked);
     m_ok = button("Ok", "ok", &SEvent::okClicked);

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "app/settings.h"
+#include "app/ui/icons.h"
 #include "store/bankstore.h"
 #include "trunk/ui/editrunk.h"
 #include "trunk/ui/listtags.h"
@@ -203,8 +204,8 @@ TrTagsWindow::TrTagsWindow(BankStore& store, ReceiverModel model, Setup& setup, 
     auto* sortIdDown = makeButton("cmdSortIdDown", SortIds);
     auto* sortTagUp = makeButton("cmdSortTagUp", SortTags);
     auto* sortTagDown = makeButton("cmdSortTagDown", SortTags);
-    const QIcon upIcon = style()->standardIcon(QStyle::SP_ArrowUp);
-    const QIcon downIcon = style()->standardIcon(QStyle::SP_ArrowDown);
+    const QIcon upIcon = appIcon("view-sort-ascending");
+    const QIcon downIcon = appIcon("view-sort-descending");
     sortIdUp->setIcon(upIcon);
     sortTagUp->setIcon(upIcon);
     sortIdDown->setIcon(downIcon);
@@ -238,7 +239,7 @@ TrTagsWindow::TrTagsWindow(BankStore& store, ReceiverModel model, Setup& setup, 
 
     auto* toolbar = new QToolBar;
     toolbar->setObjectName("Toolbar1");
-    toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     toolbar->addAction(text(Cut), this, &TrTagsWindow::cutCells)->setObjectName("actCut");
     toolbar->addAction(text(Copy), this, &TrTagsWindow::copyCells)->setObjectName("actCopy");
     toolbar->addAction(text(Paste), this, &TrTagsWindow::pasteCells)->setObjectName("actPaste");
@@ -266,6 +267,7 @@ TrTagsWindow::TrTagsWindow(BankStore& store, ReceiverModel model, Setup& setup, 
     top->addLayout(bottom);
 
     buildActions();
+    setMenuIcons(this);
 
     connect(m_tabs, &QTabBar::currentChanged, this, &TrTagsWindow::tabChanged);
     connect(m_grid, &QTableWidget::currentCellChanged, this, [this] { showEntryFields(); });

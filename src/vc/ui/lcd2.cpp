@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "app/ui/icons.h"
 #include "vc/keypad.h"
 #include "vc/ui/activityview.h"
 #include "vc/ui/states2.h"
@@ -401,6 +402,7 @@ QWidget* Lcd2::buildKeyboard() {
     });
     connect(m_vfoField, &QLineEdit::returnPressed, this, [this] { tune(); });
     auto* tuneButton = button(QStringLiteral("Tune"), "tuneButton", page);
+    tuneButton->setIcon(appIcon(QStringLiteral("tune")));
     connect(tuneButton, &QPushButton::clicked, this, [this] { tune(); });
     vfoRow->addWidget(m_vfoField);
     vfoRow->addWidget(tuneButton);
@@ -590,6 +592,7 @@ QWidget* Lcd2::buildHistory() {
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 1);
     auto* clear = button(QStringLiteral("Clear History"), "clearHistory", page);
+    clear->setIcon(appIcon(QStringLiteral("edit-clear")));
     connect(clear, &QPushButton::clicked, this, [this] {
         m_session.log().clearHistory();
         refreshHistory();

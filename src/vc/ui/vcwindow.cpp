@@ -8,6 +8,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/qt/capturefactory.h"
 #include "vc/ui/lcd2.h"
 #include "vc/vcini.h"
 #include "vc/vcsession.h"
@@ -43,10 +44,18 @@ public:
           m_session(*m_port, link.clock(), m_settings, s.model) {
         if (!s.programFolder.empty()) m_session.setVersionFile(s.programFolder / "version.ini");
         m_session.log().setStore(s.store);
+        // the audio input of audio.ini, or the simulated receiver's own audio
+        const AudioIni audio =
+            s.programFolder.empty() ? AudioIni{} : readAudioIni(s.programFolder / "audio.ini");
+        m_capture = makeAudioCapture({audio.device, m_live}, link.clock());
+        m_recorder = std::make_unique<AudioRecorder>(*m_capture);
+        m_session.setRecorder(m_recorder.get());
     }
     ~VcRun() override { m_session.stop(); }
 
     VcSession& session() { return m_session; }
+    /// The recorder the session ticks (recording off until the window switches it on).
+    AudioRecorder* recorder() { return m_recorder.get(); }
 
     /// Places the window: vfo.ini's place when it is to be kept, else centred. The window
     /// writes the place back with the rest of vfo.ini when it closes.
@@ -70,6 +79,8 @@ private:
     std::unique_ptr<SerialPort> m_port;
     std::shared_ptr<void> m_live;
     VcSession m_session;
+    std::unique_ptr<AudioCapture> m_capture;
+    std::unique_ptr<AudioRecorder> m_recorder;
 };
 
 } // namespace
@@ -80,6 +91,7 @@ Lcd2* openVirtualControl(LinkSession& link, LinkLease lease, const VcOpenSetting
     o.programFolder = settings.programFolder;
     o.user = settings.user;
     o.statusWindow = settings.statusWindow;
+    o.recorder = run->recorder();
     auto* w = new Lcd2(run->session(), link.clock(), nullptr, o);
     run->setParent(w); // ~Lcd2 lets go of the session before its children go
     w->setAttribute(Qt::WA_DeleteOnClose);
