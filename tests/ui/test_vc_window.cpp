@@ -7,10 +7,13 @@
 #include <QClipboard>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -26,16 +29,22 @@
 #include <regex>
 #include <sstream>
 
+#include "app/settings.h"
+#include "link/ui/zyrcomm8.h"
 #include "platform/memoryusersettings.h"
+#include "platform/qt/capturefactory.h"
 #include "platform/virtualclock.h"
 #include "sim/scenario.h"
+#include "sim/simdemo.h"
 #include "sim/simlive.h"
 #include "sim/simport.h"
+#include "simsession.h"
 #include "uitestsupport.h"
 #include "vc/displaysettings.h"
 #include "vc/pcmcapture.h"
 #include "vc/ui/lcd2.h"
 #include "vc/ui/states2.h"
+#include "vc/ui/vcwindow.h"
 
 using namespace zyr;
 using namespace zyr::vc;
@@ -126,6 +135,7 @@ private slots:
     void statusWindow();
     void garbledRepliesAndNoCommunication();
     void portInUse();
+    void recordsTheSimulatedReceiver();
 };
 
 // Held left: V DOWN every 100 ms and the pointer 25 degrees back each time; held right: V UP
@@ -538,6 +548,43 @@ void TestVcWindow::portInUse() {
     QCOMPARE(warnings, 1);
     QVERIFY(session.poll().noCommunication());
     QVERIFY(visibleBox(&w, QLatin1String(kNoCommMessage)));
+}
+
+// As the Memory Manager opens it on "sim:BC296D": Start on the Audio Rec. tab records the
+// demo's first call into the folder of the Audio Setup tab, one WAVE file.
+void TestVcWindow::recordsTheSimulatedReceiver() {
+    QTemporaryDir home, audio;
+    // as the program does: the demo's receiver plays its audio into the recorder
+    registerCaptureMaker(
+        [](const CaptureSource& c, Clock& clock) { return simDemoCapture(c.live, clock); });
+    test::SimSession link;
+    LinkLease lease = link.link().acquire(LinkUser::VirtualControl);
+    QVERIFY(lease);
+    VcOpenSettings s;
+    s.link = linkSettingsFrom(uitest::simCom("sim:BC296D"), Setup{});
+    s.model = ReceiverModel::BC296D;
+    s.stayOnTop = false;
+    s.programFolder = home.path().toStdString();
+    QPointer<Lcd2> w = openVirtualControl(link, std::move(lease), s);
+    QVERIFY(w);
+    auto* folder = uitest::get<QLineEdit>(w, QStringLiteral("audioFolder"));
+    folder->setText(audio.path());
+    emit folder->editingFinished();
+    uitest::get<QPushButton>(w, QStringLiteral("audioStart"))->click();
+    QVERIFY(link.runUntil([&] {
+        return !QDir(audio.path())
+                    .entryList({QStringLiteral("audio_*.wav")}, QDir::Files)
+                    .isEmpty();
+    }));
+    const QStringList files =
+        QDir(audio.path()).entryList({QStringLiteral("audio_*.wav")}, QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QVERIFY2(files[0].startsWith(QStringLiteral("audio_freq-0154.4300_")), qPrintable(files[0]));
+    QVERIFY(QFileInfo(audio.filePath(files[0])).size() > 1000);
+    w->close();
+    QVERIFY(link.runUntil([&] { return !w && !link.link().inUse(); }));
+    QVERIFY(readFile(home.filePath(QStringLiteral("vfo.ini"))).find(audio.path().toStdString()) !=
+            std::string::npos);
 }
 
 QTEST_MAIN(TestVcWindow)
