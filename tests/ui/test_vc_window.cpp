@@ -42,6 +42,7 @@
 #include "uitestsupport.h"
 #include "vc/displaysettings.h"
 #include "vc/pcmcapture.h"
+#include "vc/tonecapture.h"
 #include "vc/ui/lcd2.h"
 #include "vc/ui/states2.h"
 #include "vc/ui/vcwindow.h"
@@ -403,6 +404,11 @@ void TestVcWindow::fontColoursAndClosing() {
         tabs->setCurrentIndex(3 + i);
         uitest::grab(r.w.get(), pictures[i]);
     }
+    // the inputs are listed once the tab is shown; the choice is kept for the next opening
+    auto* input = r.get<QComboBox>("audioInput");
+    const int tone = input->findData(QLatin1String(kToneInput));
+    QVERIFY(tone > 0);
+    input->setCurrentIndex(tone);
     r.w->close();
     QVERIFY(!r.session.poll().polling());
     QVERIFY(!r.port.isOpen());
@@ -410,9 +416,9 @@ void TestVcWindow::fontColoursAndClosing() {
     QCOMPARE(stored.fontSize, 12);
     QVERIFY(!stored.bold);
     QCOMPARE(stored.textColour, kCyan); // "Default" was the last choice
-    QCOMPARE(
-        readFile(home.filePath(QStringLiteral("audio.ini"))),
-        std::string("ZYR-VFO ini data v1.00\r\n[setup]\r\nqual=1\r\ndelay=400\r\ntrigger=0\r\n"));
+    QCOMPARE(readFile(home.filePath(QStringLiteral("audio.ini"))),
+             std::string("ZYR-VFO ini data v1.00\r\n[setup]\r\nqual=1\r\ndelay=400\r\ntrigger=0\r\n"
+                         "device=tone\r\n"));
     const VfoIni vfo = readVfoIni((home.path() + QStringLiteral("/vfo.ini")).toStdString());
     QVERIFY(vfo.customColors);
     QVERIFY(vfo.options[1] && vfo.options[8]);

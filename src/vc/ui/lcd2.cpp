@@ -33,6 +33,7 @@
 #include <system_error>
 
 #include "app/ui/icons.h"
+#include "platform/qt/capturefactory.h"
 #include "vc/keypad.h"
 #include "vc/ui/activityview.h"
 #include "vc/ui/states2.h"
@@ -165,6 +166,18 @@ Lcd2::Lcd2(VcSession& session, Clock& clock, QWidget* parent, const Lcd2Options&
     m_tabs->addTab(buildAudioSetup(), QStringLiteral("Audio Setup"));
     m_tabs->addTab(buildAudioRec(), QStringLiteral("Audio Rec."));
     m_tabs->addTab(buildFont(), QStringLiteral("Font"));
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int tab) {
+        if (tab != 4 || m_audioInput->property("listed").toBool()) return;
+        m_audioInput->setProperty("listed", true);
+        const QString chosen = m_audioInput->currentData().toString();
+        const QSignalBlocker block(m_audioInput);
+        m_audioInput->clear();
+        m_audioInput->addItem(QStringLiteral("System default input"), QString());
+        for (const std::string& name : audioInputNames())
+            m_audioInput->addItem(latin1(name), latin1(name));
+        if (m_audioInput->findData(chosen) < 0) m_audioInput->addItem(chosen, chosen);
+        m_audioInput->setCurrentIndex(m_audioInput->findData(chosen));
+    });
     v->addWidget(m_tabs);
 
     applyDisplaySettings();
@@ -816,6 +829,23 @@ QWidget* Lcd2::buildAudioSetup() {
     });
     folder->addWidget(browse);
     v->addLayout(folder);
+
+    // the input is opened with the window; a new choice is kept in audio.ini for the next
+    // opening. The list is asked of the system only when the tab is first shown.
+    auto* input = new QHBoxLayout;
+    input->addWidget(new QLabel(QStringLiteral("Audio input:"), page));
+    m_audioInput = new QComboBox(page);
+    m_audioInput->setObjectName(QStringLiteral("audioInput"));
+    m_audioInput->addItem(QStringLiteral("System default input"), QString());
+    if (!m_audio.device.empty())
+        m_audioInput->addItem(latin1(m_audio.device), latin1(m_audio.device));
+    m_audioInput->setCurrentIndex(m_audioInput->count() - 1);
+    m_audioInput->setToolTip(QStringLiteral("Used from the next opening of Virtual Control"));
+    connect(m_audioInput, &QComboBox::currentIndexChanged, this, [this] {
+        m_audio.device = m_audioInput->currentData().toString().toLatin1().toStdString();
+    });
+    input->addWidget(m_audioInput, 1);
+    v->addLayout(input);
 
     auto* delay = new QHBoxLayout;
     delay->addWidget(new QLabel(QStringLiteral("Post busy delay before saving:"), page));

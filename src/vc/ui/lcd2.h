@@ -180,6 +180,7 @@ private:
 
     // audio
     QLineEdit* m_audioFolder = nullptr;
+    QComboBox* m_audioInput = nullptr;
     QSlider* m_delaySlider = nullptr;
     QLabel* m_delayLabel = nullptr;
     QRadioButton* m_qualityLow = nullptr;
