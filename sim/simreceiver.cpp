@@ -237,9 +237,10 @@ std::string SimReceiver::handleLine(std::string_view line) {
     if (startsWith(line, "ST ")) {
         for (int i = 0; i < 10; ++i)
             if (line == kStepReplies[i]) {
-                if (i == 8 && !hasStep625(m_model)) return "ERR";
-                if (i == 9 && !hasStep20(m_model)) return "ERR";
-                cur.step = i;
+                const bool lacking =
+                    (i == 8 && !hasStep625(m_model)) || (i == 9 && !hasStep20(m_model));
+                if (lacking && !m_lackingStepAuto) return "ERR";
+                cur.step = lacking ? 7 : i;
                 return "OK";
             }
         return "ERR";

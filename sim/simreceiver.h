@@ -97,6 +97,10 @@ public:
     /// leaves the line to the memory and menu model.
     using LiveHandler = std::function<std::optional<std::string>(std::string_view)>;
     void setLiveHandler(LiveHandler h) { m_live = std::move(h); }
+    /// A receiver at its worst: a step it lacks ("ST 20K" on a BC296D) is answered "OK" and
+    /// taken as "Auto" instead of refused with "ERR".
+    void setLackingStepBecomesAuto(bool on) { m_lackingStepAuto = on; }
+
     /// True while a menu is open (the display and "MD" are the menu's).
     bool inMenu() const { return m_where != Where::Idle; }
 
@@ -124,6 +128,8 @@ private:
     std::string handleIdCommand(std::string_view line);
     std::string handleTagCommand(std::string_view line);
     std::string readOrWriteLetters(std::string_view line, std::array<bool, 10>& set);
+
+    bool m_lackingStepAuto = false;
 
     // menu model
     enum class Where { Idle, Function, SearchBank };

@@ -19,6 +19,7 @@ StartupState loadStartup(const UserSettings& userSettings) {
         return st;
     }
     st.flags = loadModelFlags(userSettings);
+    st.modelStored = modelFlagsStored(userSettings);
     applyComStartupEffects(st.com, st.setup, st.flags);
 
     // Main window: default data, window position, bank tags, trunk types.
@@ -44,6 +45,19 @@ StartupState loadStartup(const UserSettings& userSettings) {
         st.messages.push_back(kCustomBandplanMissing);
     }
     return st;
+}
+
+void applyChosenModel(StartupState& st, ReceiverModel model, UserSettings& userSettings) {
+    st.flags = flagsForModel(model);
+    st.modelStored = true;
+    if (model == ReceiverModel::UBC3300) st.setup.bandplan = 3;
+    applyComStartupEffects(st.com, st.setup, st.flags);
+    if (st.setup.tabwidth == 1) {
+        const bool l785 = isLayout785(model);
+        st.columnWidths = readColumnWidths(columnWidthPath(l785), l785);
+    }
+    saveModelFlags(userSettings, st.flags);
+    userSettings.sync();
 }
 
 void applyStartupToStore(const StartupState& state, BankStore& store) {

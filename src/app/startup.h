@@ -30,6 +30,8 @@ struct StartupState {
     /// the port check is read then.
     std::string fatalMessage;
     ModelFlags flags;
+    /// False on a first start: no model in the per-user store (`flags` are the defaults).
+    bool modelStored = false;
     DefaultChannelData defaults;
     /// Read when "window" = 1 (a missing file gives found = false: start maximised).
     std::optional<WindowPlacement> window;
@@ -52,6 +54,11 @@ struct StartupState {
 
 /// Runs the start-up reads from the program folder and the per-user store.
 StartupState loadStartup(const UserSettings& userSettings);
+
+/// The receiver chosen on a first start: its model flags (stored at once in `userSettings`,
+/// so the next start does not ask), the speed cap of the model, and for a UBC3300 its own
+/// bandplan, as the set-up dialog's choice does.
+void applyChosenModel(StartupState& state, ReceiverModel model, UserSettings& userSettings);
 
 /// Step 6 of start-up on the store: empties it (`clearForStart`) and puts in the bank tags,
 /// the trunk types and the custom bandplan rows of the state.

@@ -20,6 +20,12 @@ void saveModelFlags(UserSettings& s, const ModelFlags& in) {
     s.setValue(kAppKeyZyr, kSectionModel, "ubc33", f.flag3300 ? "1" : "0");
 }
 
+bool modelFlagsStored(const UserSettings& s) {
+    for (const char* name : {"bc785d", "x96", "ubc33"})
+        if (s.value(kAppKeyZyr, kSectionModel, name)) return true;
+    return false;
+}
+
 Folders loadFolders(const UserSettings& s) {
     Folders f;
     f.opendir = registryString(s, kAppKeyZyrRegistry, kSectionSettings, "opendir", "unknown");

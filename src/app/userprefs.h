@@ -15,6 +15,9 @@ namespace zyr {
 ModelFlags loadModelFlags(const UserSettings& s);
 /// Writes the three flags as "0"/"1".
 void saveModelFlags(UserSettings& s, const ModelFlags& f);
+/// True when the store holds a model (any of the three flags): a first start has none, and
+/// the program then asks which receiver is used instead of running as the flags' defaults.
+bool modelFlagsStored(const UserSettings& s);
 
 /// The folder settings; "unknown" = not set, which means the program folder.
 struct Folders {

@@ -4,6 +4,7 @@
 #include "link/readpipeline.h"
 #include "link/snapshot.h"
 #include "store/frequency.h"
+#include "store/receiverlimits.h"
 #include "store/textutil.h"
 #include "store/valuetables.h"
 
@@ -135,7 +136,13 @@ Task<void> sendChannel(TransferContext& c, int ch) {
     if (!empty) {
         const int d1 = c.delay1();
         co_await t.paceWait(d1);
-        co_await t.request(cmdSetStep(code(rec[FStep])), 21);
+        const int step = code(rec[FStep]);
+        co_await t.request(cmdSetStep(step), 21);
+        // A step the receiver lacks but did not refuse is taken as something else ("Auto"):
+        // the channel is named in the result rather than left to come back changed.
+        if (step >= 0 && step <= 9 && !takesStep(c.model, step))
+            t.noteNotTransferred("channel " + std::to_string(ch) + " (step " + stepText(step) +
+                                 " kHz: the " + modelName(c.model) + " has no such step)");
         co_await t.paceWait(d1);
         const bool keyed =
             c.settings.advancedUpload || (c.settings.autoAdvancedUpload && stepIsNotNative(rec));

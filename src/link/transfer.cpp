@@ -39,6 +39,53 @@ ChannelSpan channelSpan(const TransferSelection& sel) {
     }
 }
 
+std::optional<std::pair<int, int>> reversedChannelRange(const TransferSelection& sel) {
+    if (sel.option != TransferOption::ChannelRange) return std::nullopt;
+    const int a = rangeValue(sel.rangeStart), b = rangeValue(sel.rangeEnd);
+    if (a <= b) return std::nullopt;
+    return std::pair{a, b};
+}
+
+std::string readQuestion(const TransferSelection& sel, bool readsBankTags) {
+    static const std::string kTail = "\nIf not saved, data is lost!\nSave data?";
+    std::vector<std::string> parts;
+    std::string bankName;
+    switch (sel.option) {
+    case TransferOption::AllBanks:
+        if (sel.frequencies) return "This will clear your table." + kTail;
+        if (sel.trunkIds) parts.push_back("the trunk ID's of all banks");
+        if (sel.trunkBankSettings) parts.push_back("the trunk settings of all banks");
+        break;
+    case TransferOption::SingleBank: {
+        if (sel.bank < 0 || sel.bank >= kChannelBanks) return {};
+        bankName = "bank " + std::to_string(sel.bank + 1);
+        const int first = sel.bank * 100 + 1;
+        if (sel.frequencies)
+            parts.push_back("the channels of " + bankName + " (" + std::to_string(first) + " - " +
+                            std::to_string(first + 99) + ") with its priority channel");
+        if (sel.trunkIds) parts.push_back("the trunk ID's of " + bankName);
+        if (sel.trunkBankSettings) parts.push_back("the trunk settings of " + bankName);
+        break;
+    }
+    case TransferOption::ChannelRange: {
+        const ChannelSpan span = channelSpan(sel);
+        if (sel.frequencies)
+            parts.push_back("channels " + std::to_string(span.first) + " to " +
+                            std::to_string(span.last));
+        break;
+    }
+    case TransferOption::None:
+        return {};
+    }
+    if (sel.searchEvents) parts.push_back("the ten search banks");
+    if (parts.empty()) return {};
+    if (readsBankTags) parts.push_back("the bank tags read from the receiver");
+    std::string text = "This will replace ";
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+    return text + "." + kTail;
+}
+
 std::pair<int, int> bankSpan(const TransferSelection& sel) {
     if (sel.option == TransferOption::SingleBank && sel.bank >= 0 && sel.bank < kChannelBanks)
         return {sel.bank, sel.bank};

@@ -49,6 +49,16 @@ struct ChannelSpan {
 ChannelSpan channelSpan(const TransferSelection& sel);
 /// Banks of the selection (first, last); Channel Range covers the banks of its channels.
 std::pair<int, int> bankSpan(const TransferSelection& sel);
+/// A "Channel Range:" typed the wrong way round: the range as typed (clamped to 1..1000),
+/// which the transfer takes swapped; nullopt when it is in order or no range is chosen.
+std::optional<std::pair<int, int>> reversedChannelRange(const TransferSelection& sel);
+
+/// The question before a read over a table with unsaved changes, naming what the read
+/// replaces: the whole table for "All Banks" ("This will clear your table." ...); for one bank
+/// or a channel range its channels and whatever else the ticked data sets and
+/// `readsBankTags` ("Read memory bank tags from scanner when reading data.") replace. Empty
+/// when the selection is not complete (the read itself then says what is missing).
+std::string readQuestion(const TransferSelection& sel, bool readsBankTags);
 
 /// The settings that steer a transfer (setup.ini and the build option).
 struct TransferSettings {

@@ -4,10 +4,16 @@
 
 namespace zyr {
 
+std::optional<std::filesystem::path> homeOverride() {
+    if (const char* home = std::getenv("ZYR250_HOME"); home && *home)
+        return std::filesystem::path(home);
+    return std::nullopt;
+}
+
 std::filesystem::path programFolder() {
     std::filesystem::path p;
-    if (const char* home = std::getenv("ZYR250_HOME"); home && *home) {
-        p = home;
+    if (auto home = homeOverride()) {
+        p = *home;
     } else {
 #ifdef _WIN32
         const char* appData = std::getenv("APPDATA");

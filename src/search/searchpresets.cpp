@@ -1,6 +1,7 @@
 #include "search/searchpresets.h"
 
 #include <system_error>
+#include <utility>
 
 #include "app/sidefiles.h"
 #include "app/textfile.h"
@@ -222,13 +223,20 @@ std::int64_t clampSearchLimit(std::string_view text) {
     return clampLimitValue(decimalValue(text, 5));
 }
 
-void validateSearchRow(SearchBankRow& row) {
+bool validateSearchRow(SearchBankRow& row) {
     std::int64_t start = decimalValue(row[0], 5);
     std::int64_t end = decimalValue(row[1], 5);
     if (start == 0 || end == 0) start = end = 0;
-    row[0] = formatUnits(clampLimitValue(start), 4, 4);
-    row[1] = formatUnits(clampLimitValue(end), 4, 4);
+    start = clampLimitValue(start);
+    end = clampLimitValue(end);
+    // The receiver searches from the lower limit up: a range typed the other way round is
+    // turned round rather than sent as it stands.
+    const bool swapped = start > end;
+    if (swapped) std::swap(start, end);
+    row[0] = formatUnits(start, 4, 4);
+    row[1] = formatUnits(end, 4, 4);
     row[4] = cut16(row[4]);
+    return swapped;
 }
 
 void storeSearchRows(BankStore& store, const SearchBankRows& rows) {

@@ -84,8 +84,9 @@ bool ensureSearchPresetFile();
 /// 1300, 513..805 -> 512, 961..1239 -> 956, by whole MHz).
 std::int64_t clampSearchLimit(std::string_view text);
 /// Fields 0 and 1 validated: numeric values, a 0 on either side empties both, coverage
-/// clamps, "dddd.dddd"; field 4 cut to 16 characters.
-void validateSearchRow(SearchBankRow& row);
+/// clamps, "dddd.dddd", a start above the end swapped with it; field 4 cut to 16
+/// characters. True when the limits were swapped (the caller says so).
+bool validateSearchRow(SearchBankRow& row);
 /// Stores fields 0..4 of the ten rows into `SearchBankData` and mirrors the limits and the
 /// tag into `SearchRanges` (bank 11 rows 0..9 fields 1, 2 and 5). Sets the store's dirty
 /// flag when anything changed.

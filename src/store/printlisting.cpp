@@ -90,6 +90,9 @@ std::string printStep(const std::string& stored) {
 
 std::string printPlDpl(const std::string& stored) {
     std::string t = trim(stored);
+    // An edited channel not yet saved may hold the grid's own "None" (or nothing), which the
+    // data check writes as code 0: printed as the grid shows it.
+    if (t.empty() || t == "None") return "None";
     const bool lockout = !t.empty() && t.back() == 'L'; // "12L" from imports
     if (lockout) t.pop_back();
     if (!isCode(t)) return "--";

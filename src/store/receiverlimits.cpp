@@ -128,4 +128,9 @@ std::span<const int> gridStepCodes(ReceiverModel m) {
     return kStepsPlain;
 }
 
+bool takesStep(ReceiverModel m, int code) {
+    const auto codes = gridStepCodes(m);
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
 } // namespace zyr

@@ -87,5 +87,7 @@ int coverageClampMHz(const Coverage& c, std::int64_t mhz, int gapHighMHz = 0);
 
 /// Grid step codes offered on the model, in pick-list order ("5.0", "6.25", "7.5", ...).
 std::span<const int> gridStepCodes(ReceiverModel m);
+/// True when the model has the grid step of `code` (0..9).
+bool takesStep(ReceiverModel m, int code);
 
 } // namespace zyr

@@ -83,7 +83,6 @@ const std::vector<std::string>& plDplPickList() {
             l.push_back("-" + toneTable()[n]);
         for (const auto& d : dcsTable())
             l.push_back("-" + d);
-        l.emplace_back();
         return l;
     }();
     return list;
@@ -117,11 +116,11 @@ std::string delayCommit(std::string_view display, bool layout785) {
     return std::string(display);
 }
 
+// The lists hold values only: an empty entry would commit as nothing, and the data check
+// would put a value of its own in its place.
 std::vector<std::string> delayPickList(bool layout785) {
-    if (!layout785) return {"None", "2", ""};
-    std::vector<std::string> l(kDelay785.begin(), kDelay785.end());
-    l.emplace_back();
-    return l;
+    if (!layout785) return {"None", "2"};
+    return {kDelay785.begin(), kDelay785.end()};
 }
 
 static const std::array<const char*, 10> kSteps = {"5.0",  "7.5",   "10.0", "12.5", "25.0",
@@ -149,7 +148,6 @@ std::vector<std::string> stepPickList(ReceiverModel m) {
     std::vector<std::string> l;
     for (int code : gridStepCodes(m))
         l.emplace_back(kSteps[static_cast<std::size_t>(code)]);
-    l.emplace_back();
     return l;
 }
 

@@ -24,7 +24,7 @@ int plDplCode(std::string_view stored);
 /// Commit of a PL/DPL cell: the text is looked up among tones, DCS codes and their lockout
 /// forms; an empty cell becomes "0"; anything else stays as entered.
 std::string plDplCommit(std::string_view display);
-/// The PL/DPL pick list: "None", tones, DCS codes, tone lockouts, DCS lockouts, "".
+/// The PL/DPL pick list: "None", tones, DCS codes, tone lockouts, DCS lockouts.
 const std::vector<std::string>& plDplPickList();
 /// The DCS-only pick list (`dcsc`).
 const std::vector<std::string>& dcsPickList();
@@ -33,14 +33,14 @@ const std::vector<std::string>& dcsPickList();
 std::string delayDisplay(std::string_view stored, bool layout785);
 /// Delay commit per layout; texts outside the vocabulary stay as entered.
 std::string delayCommit(std::string_view display, bool layout785);
-/// Delay pick list per layout, ending with an empty line.
+/// Delay pick list per layout (values only, no empty entry).
 std::vector<std::string> delayPickList(bool layout785);
 
 /// Step display: "0" "5.0", "1" "7.5", ... "7" "Auto", "8" "6.25", "9" "20.0".
 std::string stepDisplay(std::string_view stored);
 /// Step commit; "6.25" becomes "8" only with `x96`, else "0".
 std::string stepCommit(std::string_view display, bool x96);
-/// Step pick list of the model (table order), ending with an empty line.
+/// Step pick list of the model (table order; values only, no empty entry).
 std::vector<std::string> stepPickList(ReceiverModel m);
 /// Display text of step code 0..9 (empty for other codes).
 std::string stepText(int code);

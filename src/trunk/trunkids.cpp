@@ -29,16 +29,25 @@ void padIcall(std::string& t, char lead) {
         t = std::string(1, lead) + std::string(6 - t.size(), '0') + t.substr(1);
 }
 
-/// The five digits after the lead above `limit` become "00000".
+/// Five digits, zero-padded.
+std::string fiveDigits(std::int64_t n) {
+    std::string s = std::to_string(n);
+    return std::string(s.size() < 5 ? 5 - s.size() : 0, '0') + s;
+}
+
+/// The five digits after the lead above `limit` become the limit: an ID out of range goes to
+/// the nearest one the system takes.
 void clampIcallDigits(std::string& t, std::int64_t limit) {
     if (t.size() < 2) return;
     if (val4(t.substr(1, 5)) > whole(limit))
-        t.replace(1, std::min<std::size_t>(5, t.size() - 1), "00000");
+        t.replace(1, std::min<std::size_t>(5, t.size() - 1), fiveDigits(limit));
 }
 
 std::string motorolaType2Id(std::string t) {
+    // Above the highest talkgroup (or the highest I-call): that highest one.
     const std::int64_t v = val4(t);
-    if ((v > whole(65535) && v < whole(700000)) || v > whole(765535)) return "0";
+    if (v > whole(65535) && v < whole(700000)) return "065535";
+    if (v > whole(765535)) return "765535";
     t = leftStr(t, 6);
     if (t.size() <= 4 && t[0] == '7') t.insert(0, "0");
     if (isIcallLead(t[0]) || t[0] == '7') {
@@ -52,7 +61,7 @@ std::string motorolaType2Id(std::string t) {
 }
 
 std::string motorolaType1Id(std::string t) {
-    if (val4(t) > whole(65536)) return "0";
+    if (val4(t) > whole(65536)) return "65536";
     if (isIcallLead(t[0])) {
         padIcall(t, t[0]);
         clampIcallDigits(t, 65536);
@@ -69,7 +78,8 @@ std::string edacsId(std::string t) {
     const std::size_t dash = t.find('-');
     if (dash == std::string::npos) {
         const std::int64_t v = val4(t);
-        return (v >= whole(1) && v <= whole(2047)) ? t : "0";
+        if (v > whole(2047)) return "2047";
+        return v >= whole(1) ? t : "0";
     }
     switch (dash) {
     case 0:

@@ -3,6 +3,7 @@
 // step through the document.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "app/grideditor.h"
@@ -188,6 +189,35 @@ TEST_F(GridEditorTest, PickListsAndLockOut) {
     ed.chooseListItem(p, "odd");
     r = ed.key(p, ch(U' '), -1, 4);
     EXPECT_EQ(ed.cell(1, p.col), list[5]);
+}
+
+// Space and Shift+Space walk the delay and step lists over values only, and a "None" chosen
+// from the list is what a saved and loaded file shows again.
+TEST_F(GridEditorTest, DelayAndStepListsHoldValuesOnly) {
+    enterFrequency(1, U"145.5");
+    GridKey back = ch(U' ');
+    back.shift = true;
+    for (int field : {FDelayTime, FStep}) {
+        const auto list = ed.pickList(field);
+        EXPECT_EQ(std::count(list.begin(), list.end(), std::string()), 0) << field;
+        const GridSelection s = cellSel(1, col(field));
+        for (std::size_t i = 0; i < 2 * list.size(); ++i) {
+            ed.key(s, i % 3 == 2 ? back : ch(U' '));
+            EXPECT_FALSE(ed.cell(1, s.col).empty()) << field << " after key " << i;
+        }
+    }
+    const GridSelection delay = cellSel(1, col(FDelayTime));
+    ed.chooseListItem(delay, "2");
+    ed.chooseListItem(delay, "None");
+    const auto file = home.file("kept.mem");
+    ASSERT_TRUE(doc.saveAs(file).ok);
+    MemDocument again{std::make_unique<MemoryUserSettings>()};
+    GridEditor shown{again};
+    shown.setLayout(false);
+    ASSERT_TRUE(again.open(file).ok);
+    shown.show();
+    EXPECT_EQ(again.store().cell(0, 1, FDelayTime), "0");
+    EXPECT_EQ(shown.cell(1, col(FDelayTime)), "None");
 }
 
 TEST_F(GridEditorTest, EditBox) {

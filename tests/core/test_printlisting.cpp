@@ -46,8 +46,8 @@ TEST(PrintValues, Texts) {
         {printMode, "3", "NFM"},      {printOnOff, "1", "On"},     {printOnOff, "0", "Off"},
         {printPlDpl, "0", "None"},    {printPlDpl, "12", "100.0"}, {printPlDpl, "39", "023"},
         {printPlDpl, "150", "-67.0"}, {printPlDpl, "291", "-754"}, {printPlDpl, "12L", "-100.0"},
-        {printPlDpl, "145", "--"},    {printPlDpl, "300", "--"},   {printPlDpl, "", "--"},
-        {printPlDpl, "None", "--"},
+        {printPlDpl, "145", "--"},    {printPlDpl, "300", "--"},   {printPlDpl, "", "None"},
+        {printPlDpl, "None", "None"}, {printPlDpl, " ", "None"},   {printPlDpl, "abc", "--"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.fn(c.stored), c.printed) << c.stored;

@@ -231,6 +231,40 @@ TEST(ReadPipeline, SelectionProblems) {
     EXPECT_FALSE(validateReadSelection({.option = TransferOption::AllBanks}));
 }
 
+// The question before a read over unsaved changes names what the read replaces; only the
+// whole-table read clears the table. A reversed range is reported as typed.
+TEST(ReadPipeline, QuestionNamesWhatTheReadReplaces) {
+    const std::string tail = "\nIf not saved, data is lost!\nSave data?";
+    const struct {
+        TransferSelection sel;
+        bool tags;
+        std::string text;
+    } cases[] = {
+        {{.option = TransferOption::AllBanks}, true, "This will clear your table." + tail},
+        {{.option = TransferOption::AllBanks, .frequencies = false, .searchEvents = true},
+         true,
+         "This will replace the ten search banks and the bank tags read from the receiver." + tail},
+        {{.option = TransferOption::SingleBank, .bank = 2, .trunkIds = true},
+         false,
+         "This will replace the channels of bank 3 (201 - 300) with its priority channel and "
+         "the trunk ID's of bank 3." +
+             tail},
+        {{.option = TransferOption::ChannelRange, .rangeStart = "500", .rangeEnd = "100"},
+         false,
+         "This will replace channels 100 to 500." + tail},
+        {{.option = TransferOption::SingleBank}, true, ""}, // no bank chosen yet
+        {{.option = TransferOption::AllBanks, .frequencies = false}, true, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(readQuestion(c.sel, c.tags), c.text);
+
+    TransferSelection range{
+        .option = TransferOption::ChannelRange, .rangeStart = "500", .rangeEnd = "100"};
+    EXPECT_EQ(reversedChannelRange(range), (std::pair{500, 100}));
+    range.rangeEnd = "600";
+    EXPECT_FALSE(reversedChannelRange(range));
+}
+
 TEST(ReadPipeline, BankNamesAndTrunkTypesAtActivation) {
     Rig rig(ReceiverModel::BC250D);
     rig.rx->bank(0).tag = "Police";

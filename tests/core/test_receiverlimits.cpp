@@ -48,11 +48,11 @@ TEST(ReceiverLimits, RowsAgreeWithFlagsNamesAndSpeeds) {
 TEST(ReceiverLimits, StepListsFollowTheRows) {
     using L = std::vector<std::string>;
     EXPECT_EQ(stepPickList(ReceiverModel::BC250D),
-              (L{"5.0", "7.5", "10.0", "12.5", "25.0", "50.0", "100.0", "Auto", ""}));
+              (L{"5.0", "7.5", "10.0", "12.5", "25.0", "50.0", "100.0", "Auto"}));
     EXPECT_EQ(stepPickList(ReceiverModel::BC796D),
-              (L{"5.0", "6.25", "7.5", "10.0", "12.5", "25.0", "50.0", "100.0", "Auto", ""}));
-    EXPECT_EQ(stepPickList(ReceiverModel::UBC3300), (L{"5.0", "6.25", "7.5", "10.0", "12.5", "20.0",
-                                                       "25.0", "50.0", "100.0", "Auto", ""}));
+              (L{"5.0", "6.25", "7.5", "10.0", "12.5", "25.0", "50.0", "100.0", "Auto"}));
+    EXPECT_EQ(stepPickList(ReceiverModel::UBC3300),
+              (L{"5.0", "6.25", "7.5", "10.0", "12.5", "20.0", "25.0", "50.0", "100.0", "Auto"}));
 }
 
 TEST(ReceiverLimits, CoverageClamp) {

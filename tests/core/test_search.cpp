@@ -148,6 +148,7 @@ TEST(SearchRows, Validation) {
         const char* end;
         const char* wantStart;
         const char* wantEnd;
+        bool turned = false; // reported as turned round
     } cases[] = {
         {"600", "700", "0512.0000", "0512.0000"},  // 513..805 -> 512
         {"900", "1000", "0900.0000", "0956.0000"}, // 961..1239 -> 956
@@ -159,12 +160,14 @@ TEST(SearchRows, Validation) {
         {"118.0125", "136.975", "0118.0125", "0136.9750"},
         {"512.9", "960.9", "0512.9000", "0960.9000"}, // whole MHz decides
         {"-5", "30", "0025.0000", "0030.0000"},
-        {"145abc", "146", "0145.0000", "0146.0000"}, // the number the text starts with
+        {"145abc", "146", "0145.0000", "0146.0000"},     // the number the text starts with
+        {"460", "450", "0450.0000", "0460.0000", true},  // reversed: turned round
+        {"1000", "800", "0512.0000", "0956.0000", true}, // clamped first, then turned round
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.start) + " / " + c.end);
         SearchBankRow r = row(c.start, c.end, "1", "2", "A tag longer than sixteen");
-        validateSearchRow(r);
+        EXPECT_EQ(validateSearchRow(r), c.turned);
         EXPECT_EQ(r[0], c.wantStart);
         EXPECT_EQ(r[1], c.wantEnd);
         EXPECT_EQ(r[4], "A tag longer tha");

@@ -263,6 +263,32 @@ TEST(SendPipeline, ChannelRangeCarriesNoTrunkData) {
     EXPECT_EQ(rig.rx->channel(101).frequency, "08510125");
 }
 
+// A step the receiver lacks (20 kHz is the UBC3300's), taken without a word as "Auto" by a
+// receiver at its worst: the send goes on and ends as a failure that names the channel.
+TEST(SendPipeline, AStepTheReceiverLacksIsNamed) {
+    Rig rig(ReceiverModel::BC296D, 25);
+    rig.rx->setLackingStepBecomesAuto(true);
+    rig.job.context().settings.expert = true;
+    rig.job.context().settings.synctagst = false;
+    for (int row : {1, 2}) {
+        ChannelRecord& r = rig.store.row(0, row);
+        r[FFrequency] = "0145.5000";
+        for (int f : {FTrunk, FRecordOutput, FBeepAlert, FPlDpl, FLockOut, FAttenuator, FMode})
+            r[f] = "0";
+        r[FDelayTime] = "2";
+        r[FStep] = row == 1 ? "9" : "3";
+    }
+    rig.sel() = {.option = TransferOption::ChannelRange, .rangeStart = "1", .rangeEnd = "2"};
+    const auto r = rig.run([](TransferContext& c) { return runSend(c); });
+    EXPECT_EQ(r.outcome, TransferOutcome::Failed);
+    EXPECT_NE(r.message.find("channel 1 (step 20.0 kHz: the BC296D has no such step)"),
+              std::string::npos)
+        << r.message;
+    EXPECT_EQ(r.message.find("channel 2"), std::string::npos) << r.message;
+    EXPECT_EQ(rig.rx->channel(1).step, 7); // "Auto"
+    EXPECT_EQ(rig.rx->channel(2).frequency, "01455000");
+}
+
 TEST(SendPipeline, DeleteBankClearsEveryChannelOfTheBank) {
     Rig rig(ReceiverModel::BC785D);
     fillReceiver(*rig.rx);

@@ -278,3 +278,32 @@ TEST(UserSettings, QtStoreRoundTrip) {
     QSettings raw(QDir(dir.path()).filePath("Software_Toveg_ZYR250P.ini"), QSettings::IniFormat);
     EXPECT_EQ(raw.value("settings/opendir").toString(), QStringLiteral("/xx"));
 }
+
+// With ZYR250_HOME set the per-user store is an INI file in that folder: a new folder is a
+// fresh start, and nothing lands in the desktop's own settings (HOME is a scratch folder).
+TEST(UserSettings, ProgramHomeHoldsThePerUserStore) {
+    QTemporaryDir userHome;
+    ASSERT_TRUE(userHome.isValid());
+    const QByteArray oldHome = qgetenv("HOME"), oldXdg = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", userHome.path().toLocal8Bit());
+    qunsetenv("XDG_CONFIG_HOME");
+    {
+        TempHome home;
+        {
+            QtUserSettings fresh;
+            EXPECT_FALSE(fresh.value(kAppKeyZyr, kSectionModel, "ubc33"));
+            saveModelFlags(fresh, {1, 0, 0});
+            saveFolders(fresh, {"/x", "unknown", "/y"});
+            fresh.sync();
+        }
+        EXPECT_NE(readFileBytes(home.file("TovegZYR250.ini")).find("bc785d=1"), std::string::npos);
+        QtUserSettings again;
+        EXPECT_EQ(loadModelFlags(again), (ModelFlags{1, 0, 0}));
+        EXPECT_EQ(loadFolders(again).backdir, "/y");
+    }
+    EXPECT_TRUE(QDir(userHome.path())
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                    .isEmpty());
+    qputenv("HOME", oldHome);
+    if (!oldXdg.isEmpty()) qputenv("XDG_CONFIG_HOME", oldXdg);
+}

@@ -53,7 +53,7 @@ TEST(ValueTables, PlDplCodes) {
         }
     }
     EXPECT_EQ(plDplCommit(""), "0");
-    EXPECT_EQ(plDplPickList().size(), 1u + 38 + 104 + 38 + 104 + 1);
+    EXPECT_EQ(plDplPickList().size(), 1u + 38 + 104 + 38 + 104);
 }
 
 TEST(ValueTables, DelayAndStepPerModel) {

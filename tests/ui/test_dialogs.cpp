@@ -303,6 +303,8 @@ private slots:
         d.show();
         QCOMPARE(d.windowTitle(), QString("Easy Fill BC296D"));
         QVERIFY(!get<QCheckBox>(&d, "chkRecord")->isVisibleTo(&d));
+        // Only the delays the model takes.
+        QCOMPARE(get<QComboBox>(&d, "cboDelay")->count(), 2);
         click(&d, "chkFrequency");
         typeInto(&d, "txtStart", "162.000");
         get<QComboBox>(&d, "cboFreqStep")->setCurrentText("12.5");
@@ -333,6 +335,10 @@ private slots:
             click(&d, "cmdApply");
             QCOMPARE(get<QLineEdit>(&d, "txtFrom")->text(), QString("120"));
             QVERIFY(!get<QPushButton>(&d, "cmdApply")->isEnabled());
+            // ... and says so.
+            QCOMPARE(get<QLabel>(&d, "rangeNote")->text(),
+                     QString("Range 250\u2013120 read as 120\u2013250."));
+            QCOMPARE(d.rangeNote(), get<QLabel>(&d, "rangeNote")->text());
         }
         QCOMPARE(store.cell(1, 20, FLockOut), std::string("1"));
         QCOMPARE(store.cell(2, 50, FLockOut), std::string("1"));

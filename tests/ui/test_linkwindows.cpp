@@ -115,6 +115,33 @@ private slots:
         QVERIFY(answers.texts.isEmpty());
     }
 
+    // A channel range typed the wrong way round is turned round, in the fields and in words.
+    void reversedChannelRangeIsTurnedRoundAndSaid() {
+        SimReceiver& sim = *sharedSimReceiver(ReceiverModel::BC296D);
+        sim.clearAll();
+        sim.channel(3).frequency = "01551250";
+        BankStore store;
+        Setup setup = fastSetup();
+        ComSettings com = simCom("sim:BC296D");
+        ModelFlags flags = flagsForModel(ReceiverModel::BC296D);
+        AutoAnswer answers;
+        test::SimSession link;
+
+        ZyrComm8 w(link, TransferDirection::Read, store, setup, com, flags);
+        w.show();
+        QVERIFY(waitActivated(link, w, "readData"));
+        click(&w, "channelRange");
+        typeInto(&w, "rangeStart", "5");
+        typeInto(&w, "rangeEnd", "2");
+        click(&w, "readData");
+        QCOMPARE(get<QLineEdit>(&w, "rangeStart")->text(), QString("2"));
+        QCOMPARE(get<QLineEdit>(&w, "rangeEnd")->text(), QString("5"));
+        QCOMPARE(w.outcome().rangeNote, QString("Range 5\u20132 read as 2\u20135."));
+        QVERIFY(link.runUntil([&] { return !w.isVisible(); }));
+        QVERIFY(w.outcome().completed);
+        QCOMPARE(store.row(0, 3)[FFrequency], std::string("0155.1250"));
+    }
+
     void sendOneBankReachesReceiver() {
         SimReceiver& sim = *sharedSimReceiver(ReceiverModel::BC296D);
         sim.clearAll();

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 
 #include "app/ui/memtab.h"
 #include "app/ui/memtabmodel.h"
+#include "app/userprefs.h"
 #include "platform/memoryusersettings.h"
 #include "sim/simports.h"
 #include "sim/simreceiver.h"
@@ -159,6 +161,103 @@ private slots:
         QCOMPARE(m_w->store().cell(0, 1, FFrequency), std::string("0155.1250"));
         QCOMPARE(cell(1, 1), QString("0155.1250"));
         QCOMPARE(cell(1, 2).trimmed(), QString("Fire Dispatch"));
+    }
+
+    // First start, no model stored: the receiver is asked for before anything else (here found
+    // by "Detect" on the simulated BC785D). The choice is stored at once, the title, the
+    // set-up and the lists follow it, and the next start does not ask.
+    void firstStartAsksForTheReceiver() {
+        test::SimSession link;
+        auto us = std::make_unique<MemoryUserSettings>();
+        MemoryUserSettings* stored = us.get();
+        m_w = std::make_unique<MemTab>(std::move(us));
+        int asked = 0;
+        bool detecting = false;
+        QTimer driver;
+        connect(&driver, &QTimer::timeout, this, [&] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!d || d->objectName() != "firstmodel") return;
+            if (!detecting) {
+                ++asked;
+                detecting = true;
+                get<QComboBox>(d, "device")->setCurrentText("sim:BC785D");
+                click(d, "cmdDetect");
+            } else if (get<QPushButton>(d, "cmdOk")->isEnabled()) {
+                QVERIFY(get<QRadioButton>(d, "model_BC785D")->isChecked());
+                grab(d, "firstmodel");
+                click(d, "cmdOk");
+            }
+        });
+        driver.start(20);
+        // The detection runs on the session's virtual clock: keep it going.
+        QTimer stepper;
+        connect(&stepper, &QTimer::timeout, this, [&] { link.clock().step(); });
+        stepper.start(0);
+        QVERIFY(m_w->startUp(false));
+        QCOMPARE(asked, 1);
+        QCOMPARE(m_w->model(), ReceiverModel::BC785D);
+        QCOMPARE(m_w->windowTitle(), QString("ZYR250 for Uniden BC785D - [ Untitled ]"));
+        QCOMPARE(loadModelFlags(*stored), (ModelFlags{1, 0, 0}));
+        QCOMPARE(m_w->document().com().device, std::string("sim:BC785D"));
+        QFile com(m_home->filePath("com250.ini"));
+        QVERIFY(com.open(QIODevice::ReadOnly));
+        QVERIFY(com.readAll().contains("device=sim:BC785D"));
+        auto* steps = m_w->findChild<QComboBox*>("combostep");
+        QCOMPARE(steps->findText("20.0"), -1);
+        QCOMPARE(steps->findText("6.25"), -1);
+
+        auto again = std::make_unique<MemoryUserSettings>();
+        for (const char* name : {"bc785d", "x96", "ubc33"})
+            again->setValue(kAppKeyZyr, kSectionModel, name,
+                            stored->get(kAppKeyZyr, kSectionModel, name));
+        m_w = std::make_unique<MemTab>(std::move(again));
+        QVERIFY(m_w->startUp(false));
+        QCOMPARE(asked, 1);
+        QCOMPARE(m_w->model(), ReceiverModel::BC785D);
+    }
+
+    // A read over unsaved changes asks once the window knows what it replaces: for one bank,
+    // that bank's channels and the bank tags read from the receiver, not the whole table.
+    // Cancel reads nothing.
+    void singleBankReadNamesWhatItReplaces() {
+        test::SimSession link;
+        writeHomeFile("com250.ini", "[com]\r\nport=1\r\nbaud=19200\r\nusbc=0\r\n"
+                                    "device=sim:BC250D\r\n");
+        sharedSimReceiver(ReceiverModel::BC250D)->clearAll();
+        auto us = std::make_unique<MemoryUserSettings>();
+        us->setValue(kAppKeyZyr, kSectionModel, "ubc33", "0");
+        m_w = std::make_unique<MemTab>(std::move(us));
+        QVERIFY(m_w->startUp(false));
+        m_w->show();
+        m_grid = m_w->findChild<QTableView*>("memtabel");
+        m_w->switchBank(2);
+        typeFrequency(1, "145.5");
+        QVERIFY(m_w->document().changed());
+
+        bool clicked = false;
+        QTimer driver;
+        connect(&driver, &QTimer::timeout, this, [&] {
+            auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (clicked || !w || w->objectName() != "zyrcomm8") return;
+            if (!get<QPushButton>(w, "readData")->isEnabled()) return;
+            clicked = true;
+            click(w, "singleBank");
+            get<QListWidget>(w, "bankList")->setCurrentRow(2);
+            click(w, "readData"); // asks; Cancel keeps the window as it is
+            w->reject();
+        });
+        driver.start(20);
+        QTimer stepper;
+        connect(&stepper, &QTimer::timeout, this, [&] { link.clock().step(); });
+        stepper.start(0);
+        BoxAnswerer answer({QMessageBox::Cancel});
+        action("&Read Data From Scanner")->trigger();
+        QVERIFY(clicked);
+        QCOMPARE(answer.texts,
+                 QStringList{"This will replace the channels of bank 3 (201 - 300) with its "
+                             "priority channel and the bank tags read from the receiver.\n"
+                             "If not saved, data is lost!\nSave data?"});
+        QCOMPARE(m_w->store().cell(2, 1, FFrequency), std::string("0145.5000"));
     }
 
     // An import into another bank shows that bank first, so one Undo takes the import back.

@@ -1,5 +1,8 @@
 // Print listings rendered through QPrinter into PDF files and read back with pdftotext.
 
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -102,6 +105,43 @@ private slots:
         QVERIFY(pages[20].contains("Bank: Dummy"));
         QVERIFY(simplifiedLines(pages[21]).contains(QString(kPrintNotice) + " --- Page 22 / 22"));
         QVERIFY(simplifiedLines(pages[0]).contains("1: Empty"));
+    }
+
+    // Without a system printer the listing goes to a PDF file; a name typed without ".pdf"
+    // gets the extension.
+    void pdfNameWithoutExtensionGetsOne() {
+        BankStore store;
+        store.row(0, 1)[FFrequency] = "0145.5000";
+        store.row(0, 1)[FPlDpl] = "None"; // as an edited, unsaved row holds it
+        Printie d(store, ReceiverModel::BC296D);
+        if (d.printer().outputFormat() != QPrinter::PdfFormat ||
+            !d.printer().outputFileName().isEmpty())
+            QSKIP("a system printer is set up here");
+        d.show();
+        const QString typed = m_dir.filePath("typed-name");
+        QTimer driver;
+        connect(&driver, &QTimer::timeout, this, [&] {
+            auto* fd = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!fd) return;
+            driver.stop();
+            // Typed into the name field, as a person does (selectFile may lag behind the
+            // dialog's folder model).
+            if (auto* name = fd->findChild<QLineEdit*>("fileNameEdit"))
+                name->setText(typed);
+            else
+                fd->selectFile(typed);
+            QMetaObject::invokeMethod(fd, "accept");
+        });
+        driver.start(20);
+        QTest::mouseClick(d.findChild<QPushButton*>("cmdPrint"), Qt::LeftButton);
+        QVERIFY(!QFile::exists(typed));
+        QVERIFY2(QFile::exists(typed + ".pdf"),
+                 qPrintable(QDir(m_dir.path()).entryList(QDir::Files).join(", ")));
+        const QStringList lines = simplifiedLines(pdfText(typed + ".pdf"));
+        const auto row = std::find_if(lines.begin(), lines.end(),
+                                      [](const QString& l) { return l.startsWith("1: 0145"); });
+        QVERIFY(row != lines.end());
+        QVERIFY2(row->contains(" None"), qPrintable(*row));
     }
 };
 

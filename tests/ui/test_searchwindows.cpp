@@ -4,6 +4,7 @@
 // /tmp.
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -137,6 +138,24 @@ private slots:
         click(&w, "cancel"); // Clear is not stored
         QCOMPARE(store.searchBankData[0][0], std::string("0512.0000"));
         QVERIFY(w.outcome().stored);
+    }
+
+    // A search range typed the wrong way round is stored turned round, and the window says so.
+    void reversedRangeIsTurnedRoundAndSaid() {
+        BankStore store;
+        ModelFlags flags = flagsForModel(ReceiverModel::BC296D);
+        test::SimSession link;
+        SEvent w(link, store, Setup{}, simCom(), flags);
+        QVERIFY(openAndSettle(w, link));
+        typeInto(&w, "start3", "460");
+        typeInto(&w, "end3", "450");
+        click(&w, "apply");
+        QCOMPARE(store.searchBankData[3][0], std::string("0450.0000"));
+        QCOMPARE(store.searchBankData[3][1], std::string("0460.0000"));
+        const QString note("Range 460\u2013450 read as 0450.0000\u20130460.0000.");
+        QCOMPARE(get<QLabel>(&w, "rangeNote")->text(), note);
+        click(&w, "cancel");
+        QCOMPARE(w.outcome().rangeNote, note);
     }
 
     void presetChoiceFillsRow() {

@@ -17,6 +17,7 @@
 #include "app/ui/centre.h"
 #include "store/bankstore.h"
 #include "store/findreplace.h"
+#include "store/textutil.h"
 #include "store/valuetables.h"
 
 namespace zyr {
@@ -82,6 +83,9 @@ Easy2::Easy2(BankStore& store, ReceiverModel model, int fromChannel, int toChann
     rangeLayout->addWidget(all, 0, 4);
     rangeLayout->addWidget(deflt, 0, 5);
     rangeLayout->setColumnStretch(6, 1);
+    m_rangeLabel = new QLabel;
+    m_rangeLabel->setObjectName("rangeNote");
+    rangeLayout->addWidget(m_rangeLabel, 1, 0, 1, 7);
 
     // ---- fields ----
     auto* fill = new QGroupBox("Fill Range With:");
@@ -160,8 +164,8 @@ Easy2::Easy2(BankStore& store, ReceiverModel model, int fromChannel, int toChann
         return FillRow{c, cb};
     };
     simpleRow("chkTrunk", "Trunk:", "cboTrunk", {"OFF", "ON"});
-    simpleRow("chkDelay", "Delay Time:", "cboDelay",
-              {"None", "1", "2", "4", "Inf.", "-2", "-5", "-10"});
+    // The delays the model takes: "None" and "2" outside the BC785D layout.
+    simpleRow("chkDelay", "Delay Time:", "cboDelay", toList(delayPickList(isLayout785(model))));
     FillRow record = simpleRow("chkRecord", "Record:", "cboRecord", offOn);
     if (!isLayout785(model)) {
         record.check->hide();
@@ -245,7 +249,8 @@ void Easy2::apply() {
         s.fillSeries = checked("chkFillSeries");
     }
     if (checked("chkTrunk")) s.trunk = position("cboTrunk");
-    if (checked("chkDelay")) s.delay = position("cboDelay");
+    if (checked("chkDelay") && position("cboDelay"))
+        s.delay = static_cast<int>(valInteger(delayCommit(text("cboDelay"), isLayout785(m_model))));
     if (checked("chkRecord")) s.record = position("cboRecord");
     if (checked("chkBeep")) s.beep = position("cboBeep");
     if (checked("chkLockout")) s.lockout = position("cboLockout");
@@ -259,6 +264,14 @@ void Easy2::apply() {
         s.stepCode = stepCommit(text("cboStep"), hasStep625(m_model));
 
     const ChannelRange done = applyEasyFill(m_store, s);
+    if (s.range.from > s.range.to) {
+        m_rangeNote = QString("Range %1\u2013%2 read as %3\u2013%4.")
+                          .arg(s.range.from)
+                          .arg(s.range.to)
+                          .arg(done.from)
+                          .arg(done.to);
+        m_rangeLabel->setText(m_rangeNote);
+    }
     m_from->setText(QString::number(done.from));
     m_to->setText(QString::number(done.to));
     m_apply->setEnabled(false);

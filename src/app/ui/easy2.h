@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -24,6 +25,9 @@ public:
     Easy2(BankStore& store, ReceiverModel model, int fromChannel, int toChannel,
           QWidget* parent = nullptr);
 
+    /// A "From"/"To" range typed the wrong way round that Apply turned round, in words.
+    QString rangeNote() const { return m_rangeNote; }
+
 private:
     void apply();
     void markChanged();
@@ -34,6 +38,8 @@ private:
     QLineEdit* m_from = nullptr;
     QLineEdit* m_to = nullptr;
     QPushButton* m_apply = nullptr;
+    QLabel* m_rangeLabel = nullptr;
+    QString m_rangeNote;
 };
 
 } // namespace zyr

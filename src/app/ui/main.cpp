@@ -105,6 +105,7 @@ int main(int argc, char** argv) {
 
     auto* w = new zyr::MemTab(std::make_unique<zyr::QtUserSettings>());
     w->setAttribute(Qt::WA_DeleteOnClose);
+    w->setAskForModel(!quiet);
     if (!w->startUp(!quiet)) return 1;
     w->showStarted();
 

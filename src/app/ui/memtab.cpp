@@ -43,6 +43,7 @@
 #include "app/ui/easy2.h"
 #include "app/ui/editmenu.h"
 #include "app/ui/find.h"
+#include "app/ui/firstmodel.h"
 #include "app/ui/helpbrowser.h"
 #include "app/ui/icons.h"
 #include "app/ui/memtabel.h"
@@ -1520,6 +1521,7 @@ void MemTab::cmdEasyFill() {
     storeCommand("Easy Fill", [&] {
         Easy2 dlg(store(), model(), r.from, r.to, this);
         dlg.exec();
+        if (!dlg.rangeNote().isEmpty()) statusBar()->showMessage(dlg.rangeNote(), 15000);
     });
 }
 
@@ -1755,16 +1757,29 @@ bool MemTab::startUp(bool withSplash) {
         QMessageBox::critical(nullptr, QString(), fromStore(st.fatalMessage));
         return false;
     }
+    // First start: the receiver is asked for before anything else, so that the grid, the
+    // value lists, the title and the set-up follow a model someone chose.
+    std::string simDevice = "sim:BC296D";
+    if (!st.modelStored && m_askForModel) {
+        const FirstModelChoice c = askFirstModel(this, LinkSession::instance(), st.com);
+        applyChosenModel(st, c.model, m_doc.userSettings());
+        simDevice = "sim:" + modelName(c.model);
+        if (c.detected) {
+            takeDetectedPort(st.com, *c.detected);
+            if (writeComSettings(comSettingsPath(), st.com)) st.comFileFound = true;
+        }
+    }
     m_doc.applyStartup(st);
     // The search editor's preset ranges; a user's own file is left alone.
     ensureSearchPresetFile();
     // A first run on a machine without serial ports talks to the simulated receiver, so that
     // Read Data works out of the box.
     if (!st.comFileFound && m_doc.com().device.empty() && systemPortNames().empty()) {
-        m_doc.com().device = "sim:BC296D";
-        QTimer::singleShot(0, this, [this] {
-            statusBar()->showMessage(
-                "No serial port found: using the simulated receiver sim:BC296D", 15000);
+        m_doc.com().device = simDevice;
+        QTimer::singleShot(0, this, [this, simDevice] {
+            statusBar()->showMessage("No serial port found: using the simulated receiver " +
+                                         fromStore(simDevice),
+                                     15000);
         });
     }
     m_courierInstalled = QFontDatabase::families().contains("Courier New");
@@ -1868,15 +1883,29 @@ void MemTab::closeEvent(QCloseEvent* e) {
 void MemTab::cmdReadData() {
     LinkLease lease = borrowLink(LinkUser::Transfer);
     if (!lease) return;
-    if (!askSaveFirst(this, m_doc, [this] { return fileSave(); })) return;
+    // Unsaved changes: asked once the window knows what the read replaces (the whole table,
+    // or one bank or range and what goes with it).
+    auto beforeRead = [this](const TransferSelection& sel) {
+        if (!m_doc.changed()) return true;
+        const std::string question = readQuestion(sel, setup().synctagsr == 1);
+        if (question.empty()) return true;
+        QWidget* over = QApplication::activeModalWidget();
+        QMessageBox box(QMessageBox::Critical, "Warning", fromStore(question),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                        over ? over : this);
+        const int r = box.exec();
+        if (r == QMessageBox::Cancel) return false;
+        return r == QMessageBox::Yes ? fileSave() : true;
+    };
     TransferWindowResult r;
     // The grid shows what was read before the model may change and lay it out again.
     storeCommand("Read Data From Scanner", [&] {
         r = openTransferWindow(this, *LinkSession::instance(), TransferDirection::Read, store(),
-                               setup(), m_doc.com(), m_doc.flags());
+                               setup(), m_doc.com(), m_doc.flags(), beforeRead);
     });
     lease.release();
     if (r.modelChanged) setReceiverModel(modelFromFlags(m_doc.flags()));
+    if (!r.rangeNote.isEmpty()) statusBar()->showMessage(r.rangeNote, 15000);
     m_doc.setUntitled();
     refreshBankCaptions();
 }
@@ -1890,6 +1919,7 @@ void MemTab::cmdSendData() {
                            setup(), m_doc.com(), m_doc.flags());
     lease.release();
     if (r.modelChanged) setReceiverModel(modelFromFlags(m_doc.flags()));
+    if (!r.rangeNote.isEmpty()) statusBar()->showMessage(r.rangeNote, 15000);
     showBank();
 }
 
@@ -2010,14 +2040,16 @@ void MemTab::cmdSearchExtender() {
 
 void MemTab::cmdSearchEditor() {
     // Storing rows marks the file changed when anything did change.
+    SearchEditorResult result;
     bool ran = false;
     {
         ChangeScope change(m_doc, "Search Range Editor");
-        ran = runPortWindow(LinkUser::SearchEditor, [this](LinkSession& link) {
-            openSearchEditor(this, link, store(), setup(), m_doc.com(), m_doc.flags());
+        ran = runPortWindow(LinkUser::SearchEditor, [this, &result](LinkSession& link) {
+            result = openSearchEditor(this, link, store(), setup(), m_doc.com(), m_doc.flags());
         });
     }
     if (!ran) return;
+    if (!result.rangeNote.isEmpty()) statusBar()->showMessage(result.rangeNote, 15000);
     if (modelFromFlags(m_doc.flags()) != model()) setReceiverModel(modelFromFlags(m_doc.flags()));
     showBank();
 }

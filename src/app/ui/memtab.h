@@ -50,6 +50,9 @@ public:
     /// the side files and arms the "loadlast" / "vstart" timers. False when the program must
     /// end (a wrong port number in com250.ini; the message has been shown).
     bool startUp(bool withSplash = false);
+    /// A first start (no model stored) asks for the receiver before anything else; the
+    /// program's hidden picture-taking modes turn the question off.
+    void setAskForModel(bool on) { m_askForModel = on; }
     /// Shows the window as start-up left it (maximised, or at the "window.dat" place).
     void showStarted();
 
@@ -214,6 +217,7 @@ private:
     GridEditor m_editor;
     bool m_updatingEditor = false;
     bool m_startedUp = false;
+    bool m_askForModel = true;
     bool m_exitDone = false;
     bool m_startMaximised = true;
     bool m_courierInstalled = false;

@@ -156,6 +156,12 @@ bool Printie::printChoice(int index) {
     ctx.model = m_model;
     const std::vector<PrintPage> pages = printListing(m_store, choice, m_store.currentBank, ctx);
 
+    // A PDF name typed without its extension gets one, so the file opens as what it is.
+    if (m_printer->outputFormat() == QPrinter::PdfFormat) {
+        const QString file = m_printer->outputFileName();
+        if (!file.isEmpty() && !file.endsWith(".pdf", Qt::CaseInsensitive))
+            m_printer->setOutputFileName(file + ".pdf");
+    }
     m_printer->setDocName("ZYR250 listing");
     m_printer->setFullPage(false);
     QPainter painter;

@@ -407,8 +407,21 @@ TransferSelection ZyrComm8::selection() const {
     return s;
 }
 
+// A range typed the wrong way round is turned round in the fields, and the status line says
+// so, rather than being taken silently.
+void ZyrComm8::orderRange() {
+    const auto reversed = reversedChannelRange(selection());
+    if (!reversed) return;
+    const auto [from, to] = *reversed;
+    m_rangeStart->setText(QString::number(to));
+    m_rangeEnd->setText(QString::number(from));
+    m_outcome.rangeNote = QString("Range %1\u2013%2 read as %2\u2013%1.").arg(from).arg(to);
+    m_status->setText(m_outcome.rangeNote);
+}
+
 void ZyrComm8::startRun(std::function<Task<void>(TransferContext&)> make, bool closeWhenDone) {
     if (m_job->running()) return;
+    orderRange();
     m_job->context().sel = selection();
     setOptionsEnabled(false);
     m_job->start(std::move(make),
@@ -437,6 +450,9 @@ void ZyrComm8::runFinished(const TransferResult& r, bool closeWhenDone) {
 }
 
 void ZyrComm8::readClicked() {
+    if (m_job->running()) return;
+    orderRange();
+    if (m_beforeRead && !m_beforeRead(selection())) return;
     startRun(runRead, true);
 }
 void ZyrComm8::sendClicked() {
@@ -499,8 +515,10 @@ void ZyrComm8::done(int r) {
 
 TransferWindowResult openTransferWindow(QWidget* parent, LinkSession& link, TransferDirection dir,
                                         BankStore& store, Setup& setup, const ComSettings& com,
-                                        ModelFlags& flags) {
+                                        ModelFlags& flags,
+                                        std::function<bool(const TransferSelection&)> beforeRead) {
     ZyrComm8 w(link, dir, store, setup, com, flags, parent);
+    w.setBeforeRead(std::move(beforeRead));
     w.exec();
     return w.outcome();
 }

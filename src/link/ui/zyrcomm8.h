@@ -6,6 +6,7 @@
 // shown without a nested loop.
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 #include "app/comsettings.h"
@@ -35,6 +36,7 @@ struct TransferWindowResult {
     bool completed = false;    // a Read Data / Send Data ran to its end
     bool modelChanged = false; // the model check found another model (flags updated)
     ReceiverModel model = ReceiverModel::BC250D;
+    QString rangeNote; // a reversed channel range that was turned round, in words
 };
 
 /// The settings of setup.ini that steer a transfer.
@@ -54,6 +56,11 @@ public:
     const TransferWindowResult& outcome() const { return m_outcome; }
     /// The selection the controls describe.
     TransferSelection selection() const;
+    /// Asked when "Read Data" is clicked, before anything is read: false keeps the window
+    /// as it is (the Memory Manager's question about unsaved changes).
+    void setBeforeRead(std::function<bool(const TransferSelection&)> ask) {
+        m_beforeRead = std::move(ask);
+    }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -71,6 +78,7 @@ private:
     void startRun(std::function<Task<void>(TransferContext&)> make, bool closeWhenDone);
     void runFinished(const TransferResult& r, bool closeWhenDone);
     void readClicked();
+    void orderRange();
     void sendClicked();
     void deleteClicked();
     void stopClicked();
@@ -88,6 +96,7 @@ private:
     bool m_finished = false;
     bool m_busy = false;
     bool m_closeAfterRun = false;
+    std::function<bool(const TransferSelection&)> m_beforeRead;
 
     std::unique_ptr<SerialPort> m_port;
     std::unique_ptr<TransferJob> m_job;
@@ -123,8 +132,9 @@ private:
 /// Opens the transfer window modally (centred) and returns when it has closed. The flags are
 /// updated when the model check found another model; after a read the bank names read replace
 /// the bank tags when the setting asks for it.
-TransferWindowResult openTransferWindow(QWidget* parent, LinkSession& link, TransferDirection dir,
-                                        BankStore& store, Setup& setup, const ComSettings& com,
-                                        ModelFlags& flags);
+TransferWindowResult
+openTransferWindow(QWidget* parent, LinkSession& link, TransferDirection dir, BankStore& store,
+                   Setup& setup, const ComSettings& com, ModelFlags& flags,
+                   std::function<bool(const TransferSelection&)> beforeRead = {});
 
 } // namespace zyr

@@ -1,4 +1,5 @@
 #include "platform/qt/qtusersettings.h"
+#include "platform/folders.h"
 #include "platform/qt/storetext.h"
 
 #include <QDir>
@@ -15,7 +16,12 @@ namespace {
 
 } // namespace
 
-QtUserSettings::QtUserSettings() = default;
+QtUserSettings::QtUserSettings() {
+    if (auto home = homeOverride()) {
+        m_folder = QString::fromStdString(home->string());
+        QDir().mkpath(m_folder);
+    }
+}
 
 QtUserSettings::QtUserSettings(const QString& folder) : m_folder(folder) {
     QDir().mkpath(folder);

@@ -4,7 +4,7 @@
 // HKCU\Software\VB and VBA Program Settings\TovegZYR250\<section>, and the "Software\..."
 // keys under HKCU\<key>\<section>. Elsewhere each application key is one native settings
 // file of the organisation "Toveg", named by the key's last part ("TovegZYR250", "ZYR250P",
-// "Nerofeed").
+// "Nerofeed"). With $ZYR250_HOME set they are INI files in that folder, one per key.
 
 #include <QString>
 #include <map>
@@ -19,7 +19,8 @@ namespace zyr {
 
 class QtUserSettings final : public UserSettings {
 public:
-    /// The native per-user store.
+    /// The native per-user store; with $ZYR250_HOME set, INI files in that folder instead,
+    /// so that the folder holds the whole state and nothing outside it is written.
     QtUserSettings();
     /// INI files in `folder`, one per application key (tests, portable installs).
     explicit QtUserSettings(const QString& folder);

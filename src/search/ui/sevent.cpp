@@ -151,6 +151,11 @@ void SEvent::buildUi() {
     note->setWordWrap(true);
     root->addWidget(note);
 
+    m_rangeNote = new QLabel(this);
+    m_rangeNote->setObjectName("rangeNote");
+    m_rangeNote->setWordWrap(true);
+    root->addWidget(m_rangeNote);
+
     m_progress = new QProgressBar(this);
     m_progress->setObjectName("progress");
     m_progress->setRange(0, 100);
@@ -252,9 +257,17 @@ void SEvent::presetChosen(int r, int index) {
 }
 
 void SEvent::validate() {
-    for (auto& row : m_rows)
-        validateSearchRow(row);
+    // Ranges typed the wrong way round are turned round, and the window says which.
+    QStringList turned;
+    for (std::size_t b = 0; b < m_rows.size(); ++b) {
+        const QString from = m_row[b].start->text(), to = m_row[b].end->text();
+        if (validateSearchRow(m_rows[b]))
+            turned << QString("Range %1\u2013%2 read as %3\u2013%4.")
+                          .arg(from, to, fromStore(m_rows[b][0]), fromStore(m_rows[b][1]));
+    }
     display();
+    m_rangeNote->setText(turned.join(' '));
+    if (!turned.isEmpty()) m_outcome.rangeNote = m_rangeNote->text();
 }
 
 void SEvent::store() {

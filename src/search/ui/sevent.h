@@ -17,6 +17,7 @@
 #include "store/receivermodel.h"
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -29,6 +30,7 @@ class SerialPort;
 /// What the Memory Manager needs to know when the editor has closed.
 struct SearchEditorResult {
     bool stored = false;       // "Apply" or "Ok" stored the working copy at least once
+    QString rangeNote;         // the last reversed ranges turned round, in words
     bool modelChanged = false; // a model check found another model (flags updated)
     ReceiverModel model = ReceiverModel::BC250D;
 };
@@ -107,6 +109,7 @@ private:
 
     std::array<RowControls, 10> m_row{};
     QProgressBar* m_progress = nullptr;
+    QLabel* m_rangeNote = nullptr;
     QPushButton* m_clear = nullptr;
     QPushButton* m_read = nullptr;
     QPushButton* m_send = nullptr;
