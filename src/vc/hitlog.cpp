@@ -107,11 +107,11 @@ HitLog::~HitLog() {
     closeLogFile();
 }
 
-bool HitLog::openLogFile(const std::filesystem::path& path, std::string* error) {
+bool HitLog::openLogFile(const std::filesystem::path& path, std::string* error, Existing existing) {
     closeLogFile();
-    m_file = std::fopen(path.string().c_str(), "wb");
+    m_file = std::fopen(path.string().c_str(), existing == Existing::Append ? "ab" : "wb");
     if (!m_file) {
-        if (error) *error = "Cannot create the log file " + path.string();
+        if (error) *error = "Cannot open the log file " + path.string();
         return false;
     }
     m_fileOk = true;

@@ -57,14 +57,19 @@ public:
     const LogOptions& options() const { return m_options; }
     /// The ID table for the tag look-up (may be null).
     void setStore(const BankStore* store) { m_store = store; }
+    const BankStore* store() const { return m_store; }
     /// Key commands after a logged hit ("KEY06", "KEY00").
     void setKeySender(std::function<void(std::string_view)> fn) { m_sendKey = std::move(fn); }
     /// Called with every line added to the History.
     void setLineHandler(std::function<void(const std::string&)> fn) { m_onLine = std::move(fn); }
 
-    /// "Log History Data to disk:" ticked: creates (overwrites) the file and writes its first
-    /// line. False with `error` set when the file cannot be created.
-    bool openLogFile(const std::filesystem::path& path, std::string* error = nullptr);
+    /// What ticking "Log History Data to disk:" does to a log file that is already there.
+    enum class Existing { Replace, Append };
+    /// "Log History Data to disk:" ticked: creates the file (or, with `Append`, goes on at its
+    /// end) and writes the notice line that opens a run of logging. False with `error` set
+    /// when the file cannot be opened.
+    bool openLogFile(const std::filesystem::path& path, std::string* error = nullptr,
+                     Existing existing = Existing::Replace);
     void closeLogFile();
     bool logFileOpen() const { return m_file != nullptr; }
     /// False once an append failed (the History keeps the lines).

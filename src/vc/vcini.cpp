@@ -94,6 +94,24 @@ TwipsPoint statusWindowPosition(const VfoIni& ini, int screenWidth, int screenHe
     return p;
 }
 
+std::filesystem::path hostPath(const std::string& stored, const std::filesystem::path& base) {
+#ifdef _WIN32
+    const std::filesystem::path p(stored);
+    return p.is_absolute() || base.empty() ? p : base / p;
+#else
+    std::string s = stored;
+    const bool drive = s.size() >= 2 && s[1] == ':' &&
+                       ((s[0] >= 'a' && s[0] <= 'z') || (s[0] >= 'A' && s[0] <= 'Z'));
+    if (drive) s.erase(0, 2);
+    for (char& c : s)
+        if (c == '\\') c = '/';
+    if (!drive && !s.empty() && s[0] == '/') return s;
+    while (!s.empty() && s[0] == '/')
+        s.erase(0, 1);
+    return s.empty() ? base : base / s;
+#endif
+}
+
 AudioIni readAudioIni(const std::filesystem::path& path) {
     const IniFile ini = IniFile::load(path);
     AudioIni a;

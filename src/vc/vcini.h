@@ -50,6 +50,11 @@ struct AudioIni {
         device; // the audio input ("device="): empty the system's default, "tone" a test tone
 };
 
+/// A folder or file name as vfo.ini keeps it ("c:\\log.csv", "c:\\") where this system can
+/// use it: a name with a drive letter or a relative name is taken below `base` (the program
+/// folder) on systems without drive letters, with "\\" read as a folder separator.
+std::filesystem::path hostPath(const std::string& stored, const std::filesystem::path& base);
+
 AudioIni readAudioIni(const std::filesystem::path& path);
 std::string audioIniText(const AudioIni& ini);
 bool writeAudioIni(const std::filesystem::path& path, const AudioIni& ini);

@@ -217,9 +217,19 @@ TEST(VcHitLog, LogFileLinesReachTheDiskAtOnce) {
     EXPECT_TRUE(log.logFileHealthy());
     log.closeLogFile();
 
+    // ticked again with "Append": the earlier lines stay, the new run follows them
+    ASSERT_TRUE(log.openLogFile(path, nullptr, HitLog::Existing::Append));
+    log.check(manualOn("0156.0000"), kT);
+    log.closeLogFile();
+    const auto appended = splitLines(test::readFileBytes(path));
+    ASSERT_EQ(appended.size(), 4u);
+    EXPECT_EQ(appended[1], lines[1]);
+    EXPECT_EQ(appended[2], "ZYR250,Virtual Control activity log");
+    EXPECT_NE(appended[3].find("0156.0000"), std::string::npos);
+
     EXPECT_FALSE(log.openLogFile(home.file("no/such/folder/log.csv")));
     log.check(manualOn("0155.0000"), kT); // the History still gets it
-    EXPECT_EQ(log.history().size(), 2u);
+    EXPECT_EQ(log.history().size(), 3u);
 
     const auto saved = home.file("history.csv");
     ASSERT_TRUE(log.saveHistory(saved));
@@ -228,7 +238,7 @@ TEST(VcHitLog, LogFileLinesReachTheDiskAtOnce) {
     EXPECT_EQ(h[0].rfind("ZYR250,logdata,", 0), 0u);
     EXPECT_EQ(h[1].substr(0, 6), "SCAN ,");
     EXPECT_EQ(h[1].back(), ',');
-    EXPECT_EQ(h[3], ",,,,,,,,,,");
+    EXPECT_EQ(h[4], ",,,,,,,,,,");
 }
 
 TEST(VcIni, VfoAndAudioIniRoundTripExactly) {
@@ -316,6 +326,25 @@ TEST(VcIni, VfoAndAudioIniRoundTripExactly) {
     ASSERT_TRUE(writeAudioIni(audio, a));
     EXPECT_EQ(readAudioIni(audio).device, "USB Audio CODEC Mono");
 }
+
+#ifndef _WIN32
+// The Windows defaults of vfo.ini ("c:\\log.csv", "c:\\") land in the program folder.
+TEST(VcIni, StoredNamesOnThisSystem) {
+    const std::filesystem::path base = "/home/u/zyr";
+    const struct {
+        const char* stored;
+        const char* path;
+    } cases[] = {
+        {"c:\\log.csv", "/home/u/zyr/log.csv"},
+        {"c:\\", "/home/u/zyr"},
+        {"D:\\radio\\audio\\", "/home/u/zyr/radio/audio/"},
+        {"/var/log/scan.csv", "/var/log/scan.csv"},
+        {"logs/scan.csv", "/home/u/zyr/logs/scan.csv"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(hostPath(c.stored, base), std::filesystem::path(c.path)) << c.stored;
+}
+#endif
 
 TEST(VcIni, StatusWindowPosition) {
     VfoIni v;

@@ -95,7 +95,7 @@ void TestLcd2::followsTheReceiver() {
     QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("functionKey3")), Qt::LeftButton);
     clock.advance(1500);
     QCOMPARE(status->text(), QStringLiteral("Status: Manual Mode - Bank: 2"));
-    w.findChild<QTabWidget*>(QStringLiteral("tabs"))->setCurrentIndex(1);
+    w.findChild<QTabWidget*>(QStringLiteral("tabs"))->setCurrentIndex(2); // History
     if (qEnvironmentVariableIsSet("ZYR_GRAB"))
         w.grab().save(QStringLiteral("/tmp/lcd2-history.png"));
     QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("clearHistory")), Qt::LeftButton);

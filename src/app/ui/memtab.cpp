@@ -1998,6 +1998,10 @@ void MemTab::cmdVirtualControl() {
     s.stayOnTop = setup().qview == 1;
     s.storePosition = setup().vpos == 1;
     s.programFolder = programFolder();
+    s.statusWindow = setup().vcstat == 1;
+    s.enc = {setup().enc1 == 1, setup().enc2 == 1, setup().enc3 == 1, setup().enc4 == 1};
+    s.user = &m_doc.userSettings();
+    s.store = &store();
     m_vcWindow = vc::openVirtualControl(*LinkSession::instance(), std::move(lease), s);
     // Out of the way while it runs, unless "vcm" keeps it open; back as it was afterwards.
     if (setup().vcm != 1) {

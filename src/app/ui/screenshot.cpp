@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -255,7 +256,9 @@ bool runScreenshotTourIfRequested(const ScreenshotContext& ctx, int delayMs) {
                                 *com, *flags);
         },
         {}, 10);
-    // Virtual Control on the simulated receiver's demo traffic, stopped on its first call.
+    // Virtual Control on the simulated receiver's demo traffic: stopped on its first call while
+    // scanning, then a hit of the limit search (at 20 s of the demo) and a Motorola talkgroup
+    // in trunk mode (at 25 s), last the History with the activity of the three.
     {
         auto vc = std::make_shared<QPointer<QWidget>>();
         tour->add([vc, setup, com] {
@@ -272,9 +275,33 @@ bool runScreenshotTourIfRequested(const ScreenshotContext& ctx, int delayMs) {
         tour->add([vc] {
             if (*vc) saveScreenshot(*vc, "lcd2-scan");
         });
+        const auto press = [vc](const char* key) {
+            return [vc, key] {
+                if (auto* b = *vc ? (*vc)->findChild<QAbstractButton*>(key) : nullptr) b->click();
+            };
+        };
+        // a picture once the decoded values show `what`, within `steps` steps
+        const auto whenShown = [tour, vc](const char* name, const char* what, int steps) {
+            auto done = std::make_shared<bool>(false);
+            for (int i = 0; i < steps; ++i)
+                tour->add([vc, name, what, done] {
+                    if (*done || !*vc) return;
+                    const auto* values = (*vc)->findChild<QLabel*>("decodedValues");
+                    const auto* busy = (*vc)->findChild<QLabel*>("busyLamp");
+                    if (!values || !values->text().contains(QLatin1String(what)) || !busy ||
+                        !busy->styleSheet().contains("#ff2828"))
+                        return;
+                    *done = true;
+                    saveScreenshot(*vc, name);
+                });
+        };
+        tour->add(press("functionKey2")); // SEARCH
+        whenShown("lcd2-search", "0425.5000", 60);
+        tour->add(press("functionKey5")); // TRUNK
+        whenShown("lcd2-trunk", "ID: ", 40);
         tour->add([vc] {
             if (auto* tabs = *vc ? (*vc)->findChild<QTabWidget*>("tabs") : nullptr)
-                tabs->setCurrentIndex(1);
+                tabs->setCurrentIndex(2); // History
         });
         tour->add([vc] {
             if (!*vc) return;

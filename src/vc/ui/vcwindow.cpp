@@ -1,6 +1,5 @@
 #include "vc/ui/vcwindow.h"
 
-#include <QEvent>
 #include <QGuiApplication>
 #include <QObject>
 #include <QScreen>
@@ -27,6 +26,7 @@ PollSettings pollSettingsFrom(const VcOpenSettings& s) {
     p.device = link.deviceName();
     p.baud = link.baud;
     p.linkDelayMs = link.linkDelay();
+    p.enc = s.enc;
     if (!s.programFolder.empty()) {
         const VfoIni vfo = readVfoIni(s.programFolder / "vfo.ini");
         p.retryForever = vfo.options[12];
@@ -43,6 +43,7 @@ public:
           m_port(link.makePort(m_settings.device)), m_live(link.startLive(m_settings.device)),
           m_session(*m_port, link.clock(), m_settings, s.model) {
         if (!s.programFolder.empty()) m_session.setVersionFile(s.programFolder / "version.ini");
+        m_session.log().setStore(s.store);
         // the audio input of audio.ini, or the simulated receiver's own audio
         const AudioIni audio =
             s.programFolder.empty() ? AudioIni{} : readAudioIni(s.programFolder / "audio.ini");
@@ -56,14 +57,12 @@ public:
     /// The recorder the session ticks (recording off until the window switches it on).
     AudioRecorder* recorder() { return m_recorder.get(); }
 
-    /// Places the window (vfo.ini's place when it is to be kept, else centred) and keeps an
-    /// eye on its closing to store the place again.
+    /// Places the window: vfo.ini's place when it is to be kept, else centred. The window
+    /// writes the place back with the rest of vfo.ini when it closes.
     void place(QWidget* w, const VcOpenSettings& s) {
-        m_window = w;
-        m_folder = s.programFolder;
         w->adjustSize();
-        if (s.storePosition && !m_folder.empty()) {
-            const VfoIni vfo = readVfoIni(m_folder / "vfo.ini");
+        if (s.storePosition && !s.programFolder.empty()) {
+            const VfoIni vfo = readVfoIni(s.programFolder / "vfo.ini");
             if (vfo.height > 0 && vfo.height <= kMaxHeightTwips)
                 w->resize(w->width(), std::max(w->height(), vfo.height / kTwipsPerPixel));
             w->move(vfo.left / kTwipsPerPixel, vfo.top / kTwipsPerPixel);
@@ -72,33 +71,9 @@ public:
             r.moveCenter(screen->availableGeometry().center());
             w->move(r.topLeft());
         }
-        w->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (o == m_window && e->type() == QEvent::Close && !m_folder.empty()) storePlace();
-        return false;
     }
 
 private:
-    // The other keys of vfo.ini stay as they are in the file.
-    void storePlace() {
-        const auto path = m_folder / "vfo.ini";
-        VfoIni vfo = readVfoIni(path);
-        vfo.left = m_window->x() * kTwipsPerPixel;
-        vfo.top = m_window->y() * kTwipsPerPixel;
-        vfo.height = std::min(m_window->height() * kTwipsPerPixel, kMaxHeightTwips);
-        int sw = 0, sh = 0;
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            sw = screen->geometry().width() * kTwipsPerPixel;
-            sh = screen->geometry().height() * kTwipsPerPixel;
-        }
-        writeVfoIni(path, vfo, m_session.poll().family(), sw, sh);
-    }
-
-    QWidget* m_window = nullptr;
-    std::filesystem::path m_folder;
     LinkLease m_lease;
     PollSettings m_settings;
     std::unique_ptr<SerialPort> m_port;
@@ -112,7 +87,12 @@ private:
 
 Lcd2* openVirtualControl(LinkSession& link, LinkLease lease, const VcOpenSettings& settings) {
     auto* run = new VcRun(link, std::move(lease), settings);
-    auto* w = new Lcd2(run->session(), link.clock());
+    Lcd2Options o;
+    o.programFolder = settings.programFolder;
+    o.user = settings.user;
+    o.statusWindow = settings.statusWindow;
+    o.recorder = run->recorder();
+    auto* w = new Lcd2(run->session(), link.clock(), nullptr, o);
     run->setParent(w); // ~Lcd2 lets go of the session before its children go
     w->setAttribute(Qt::WA_DeleteOnClose);
     if (settings.stayOnTop) w->setWindowFlag(Qt::WindowStaysOnTopHint);

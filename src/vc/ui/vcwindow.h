@@ -9,8 +9,14 @@
 #include "link/linksession.h"
 #include "link/transport.h"
 #include "store/receivermodel.h"
+#include "vc/pollcycle.h"
 
 class QWidget;
+
+namespace zyr {
+class BankStore;
+class UserSettings;
+} // namespace zyr
 
 namespace zyr::vc {
 
@@ -21,7 +27,11 @@ struct VcOpenSettings {
     ReceiverModel model = ReceiverModel::BC250D;
     bool stayOnTop = true;               // "Virtual Control Always On Top"
     bool storePosition = false;          // "Store Virtual Control Window position"
-    std::filesystem::path programFolder; // version.ini and vfo.ini; empty: neither
+    std::filesystem::path programFolder; // version.ini, vfo.ini, audio.ini; empty: none
+    bool statusWindow = false;           // "When minimized show STATUS window"
+    EncResume enc;                       // enc1..enc4: resume of encrypted calls
+    UserSettings* user = nullptr;        // display font and colours, AutoStart
+    const BankStore* store = nullptr;    // talkgroup tags and the Record field
 };
 
 /// Shows Virtual Control, non-modal, over `lease` (which it keeps until it closes) and starts
