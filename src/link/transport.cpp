@@ -419,7 +419,7 @@ Transport::AskAwaiter::~AskAwaiter() = default;
 
 // ---- composite operations --------------------------------------------------------------
 
-Task<std::string> Transport::exchange(const std::string& cmd, int waitMs) {
+Task<std::string> Transport::exchange(const std::string& cmd, int waitMs, std::string what) {
     for (int attempt = 1; attempt <= kExchangeAttempts; ++attempt) {
         if (m_portLost) co_await reconnect();
         setReceiveEvents(false);
@@ -430,8 +430,17 @@ Task<std::string> Transport::exchange(const std::string& cmd, int waitMs) {
         if (reply) co_return *reply;
         m_paceFallback = true;
     }
-    noteNotTransferred(describeCommand(cmd));
+    noteNotTransferred(what.empty() ? describeCommand(cmd) : what);
     co_return std::string();
+}
+
+Task<void> Transport::sendTolerant(const std::string& cmd, int waitMs) {
+    if (m_portLost) co_await reconnect();
+    setReceiveEvents(false);
+    send(cmd);
+    co_await sleep(waitMs);
+    const std::optional<std::string> reply = co_await awaitReply(cmd, readAll(), waitMs);
+    (void)reply;
 }
 
 std::optional<std::string> Transport::takeReply(std::string_view cmd, const std::string& buffer,
