@@ -177,7 +177,7 @@ Task<bool> baseOffsetPass(TransferContext& c, int bank) {
 Task<void> readBaseOffset(TransferContext& c, int bank) {
     Transport& t = c.link;
     t.showStatus(kReadingBaseOffset + std::to_string(bank));
-    t.setContext("bank " + std::to_string(bank + 1));
+    t.setContext("base/offset of bank " + std::to_string(bank + 1));
     for (int attempt = 1; attempt <= Transport::kExchangeAttempts; ++attempt) {
         if (t.portLost()) co_await t.reconnect();
         if (co_await baseOffsetPass(c, bank)) co_return;
@@ -193,6 +193,7 @@ Task<void> readFleetMap(TransferContext& c, int bank) {
     auto& info = c.store.trunkSystemInfo[bank];
     auto& blocks = c.store.trunkBankSettings[bank][0];
     t.showStatus(kReadingFleetmap + std::to_string(bank));
+    t.setContext("fleet map of bank " + std::to_string(bank + 1));
     t.setReceiveEvents(false);
     std::string cmd = walkLeaveKey(c.family());
     co_await sendAndPause(t, cmd, t.linkDelay());
@@ -241,6 +242,7 @@ Task<void> sendBank(TransferContext& c, int bank, int type, int firstBank, int l
     const Family f = c.family();
     t.showStatus(std::to_string(firstBank) + " - " + std::to_string(lastBank) + kSendingBank +
                  std::to_string(bank + 1));
+    t.setContext("trunk settings of bank " + std::to_string(bank + 1));
     t.setReceiveEvents(false);
     std::string cmd = f == Family::BC2xx ? cmdKey(key::Hold) : cmdSelectChannel(1);
     co_await sendAndPause(t, cmd, c.delay1());
@@ -446,6 +448,7 @@ Task<void> readTrunkBankStage(TransferContext& c) {
         cmd = cmdTrunkScanOn(bank);
         co_await sendAndPause(t, cmd, t.linkDelay());
         t.showStatus(kReadingBank + std::to_string(bank + 1));
+        t.setContext("trunk settings of bank " + std::to_string(bank + 1));
         const int type = trunkTypeOf(s, bank);
         if (hasControlChannel(type)) {
             cmd = cmdQueryControlChannel(bank);
@@ -471,6 +474,7 @@ Task<void> readTrunkBankStage(TransferContext& c) {
         if (trunkTypeOf(s, bank) == trunktype::MotorolaType1) co_await readFleetMap(c, bank);
 
     t.setReceiveEvents(false);
+    t.setContext({});
     cmd = cmdKey(key::Hold);
     co_await sendAndPause(t, cmd, c.delay1());
     t.flush();
@@ -487,6 +491,7 @@ Task<void> sendTrunkBankStage(TransferContext& c) {
         if (t.stopped()) throw TransferStopped();
         co_await sendBank(c, bank, type, first, last);
     }
+    t.setContext({});
 }
 
 void registerTrunkBankStages(TransferStages& stages) {

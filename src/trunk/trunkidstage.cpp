@@ -13,6 +13,7 @@ constexpr int kWriteReplyMs = 2000; // longest wait for the reply to an ID or ta
 constexpr int kListTagRounds = 102; // replies after which the list tag read starts again
 constexpr int kListTagRetries = 5;  // restarts before "ID list tag time-out!"
 constexpr int kRecordFlagLcdMs = 100;
+constexpr const char* kListTagsItem = "ID list tags";
 
 bool holds(std::string_view s, std::string_view part) {
     return s.find(part) != std::string_view::npos;
@@ -92,9 +93,14 @@ Task<void> readListTags(TransferContext& c, IdSlotSpan span) {
         if (retry > 0) t.showStatus(linktext::kIdListRetry + std::to_string(retry));
         if (retry > kListTagRetries) {
             t.setReceiveEvents(false);
-            t.fail({linktext::kIdListTimeout, {}, LinkMessage::Icon::Exclamation});
+            t.fail({std::string(linktext::kIdListTimeout) + "\n" + linktext::kNotTransferred +
+                        kListTagsItem,
+                    {},
+                    LinkMessage::Icon::Exclamation});
             throw TransferStopped();
         }
+        // What the line reset's time-out names when the receiver stops answering.
+        t.setContext(kListTagsItem);
         t.showStatus(linktext::kReadingIdListTags);
         std::string buffer;
         int counter = -1;
@@ -112,6 +118,7 @@ Task<void> readListTags(TransferContext& c, IdSlotSpan span) {
                         if (auto name = parseListTag(buffer, b, l))
                             c.store.idListNames[b][l] = *name;
                 t.showStatus(linktext::kIdListTagsOk);
+                t.setContext({});
                 co_return;
             }
             if (counter > kListTagRounds) break;
@@ -144,8 +151,10 @@ Task<void> readIds(TransferContext& c, IdSlotSpan span) {
         co_await t.sleep(c.delay1());
         const Slot s = slotOf(counter);
         std::string cmd = cmdQueryTrunkId(s.bank, s.list, s.entry);
+        t.setContext(describeCommand(cmd) + " and the IDs after it");
         line = co_await requestWithRetries(c, std::move(cmd), 36);
     }
+    t.setContext({});
     t.setReceiveEvents(false);
     t.showProgress(0);
     t.showStatus(linktext::kIdReadOk);
@@ -304,6 +313,7 @@ Task<void> sendSlot(TransferContext& c, int slot) {
     const Slot s = slotOf(slot);
     const auto& row = c.store.trunkIdTable[s.bank][s.row()];
     t.showChannel(std::to_string(slot));
+    t.setContext(describeCommand(cmdQueryTrunkId(s.bank, s.list, s.entry)));
     if (emptyId(row[0])) {
         if (c.settings.delid) {
             t.showStatus(linktext::kDeleteId + std::to_string(slot));
@@ -438,6 +448,7 @@ Task<void> sendTrunkIdStage(TransferContext& c) {
             t.showProgress((slot - span.first) * 100 / (span.last - span.first));
     }
     t.closeLog();
+    t.setContext({});
     t.setReceiveEvents(false);
     t.showProgress(0);
 }

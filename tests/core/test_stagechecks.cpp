@@ -77,6 +77,19 @@ const SearchPreset kPreset{"0462.5500", "0467.7250", "FM", "25", "FRS"};
 std::vector<Item> items() {
     return {
         // ---- trunk IDs, read -------------------------------------------------------------
+        // the ID pass and the list tag pass run on the watchdog: a lost reply resets the
+        // line and asks again; a receiver that stops answering ends the read, named
+        {"ID 3 of bank 2 list 2", "TG B B3", ReceiverModel::BC785D, trunkIdReceiver,
+         readTrunkIdStage, [](Rig& r) { return id13(r)[1] == "Fire"; },
+         [](Rig& r) { return id13(r)[1] == "Old tag"; }},
+        {"ID list tags", "TA L B B", ReceiverModel::BC785D,
+         [](Rig& r) {
+             trunkIdReceiver(r);
+             r.rx->bank(1).listTags[1] = "Fleet";
+             r.store.idListNames[1][1] = "Old list";
+         },
+         readTrunkIdStage, [](Rig& r) { return r.store.idListNames[1][1] == "Fleet"; },
+         [](Rig& r) { return r.store.idListNames[1][1] == "Old list"; }},
         {"ID 3 tag of bank 2 list 2", "TA I B B3", ReceiverModel::BC785D, trunkIdReceiver,
          readTrunkIdStage, [](Rig& r) { return id13(r)[1] == "Fire"; },
          [](Rig& r) { return id13(r)[1] == "Old tag"; }},
