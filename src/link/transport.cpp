@@ -434,13 +434,23 @@ Task<std::string> Transport::exchange(const std::string& cmd, int waitMs, std::s
     co_return std::string();
 }
 
-Task<void> Transport::sendTolerant(const std::string& cmd, int waitMs) {
+Task<bool> Transport::sendTolerant(const std::string& cmd, int waitMs) {
     if (m_portLost) co_await reconnect();
     setReceiveEvents(false);
     send(cmd);
     co_await sleep(waitMs);
-    const std::optional<std::string> reply = co_await awaitReply(cmd, readAll(), waitMs);
-    (void)reply;
+    std::string buffer = readAll();
+    for (int waited = waitMs;;) {
+        bool refused = false;
+        if (takeReply(cmd, buffer, &refused) || refused) co_return true;
+        if (waited >= kWatchdogMs || m_portLost || !m_port.isOpen()) break;
+        const int step = std::min(kPollMs, kWatchdogMs - waited);
+        co_await sleep(step);
+        waited += step;
+        buffer += readAll();
+    }
+    log("no reply: " + cmd);
+    co_return false;
 }
 
 std::optional<std::string> Transport::takeReply(std::string_view cmd, const std::string& buffer,

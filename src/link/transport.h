@@ -200,7 +200,8 @@ public:
     /// A command whose answer the receiver gives as it likes (some models refuse it): sent,
     /// `waitMs` waited, then its own reply or refusal is taken off the line (up to the
     /// watchdog time) so that it cannot pass for the next command's. Neither is retried.
-    Task<void> sendTolerant(const std::string& cmd, int waitMs);
+    /// True when the receiver answered at all (refusals included).
+    Task<bool> sendTolerant(const std::string& cmd, int waitMs);
     /// The reply to `cmd` in `buffer` (complete lines only), or nothing; `refused` when the
     /// receiver said "ERR". Lines that belong to something else are logged.
     std::optional<std::string> takeReply(std::string_view cmd, const std::string& buffer,

@@ -172,17 +172,24 @@ Task<std::optional<ReceiverModel>> searchModelCheck(Transport& t, bool ubc3300Su
 }
 
 namespace {
-// `keys`, then "IDF", "CDF", "QUF", with 0.1 s after each; then a flush. The keys are checked
-// (leaving a menu or selecting channel 1 twice does no harm, so they are tried again). The
-// three function switches are not: a model without the function refuses it, and the
-// setting is the receiver's own; their answers are only taken off the line.
+// `keys`, then "IDF", "CDF", "QUF", with 0.1 s after each; then a flush. The editors open
+// with or without a receiver on the line, and everything they do later starts with the
+// model check and is checked itself, so the opening is tolerant: each answer is only taken
+// off the line (so that a late "OK" cannot pass for a later reply). The function switches
+// are answered as the model likes anyway ("ERR" where it lacks the function). When the
+// first command is not answered at all nobody is listening, and the rest go out as before.
 Task<void> sendOpeningKeys(Transport& t, std::vector<std::string> keys) {
+    for (const std::string& c : cmdOpeningOffs())
+        keys.push_back(c);
+    bool listening = true;
     for (const std::string& cmd : keys) {
-        const std::string ok = co_await t.exchange(cmd, 100, "opening key \"" + cmd + "\"");
-        (void)ok;
+        if (listening) {
+            listening = co_await t.sendTolerant(cmd, 100);
+        } else {
+            t.send(cmd);
+            co_await t.sleep(100);
+        }
     }
-    for (const std::string& cmd : cmdOpeningOffs())
-        co_await t.sendTolerant(cmd, 100);
     t.flush();
 }
 } // namespace

@@ -263,3 +263,18 @@ TEST(StageChecks, FailureNamesOfCommands) {
     for (const auto& [cmd, name] : cases)
         EXPECT_EQ(describeCommand(cmd), name) << cmd;
 }
+
+// The editors open with or without a receiver: the opening takes each answer off the line,
+// names nothing, and does not wait on every command when nobody answers.
+TEST(StageChecks, EditorOpeningOnASilentLine) {
+    Rig rig(ReceiverModel::BC785D);
+    rig.sim.faults().silent = true;
+    const std::int64_t start = rig.clock.nowMs();
+    bool done = false;
+    startDetached(searchExtenderOpening(rig.job.transport()),
+                  [&](std::exception_ptr) { done = true; });
+    rig.clock.runUntil([&] { return done; });
+    EXPECT_EQ(commands(rig.port).size(), 5u);
+    EXPECT_LT(rig.clock.nowMs() - start, 2000);
+    EXPECT_TRUE(rig.job.transport().notTransferred().empty());
+}
