@@ -244,4 +244,11 @@ Task<void> programExtendedSearch(Transport& t, const SearchPreset& p) {
     }
 }
 
+Task<void> extenderKey(Transport& t, std::string key) {
+    // A key the user presses is answered "OK" or "ERR" as the receiver's state allows; the
+    // answer is only taken off the line so that it cannot pass for a later reply.
+    const bool answered = co_await t.sendTolerant(key, t.linkDelay());
+    (void)answered;
+}
+
 } // namespace zyr
