@@ -139,6 +139,21 @@ std::vector<Item> items() {
          },
          readTrunkBankStage, [](Rig& r) { return r.store.trunkSystemInfo[2][1] == "1"; },
          [](Rig& r) { return r.store.trunkSystemInfo[2][1] == "7"; }},
+        {"fleet map block 0 of bank 5", "FB E 0", ReceiverModel::BC785D,
+         [](Rig& r) {
+             r.rx->bank(4).trunkType = 2;
+             r.rx->bank(4).fleetMap = {"03", "10", "04", "04", "12", "12", "12", "12"};
+             r.store.trunkType[4] = "2";
+             r.store.trunkSystemInfo[4][7] = "17";
+             r.store.trunkBankSettings[4][0][0] = "11";
+             r.sel() = {.option = TransferOption::SingleBank, .bank = 4};
+         },
+         readTrunkBankStage, [](Rig& r) { return r.store.trunkSystemInfo[4][7] == "6"; },
+         [](Rig& r) {
+             // neither the block nor the preset worked out from an incomplete map
+             return r.store.trunkSystemInfo[4][7] == "17" &&
+                    r.store.trunkBankSettings[4][0][0] == "11";
+         }},
         {"fleet map block 0 of bank 1", "FB A 0", ReceiverModel::BC296D,
          [](Rig& r) {
              r.store.trunkType[0] = "2";
