@@ -69,26 +69,31 @@ std::string SimLine::noise(int n) {
 
 std::vector<SimChunk> SimLine::reply(const std::string& line, std::int64_t arrivedUs) {
     if (m_faults.silent || line.empty()) return {};
+    const bool aimed = m_faults.onlyFor.empty() || line.rfind(m_faults.onlyFor, 0) == 0;
     // A refusal drawn from the timing model is a command the receiver did not take.
-    const bool refuse = chance(m_timing.errorRate);
+    bool refuse = chance(m_timing.errorRate);
+    if (aimed && m_faults.refuseCommands > 0) {
+        --m_faults.refuseCommands;
+        refuse = true;
+    }
     std::string text = refuse ? std::string("ERR") : m_receiver->handleLine(line);
     if (text.empty()) return {};
     ++m_stats.replies;
-    if (m_faults.loseReplies > 0 || chance(m_timing.dropRate)) {
-        if (m_faults.loseReplies > 0) --m_faults.loseReplies;
+    if ((aimed && m_faults.loseReplies > 0) || chance(m_timing.dropRate)) {
+        if (aimed && m_faults.loseReplies > 0) --m_faults.loseReplies;
         ++m_stats.dropped;
         return {};
     }
-    if (m_faults.errorReplies > 0 || refuse) {
-        if (m_faults.errorReplies > 0) --m_faults.errorReplies;
+    if ((aimed && m_faults.errorReplies > 0) || refuse) {
+        if (aimed && m_faults.errorReplies > 0) --m_faults.errorReplies;
         ++m_stats.refused;
         text = "ERR";
-    } else if (m_faults.garbageReplies > 0) {
+    } else if (aimed && m_faults.garbageReplies > 0) {
         --m_faults.garbageReplies;
         text = noise(7);
     }
-    if (m_faults.garbageBursts > 0 || chance(m_timing.garbageRate)) {
-        if (m_faults.garbageBursts > 0) --m_faults.garbageBursts;
+    if ((aimed && m_faults.garbageBursts > 0) || chance(m_timing.garbageRate)) {
+        if (aimed && m_faults.garbageBursts > 0) --m_faults.garbageBursts;
         ++m_stats.garbage;
         text = noise(12) + text;
     }
@@ -96,7 +101,7 @@ std::vector<SimChunk> SimLine::reply(const std::string& line, std::int64_t arriv
 
     int parts = 1;
     std::int64_t gapUs = 0;
-    if (m_faults.splitReplies > 0) {
+    if (aimed && m_faults.splitReplies > 0) {
         --m_faults.splitReplies;
         parts = std::clamp(m_faults.splitParts, 1, static_cast<int>(text.size()));
         ++m_stats.split;
@@ -107,8 +112,8 @@ std::vector<SimChunk> SimLine::reply(const std::string& line, std::int64_t arriv
     }
     std::int64_t extraUs = 0;
     if (m_timing.jitterMs > 0) extraUs += std::int64_t{between(0, m_timing.jitterMs * 1000)};
-    if (m_faults.lateReplies > 0 || chance(m_timing.lateRate)) {
-        if (m_faults.lateReplies > 0) --m_faults.lateReplies;
+    if ((aimed && m_faults.lateReplies > 0) || chance(m_timing.lateRate)) {
+        if (aimed && m_faults.lateReplies > 0) --m_faults.lateReplies;
         ++m_stats.late;
         extraUs += std::int64_t{between(m_timing.lateMinMs, m_timing.lateMaxMs)} * 1000;
     }

@@ -26,9 +26,13 @@ struct SimFaults {
     int garbageReplies = 0; // the next N replies are line noise followed by CR
     int splitReplies = 0;   // the next N replies arrive in `splitParts` separate reads
     int splitParts = 3;
-    int lateReplies = 0;   // the next N replies come `SimTiming::lateMinMs..lateMaxMs` late
-    int garbageBursts = 0; // the next N replies are preceded by a burst of line noise
-    bool silent = false;   // the receiver stops answering (and acting) altogether
+    int lateReplies = 0;    // the next N replies come `SimTiming::lateMinMs..lateMaxMs` late
+    int garbageBursts = 0;  // the next N replies are preceded by a burst of line noise
+    bool silent = false;    // the receiver stops answering (and acting) altogether
+    int refuseCommands = 0; // the next N commands are answered "ERR" and not carried out
+    /// When set, the counted faults above apply only to commands that start with it (the
+    /// replies of a stage under test; everything else is answered as usual).
+    std::string onlyFor;
 };
 
 /// How a real receiver at its worst answers: every reply (key commands included) after the

@@ -570,6 +570,37 @@ std::string describeCommand(std::string_view cmd) {
         return b ? std::to_string(*b + 1) : std::string(1, letter);
     };
     const std::size_t n = cmd.size();
+    // An ID slot address "L Md" (bank letter, list letter, entry digit) from `at`.
+    const auto idSlot = [&](std::size_t at) {
+        return "ID " + std::string(1, cmd[at + 3]) + " of bank " + bankNo(cmd[at]) + " list " +
+               bankNo(cmd[at + 2]);
+    };
+    const auto slotAt = [&](std::size_t at) {
+        return n >= at + 4 && cmd[at + 1] == ' ' && bankFromWire(cmd[at]) &&
+               bankFromWire(cmd[at + 2]) && cmd[at + 3] >= '0' && cmd[at + 3] <= '9';
+    };
+    if (begins(cmd, "TA I ") && slotAt(5)) {
+        std::string id = idSlot(5);
+        return id.insert(id.find(" of "), " tag");
+    }
+    if ((begins(cmd, "BA I ") && slotAt(5)) ||
+        ((begins(cmd, "BAN I ") || begins(cmd, "BAF I ")) && slotAt(6))) {
+        std::string id = idSlot(cmd[2] == ' ' ? 5 : 6);
+        return id.insert(id.find(" of "), " beep alert");
+    }
+    if (begins(cmd, "TG ") && slotAt(3)) return idSlot(3);
+    if (begins(cmd, "TA L ") && n >= 8)
+        return "tag of bank " + bankNo(cmd[5]) + " list " + bankNo(cmd[7]);
+    if (begins(cmd, "TBN") && n >= 4) return "trunk scanning of bank " + bankNo(cmd.back());
+    if (begins(cmd, "TR ") && n >= 4)
+        return n <= 6
+                   ? "trunk type of bank " + bankNo(cmd[3])
+                   : "base/offset row " + std::string(1, cmd.back()) + " of bank " + bankNo(cmd[3]);
+    if (begins(cmd, "SB")) return "active scan banks";
+    if (begins(cmd, "CB")) return "active search banks";
+    if (begins(cmd, "PM") && n == 14 && cmd.substr(5) == " 00000000")
+        if (const auto ch = channelFromWire(cmd.substr(2, 3)))
+            return "deletion of channel " + std::to_string(*ch);
     if (begins(cmd, "PC ") && n >= 4) return "priority channel of bank " + bankNo(cmd[3]);
     if (begins(cmd, "TB ") && n >= 4) return "trunk type of bank " + bankNo(cmd[3]);
     if (begins(cmd, "TA B ") && n >= 6) return "tag of bank " + bankNo(cmd[5]);

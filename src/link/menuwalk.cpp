@@ -19,10 +19,8 @@ std::string walkName(const std::vector<MenuAction>& actions) {
 
 } // namespace
 
-Task<std::optional<std::string>> runMenuProbe(Transport& t, std::vector<MenuAction> actions) {
-    bool reads = false;
-    for (const MenuAction& a : actions)
-        reads |= a.kind == MenuAction::Kind::Read;
+Task<std::optional<std::string>> runMenuProbe(Transport& t, std::vector<MenuAction> actions,
+                                              std::string what) {
     for (int attempt = 1; attempt <= Transport::kExchangeAttempts; ++attempt) {
         if (t.portLost()) co_await t.reconnect();
         t.setReceiveEvents(false);
@@ -30,13 +28,24 @@ Task<std::optional<std::string>> runMenuProbe(Transport& t, std::vector<MenuActi
         std::string display; // the display request whose reply the Read waits for
         bool answered = true;
         for (const MenuAction& a : actions) {
+            if (!answered) break; // the rest of the walk would go to the wrong place
             const int ms = a.pauseMs == kLinkDelay ? t.linkDelay() : a.pauseMs;
             switch (a.kind) {
-            case MenuAction::Kind::Send:
+            case MenuAction::Kind::Send: {
                 t.send(a.command);
-                if (a.command.rfind("LCD", 0) == 0) display = a.command;
+                if (a.command.rfind("LCD", 0) == 0) {
+                    display = a.command;
+                    co_await t.pause(ms);
+                    break;
+                }
                 co_await t.pause(ms);
+                // Every key must have been taken: a refused or unanswered key leaves the
+                // menu somewhere else, so what follows would set or show the wrong thing.
+                // Its "OK" is taken here, so it cannot pass for a later reply either.
+                const auto ok = co_await t.awaitReply(a.command, t.readAll(), ms);
+                if (!ok) answered = false;
                 break;
+            }
             case MenuAction::Kind::Flush:
                 t.flush();
                 co_await t.pause(ms);
@@ -51,7 +60,7 @@ Task<std::optional<std::string>> runMenuProbe(Transport& t, std::vector<MenuActi
                 // Only the display's own reply counts; a slow one is waited for up to the
                 // watchdog time (the key replies before it are thrown away).
                 const auto reply = co_await t.awaitReply(display, std::move(buffer), 100 + ms);
-                if (reply)
+                if (reply && answered)
                     kept = menuKeep(*reply, a);
                 else
                     answered = false;
@@ -59,16 +68,24 @@ Task<std::optional<std::string>> runMenuProbe(Transport& t, std::vector<MenuActi
             }
             }
         }
-        // A walk whose keys went to a port that had gone away is walked again.
+        if (!answered && !actions.empty() && actions.back().kind == MenuAction::Kind::Send &&
+            !t.portLost()) {
+            // Out of the menus again before anything else is sent.
+            co_await t.sendTolerant(actions.back().command, t.linkDelay());
+            t.flush();
+        }
+        // A walk whose keys went to a port that had gone away, or one a key of which was
+        // not taken, is walked again: every walk starts by leaving the menus.
         if (answered && !t.portLost()) co_return kept;
-        if (!reads && !t.portLost()) co_return kept;
+        t.log("menu walk again: " + (what.empty() ? walkName(actions) : what));
     }
-    t.noteNotTransferred("menu setting " + walkName(actions));
+    t.noteNotTransferred(what.empty() ? "menu setting " + walkName(actions) : what);
     co_return std::nullopt;
 }
 
-Task<std::string> runMenuWalk(Transport& t, std::vector<MenuAction> actions) {
-    const std::optional<std::string> kept = co_await runMenuProbe(t, std::move(actions));
+Task<std::string> runMenuWalk(Transport& t, std::vector<MenuAction> actions, std::string what) {
+    const std::optional<std::string> kept =
+        co_await runMenuProbe(t, std::move(actions), std::move(what));
     co_return kept.value_or(std::string());
 }
 

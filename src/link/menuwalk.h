@@ -21,9 +21,11 @@ namespace zyr {
 /// A Read takes only the reply of the display request before it, waiting past its pause
 /// up to the watchdog time; when it does not come (or the port went away during the walk)
 /// the whole walk is made again, which is safe because every walk starts by leaving the
-/// menus. After the last attempt the setting is noted as not transferred.
-Task<std::string> runMenuWalk(Transport& t, std::vector<MenuAction> actions);
-/// As `runMenuWalk`; nothing when a Read's reply never came.
-Task<std::optional<std::string>> runMenuProbe(Transport& t, std::vector<MenuAction> actions);
+/// menus. So is a walk one key of which was refused or not answered "OK". After the last
+/// attempt the setting is noted as not transferred, named `what` (or by its keys).
+Task<std::string> runMenuWalk(Transport& t, std::vector<MenuAction> actions, std::string what = {});
+/// As `runMenuWalk`; nothing when a Read's reply never came or a key was not taken.
+Task<std::optional<std::string>> runMenuProbe(Transport& t, std::vector<MenuAction> actions,
+                                              std::string what = {});
 
 } // namespace zyr

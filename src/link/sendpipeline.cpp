@@ -261,8 +261,9 @@ Task<void> sendActiveBanks(TransferContext& c) {
         anyScan |= scan[b];
         anySearch |= search[b];
     }
-    if (anyScan) t.send(cmdSetScanBanks(scan));
-    if (anySearch) t.send(cmdSetSearchBanks(search));
+    // Each set is checked ("OK"), retried and named when it does not come across.
+    if (anyScan) (void)co_await t.exchange(cmdSetScanBanks(scan), t.linkDelay());
+    if (anySearch) (void)co_await t.exchange(cmdSetSearchBanks(search), t.linkDelay());
     co_await t.pause(500);
     t.flush();
 }
@@ -501,11 +502,14 @@ Task<void> runDeleteBank(TransferContext& c) {
     auto snap = ReceiverSnapshot::load(snapshotIdentity(c));
     if (c.result) c.result->channelsPlanned = last - first + 1;
     for (int ch = first; ch <= last; ++ch) {
-        co_await t.pause(200);
         t.showStatus(linktext::kDeleteChannel + std::to_string(ch));
-        t.send(cmdDeleteChannel(ch));
-        snap.setImage(ch, "E");
-        if (c.result) ++c.result->channelsDone;
+        // 0.2 s per channel, its "OK" taken in that time. Only a deletion the receiver took
+        // marks the channel empty in the snapshot; one that does not come across is named.
+        const std::string ok = co_await t.exchange(cmdDeleteChannel(ch), 200);
+        if (!ok.empty()) {
+            snap.setImage(ch, "E");
+            if (c.result) ++c.result->channelsDone;
+        }
     }
     t.flush();
     t.showStatus({});

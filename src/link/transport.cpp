@@ -420,7 +420,7 @@ Transport::AskAwaiter::~AskAwaiter() = default;
 
 // ---- composite operations --------------------------------------------------------------
 
-Task<std::string> Transport::exchange(const std::string& cmd, int waitMs) {
+Task<std::string> Transport::exchange(const std::string& cmd, int waitMs, std::string what) {
     for (int attempt = 1; attempt <= kExchangeAttempts; ++attempt) {
         if (m_portLost) co_await reconnect();
         setReceiveEvents(false);
@@ -432,8 +432,27 @@ Task<std::string> Transport::exchange(const std::string& cmd, int waitMs) {
         m_paceFallback = true;
         if (attempt < kExchangeAttempts) ++m_retriesTotal;
     }
-    noteNotTransferred(describeCommand(cmd));
+    noteNotTransferred(what.empty() ? describeCommand(cmd) : what);
     co_return std::string();
+}
+
+Task<bool> Transport::sendTolerant(const std::string& cmd, int waitMs) {
+    if (m_portLost) co_await reconnect();
+    setReceiveEvents(false);
+    send(cmd);
+    co_await sleep(waitMs);
+    std::string buffer = readAll();
+    for (int waited = waitMs;;) {
+        bool refused = false;
+        if (takeReply(cmd, buffer, &refused) || refused) co_return true;
+        if (waited >= kWatchdogMs || m_portLost || !m_port.isOpen()) break;
+        const int step = std::min(kPollMs, kWatchdogMs - waited);
+        co_await sleep(step);
+        waited += step;
+        buffer += readAll();
+    }
+    log("no reply: " + cmd);
+    co_return false;
 }
 
 std::optional<std::string> Transport::takeReply(std::string_view cmd, const std::string& buffer,

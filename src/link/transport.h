@@ -197,8 +197,14 @@ public:
     /// line that belongs to `cmd` (other lines are logged and thrown away). When it has not
     /// come within `waitMs` it is waited for up to the watchdog time; a reply that does not
     /// come or "ERR" is tried again (`kExchangeAttempts` in all), then the exchange is noted
-    /// as not transferred and returns an empty text. "LCD" returns its four lines.
-    Task<std::string> exchange(const std::string& cmd, int waitMs);
+    /// as not transferred (as `what`, or the command's own description when empty) and
+    /// returns an empty text. "LCD" returns its four lines.
+    Task<std::string> exchange(const std::string& cmd, int waitMs, std::string what = {});
+    /// A command whose answer the receiver gives as it likes (some models refuse it): sent,
+    /// `waitMs` waited, then its own reply or refusal is taken off the line (up to the
+    /// watchdog time) so that it cannot pass for the next command's. Neither is retried.
+    /// True when the receiver answered at all (refusals included).
+    Task<bool> sendTolerant(const std::string& cmd, int waitMs);
     /// The reply to `cmd` in `buffer` (complete lines only), or nothing; `refused` when the
     /// receiver said "ERR". Lines that belong to something else are logged.
     std::optional<std::string> takeReply(std::string_view cmd, const std::string& buffer,

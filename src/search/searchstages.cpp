@@ -16,19 +16,25 @@ constexpr int kItemStep = 2;
 constexpr int kItemMode = 3;
 constexpr int kItemTag = 4;
 
+// "mode of search bank 3"
+std::string bankItem(const char* what, int bank) {
+    return std::string(what) + " of search bank " + std::to_string(bank + 1);
+}
+
 bool limitAboveZero(const std::string& text) {
     return decimalValue(text, 5) > 0;
 }
 
-// Exchange whose reply is read and thrown away.
+// A setting sent as an exchange: its "OK" is checked and a setting that does not come across
+// is named; the reply carries nothing else.
 Task<void> sendAndDiscard(Transport& t, std::string cmd, int waitMs) {
     const std::string reply = co_await t.exchange(cmd, waitMs);
     (void)reply;
 }
 
-// A bank menu set, then 0.1 s and its replies thrown away.
-Task<void> menuSetAndDiscard(Transport& t, const std::vector<MenuAction>& walk) {
-    const std::string ignored = co_await runMenuWalk(t, walk);
+// A bank menu set (every key checked), then 0.1 s and the line cleared.
+Task<void> menuSetAndDiscard(Transport& t, const std::vector<MenuAction>& walk, std::string what) {
+    const std::string ignored = co_await runMenuWalk(t, walk, std::move(what));
     (void)ignored;
     co_await t.sleep(100);
     t.flush();
@@ -95,15 +101,15 @@ Task<void> readSearchBanks(Transport& t, ReceiverModel model, SearchBankRows& ro
     for (int b = 0; b < kSearchBanks; ++b) {
         t.showProgress(20 + 8 * b);
         const auto tagWalk = bankMenuProbe(family, b, kItemTag);
-        const std::string tagText = co_await runMenuWalk(t, tagWalk);
+        const std::string tagText = co_await runMenuWalk(t, tagWalk, bankItem("tag", b));
         if (auto tag = searchTagFromMenu(tagText)) rows[b][4] = *tag;
 
         const auto modeWalk = bankMenuProbe(family, b, kItemMode);
-        const std::string modeText = co_await runMenuWalk(t, modeWalk);
+        const std::string modeText = co_await runMenuWalk(t, modeWalk, bankItem("mode", b));
         if (auto mode = searchModeFromMenu(modeText)) rows[b][2] = std::to_string(*mode);
 
         const auto stepWalk = bankMenuProbe(family, b, kItemStep);
-        const std::string stepText = co_await runMenuWalk(t, stepWalk);
+        const std::string stepText = co_await runMenuWalk(t, stepWalk, bankItem("step", b));
         if (auto step = searchStepFromMenu(stepText, model)) rows[b][3] = std::to_string(*step);
     }
     t.showProgress(0);
@@ -128,7 +134,7 @@ Task<void> sendSearchBanks(Transport& t, ReceiverModel model, const SearchBankRo
         const std::int64_t mode = valInteger(rows[b][2]);
         if (mode >= 1 && mode <= 5) {
             const auto walk = bankMenuSet(family, b, kItemMode, static_cast<int>(mode));
-            co_await menuSetAndDiscard(t, walk);
+            co_await menuSetAndDiscard(t, walk, bankItem("mode", b));
         }
         // The code's place in this model's menu; a step the model lacks is not keyed, so
         // the receiver is never set to a step other than the one shown.
@@ -138,7 +144,7 @@ Task<void> sendSearchBanks(Transport& t, ReceiverModel model, const SearchBankRo
                                 : std::nullopt;
         if (option) {
             const auto walk = bankMenuSet(family, b, kItemStep, *option % 10);
-            co_await menuSetAndDiscard(t, walk);
+            co_await menuSetAndDiscard(t, walk, bankItem("step", b));
         }
     }
     co_await sendLimits(t, rows, 5, true);
@@ -166,13 +172,23 @@ Task<std::optional<ReceiverModel>> searchModelCheck(Transport& t, bool ubc3300Su
 }
 
 namespace {
-// `keys`, then "IDF", "CDF", "QUF", with 0.1 s after each; then a flush.
+// `keys`, then "IDF", "CDF", "QUF", with 0.1 s after each; then a flush. The editors open
+// with or without a receiver on the line, and everything they do later starts with the
+// model check and is checked itself, so the opening is tolerant: each answer is only taken
+// off the line (so that a late "OK" cannot pass for a later reply). The function switches
+// are answered as the model likes anyway ("ERR" where it lacks the function). When the
+// first command is not answered at all nobody is listening, and the rest go out as before.
 Task<void> sendOpeningKeys(Transport& t, std::vector<std::string> keys) {
     for (const std::string& c : cmdOpeningOffs())
         keys.push_back(c);
+    bool listening = true;
     for (const std::string& cmd : keys) {
-        t.send(cmd);
-        co_await t.sleep(100);
+        if (listening) {
+            listening = co_await t.sendTolerant(cmd, 100);
+        } else {
+            t.send(cmd);
+            co_await t.sleep(100);
+        }
     }
     t.flush();
 }
@@ -212,11 +228,27 @@ Task<void> programExtendedSearch(Transport& t, const SearchPreset& p) {
     const std::string step = extenderStepCommand(p.step);
     if (!step.empty()) cmds.push_back(step);
     t.setReceiveEvents(false);
+    // Each command must be taken ("OK", or its own reply) before the next goes out: a
+    // refused limit or mode would leave bank 10 searching something else. What does not
+    // come across is named on the transport.
     for (const std::string& cmd : cmds) {
-        t.send(cmd);
-        co_await t.sleep(t.linkDelay());
+        const std::string ok = co_await t.exchange(cmd, t.linkDelay());
+        (void)ok;
     }
     t.flush();
+    if (!t.notTransferred().empty()) {
+        std::string text = linktext::kNotTransferred;
+        for (std::size_t i = 0; i < t.notTransferred().size(); ++i)
+            text += (i ? ", " : "") + t.notTransferred()[i];
+        t.showMessage({text, linktext::kError, LinkMessage::Icon::Error});
+    }
+}
+
+Task<void> extenderKey(Transport& t, std::string key) {
+    // A key the user presses is answered "OK" or "ERR" as the receiver's state allows; the
+    // answer is only taken off the line so that it cannot pass for a later reply.
+    const bool answered = co_await t.sendTolerant(key, t.linkDelay());
+    (void)answered;
 }
 
 } // namespace zyr

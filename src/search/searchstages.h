@@ -72,5 +72,7 @@ std::string extenderStepCommand(std::string_view step);
 /// Programs a preset into search bank 10 and starts searching it, the link delay after
 /// every command: "KEY01", limits, tag, "KEY01", "KEY09", "CB J", mode, step.
 Task<void> programExtendedSearch(Transport& t, const SearchPreset& p);
+/// A search key of the extender window: sent, the link delay, its answer taken off the line.
+Task<void> extenderKey(Transport& t, std::string key);
 
 } // namespace zyr

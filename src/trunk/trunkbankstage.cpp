@@ -71,25 +71,40 @@ std::string walkLeaveKey(Family f) {
     return f == Family::BC2xx ? cmdKey(key::Hold) : cmdKey(key::LeaveSubmenu);
 }
 
-Task<void> sendAndPause(Transport& t, std::string cmd, int ms) {
-    t.send(cmd);
-    co_await t.pause(ms);
+// A command of this stage, checked: its own reply ("OK" for a setting), retried, and named
+// when it does not come across.
+Task<bool> sendAndPause(Transport& t, std::string cmd, int ms, std::string what = {}) {
+    const std::string reply = co_await t.exchange(cmd, ms, std::move(what));
+    co_return !reply.empty();
 }
 
-// "LCD2", 0.1 s, read: the text of line 2 (nothing when the reply lacks it).
+// A key of a walk: sent, paused, and its "OK" taken. False when it was refused or not
+// answered; the walk is then made again from its start (a key is not pressed twice).
+Task<bool> walkKey(Transport& t, std::string cmd, int ms) {
+    t.send(cmd);
+    co_await t.pause(ms);
+    const std::optional<std::string> ok = co_await t.awaitReply(cmd, t.readAll(), ms);
+    co_return ok.has_value() && !t.portLost();
+}
+
+// "LCD2", 0.1 s, read: the text of line 2 (nothing when the reply did not come).
 Task<std::optional<std::string>> readLine2(Transport& t) {
     const std::string cmd = cmdQueryDisplay(2);
     t.send(cmd);
     co_await t.pause(kDisplayWaitMs);
-    // Only the display's reply counts (the keys' "OK"s before it do not), however late.
+    // Only the display's reply counts, however late.
     const std::optional<std::string> reply =
         co_await t.awaitReply(cmd, t.readAll(), kDisplayWaitMs);
-    if (!reply) t.noteNotTransferred("base/offset line of " + t.context());
     const std::string buffer = reply.value_or(std::string());
     const std::size_t at = buffer.find("LCD2 [");
     if (at == std::string::npos) co_return std::nullopt;
     std::string text = buffer.substr(at + 6, 16);
     co_return text;
+}
+
+// What a failure calls a setting of the trunk menu: "trunk setting 5 of bank 3".
+std::string menuItemName(const TrunkMenuEntry& e, int bank) {
+    return "trunk setting " + std::to_string(e.slot) + " of bank " + std::to_string(bank + 1);
 }
 
 std::vector<MenuAction> probeWalk(Family f, int bank, const TrunkMenuEntry& e) {
@@ -106,57 +121,71 @@ std::vector<MenuAction> setWalk(Family f, int bank, const TrunkMenuEntry& e, int
 
 // ---- the download ----------------------------------------------------------------------
 
-// Rows 1..3 of a type 4/5 bank shown on line 2 of the trunk menu, one KEY04 step apart.
-Task<void> readBaseOffset(TransferContext& c, int bank) {
+// One pass over rows 1..3 of a type 4/5 bank, shown on line 2 of the trunk menu one KEY04
+// step apart. The rows are written only when the whole pass came across; false when a key
+// or a display reply was not taken.
+Task<bool> baseOffsetPass(TransferContext& c, int bank) {
     Transport& t = c.link;
-    auto& rows = c.store.trunkBankSettings[bank];
+    auto rows = c.store.trunkBankSettings[bank];
     const Family f = c.family();
     t.setReceiveEvents(false);
-    t.showStatus(kReadingBaseOffset + std::to_string(bank));
 
-    std::string cmd = cmdKey(key::Hold);
-    co_await sendAndPause(t, cmd, kBaseKeyWaitMs);
-    cmd = cmdKey(key::Function);
-    co_await sendAndPause(t, cmd, kBaseKeyWaitMs);
-    const std::array<int, 3> digits{2, 2, menuBankDigit(bank) - '0'};
-    for (int d : digits) {
-        cmd = cmdDigitKey(d);
-        co_await sendAndPause(t, cmd, kBaseKeyWaitMs);
-    }
+    std::vector<std::string> keys{cmdKey(key::Hold), cmdKey(key::Function)};
+    for (int d : std::array<int, 3>{2, 2, menuBankDigit(bank) - '0'})
+        keys.push_back(cmdDigitKey(d));
     const std::string enter = cmdKey(key::Enter);
     for (int i = 0; i < 4; ++i)
-        co_await sendAndPause(t, enter, kBaseKeyWaitMs);
+        keys.push_back(enter);
+    for (const std::string& k : keys)
+        if (!co_await walkKey(t, k, kBaseKeyWaitMs)) co_return false;
 
-    t.setContext("bank " + std::to_string(bank + 1));
     for (int r = 0; r < 3; ++r) {
         if (r > 0) {
-            co_await sendAndPause(t, enter, kBaseKeyWaitMs);
-            co_await sendAndPause(t, enter, kBaseKeyWaitMs);
+            if (!co_await walkKey(t, enter, kBaseKeyWaitMs)) co_return false;
+            if (!co_await walkKey(t, enter, kBaseKeyWaitMs)) co_return false;
         }
         const std::optional<std::string> baseLine = co_await readLine2(t);
-        const std::string base = baseLine ? field(*baseLine, 0, 9) : std::string();
-        if (baseLine) rows[r][0] = base;
+        if (!baseLine) co_return false;
+        const std::string base = field(*baseLine, 0, 9);
+        rows[r][0] = base;
         // A second or third row without a base ends the plan; a row after an empty one
         // cannot be used, so it is emptied as the editor would.
         if (r > 0 && (base.empty() || base == kZeroBase)) {
-            if (baseLine) {
-                rows[r][1].clear();
-                rows[r][2].clear();
-            }
+            rows[r][1].clear();
+            rows[r][2].clear();
             if (r == 1) rows[2][0] = rows[2][1] = rows[2][2] = std::string();
-            const std::string leave = walkLeaveKey(f);
-            co_await sendAndPause(t, leave, kBaseKeyWaitMs);
-            co_return;
+            if (!co_await walkKey(t, walkLeaveKey(f), kBaseKeyWaitMs)) co_return false;
+            c.store.trunkBankSettings[bank] = rows;
+            co_return true;
         }
-        co_await sendAndPause(t, enter, kBaseKeyWaitMs);
+        if (!co_await walkKey(t, enter, kBaseKeyWaitMs)) co_return false;
         const std::optional<std::string> spacing = co_await readLine2(t);
-        if (spacing) rows[r][1] = formatBaseStep(field(*spacing, 0, 6));
-        co_await sendAndPause(t, enter, kBaseKeyWaitMs);
+        if (!spacing) co_return false;
+        rows[r][1] = formatBaseStep(field(*spacing, 0, 6));
+        if (!co_await walkKey(t, enter, kBaseKeyWaitMs)) co_return false;
         const std::optional<std::string> offset = co_await readLine2(t);
-        if (offset) rows[r][2] = field(*offset, 4, 3);
+        if (!offset) co_return false;
+        rows[r][2] = field(*offset, 4, 3);
     }
-    cmd = cmdKey(key::LeaveSubmenu);
-    co_await sendAndPause(t, cmd, kBaseKeyWaitMs);
+    if (!co_await walkKey(t, cmdKey(key::LeaveSubmenu), kBaseKeyWaitMs)) co_return false;
+    c.store.trunkBankSettings[bank] = rows;
+    co_return true;
+}
+
+// The base/offset rows of a bank; a pass that goes wrong is made again from the start,
+// then the rows are named as not transferred and keep what the store had.
+Task<void> readBaseOffset(TransferContext& c, int bank) {
+    Transport& t = c.link;
+    t.showStatus(kReadingBaseOffset + std::to_string(bank));
+    t.setContext("base/offset of bank " + std::to_string(bank + 1));
+    for (int attempt = 1; attempt <= Transport::kExchangeAttempts; ++attempt) {
+        if (t.portLost()) co_await t.reconnect();
+        if (co_await baseOffsetPass(c, bank)) co_return;
+        t.log("base/offset walk again: bank " + std::to_string(bank + 1));
+        if (!t.portLost()) co_await t.sendTolerant(cmdKey(key::Hold), t.linkDelay());
+        t.flush();
+    }
+    t.noteNotTransferred("base/offset of bank " + std::to_string(bank + 1));
 }
 
 Task<void> readFleetMap(TransferContext& c, int bank) {
@@ -164,25 +193,28 @@ Task<void> readFleetMap(TransferContext& c, int bank) {
     auto& info = c.store.trunkSystemInfo[bank];
     auto& blocks = c.store.trunkBankSettings[bank][0];
     t.showStatus(kReadingFleetmap + std::to_string(bank));
+    t.setContext("fleet map of bank " + std::to_string(bank + 1));
     t.setReceiveEvents(false);
-    info[kSlotFleetMap] = "0";
     std::string cmd = walkLeaveKey(c.family());
     co_await sendAndPause(t, cmd, t.linkDelay());
     t.flush();
+    bool all = true;
     for (int b = 0; b < 8; ++b) {
         cmd = cmdQueryFleetBlock(bank, b);
-        t.send(cmd);
-        co_await t.pause(kFleetBlockWaitMs);
-        const std::optional<std::string> reply =
-            co_await t.awaitReply(cmd, t.readAll(), kFleetBlockWaitMs);
-        if (!reply) t.noteNotTransferred(describeCommand(cmd));
-        if (auto code = parseFleetBlock(reply.value_or(std::string()))) blocks[b] = *code;
+        const std::string reply = co_await t.exchange(cmd, kFleetBlockWaitMs);
+        if (auto code = parseFleetBlock(reply))
+            blocks[b] = *code;
+        else
+            all = false; // named by the exchange; the block keeps its value
     }
-    std::array<std::string, 8> read;
-    std::copy(blocks.begin(), blocks.end(), read.begin());
-    info[kSlotFleetMap] = std::to_string(fleetMapPresetOf(read));
+    // The preset is only worked out from a map that came across whole.
+    if (all) {
+        std::array<std::string, 8> read;
+        std::copy(blocks.begin(), blocks.end(), read.begin());
+        info[kSlotFleetMap] = std::to_string(fleetMapPresetOf(read));
+    }
     co_await t.pause(t.linkDelay());
-    t.send(cmdKey(key::Hold));
+    co_await sendAndPause(t, cmdKey(key::Hold), 0);
 }
 
 // ---- the upload ------------------------------------------------------------------------
@@ -195,14 +227,13 @@ Task<void> sendFleetMap(TransferContext& c, int bank) {
     for (int b = 0; b < 8; ++b) {
         std::string& code = blocks[b];
         if (code.size() == 1) code.insert(code.begin(), '0');
-        if (!fleetBlockContinues(b, code)) {
-            const std::string cmd = cmdSetFleetBlock(bank, b, code);
-            t.send(cmd);
-        }
-        co_await t.pause(kFleetBlockWaitMs);
+        if (!fleetBlockContinues(b, code))
+            co_await sendAndPause(t, cmdSetFleetBlock(bank, b, code), kFleetBlockWaitMs);
+        else
+            co_await t.pause(kFleetBlockWaitMs);
     }
     co_await t.pause(t.linkDelay());
-    t.send(leaveKey(c.family()));
+    co_await sendAndPause(t, leaveKey(c.family()), 0);
 }
 
 Task<void> sendBank(TransferContext& c, int bank, int type, int firstBank, int lastBank) {
@@ -211,6 +242,7 @@ Task<void> sendBank(TransferContext& c, int bank, int type, int firstBank, int l
     const Family f = c.family();
     t.showStatus(std::to_string(firstBank) + " - " + std::to_string(lastBank) + kSendingBank +
                  std::to_string(bank + 1));
+    t.setContext("trunk settings of bank " + std::to_string(bank + 1));
     t.setReceiveEvents(false);
     std::string cmd = f == Family::BC2xx ? cmdKey(key::Hold) : cmdSelectChannel(1);
     co_await sendAndPause(t, cmd, c.delay1());
@@ -225,10 +257,12 @@ Task<void> sendBank(TransferContext& c, int bank, int type, int firstBank, int l
             t.log(cmd);
             co_await sendAndPause(t, cmd, c.delay1());
         }
+        c.receiverTrunkType[bank] = s.trunkType[bank];
     } else if (auto tr = cmdSetTrunkType(bank, type)) {
-        t.send(*tr);
+        if (co_await sendAndPause(t, *tr, 0)) c.receiverTrunkType[bank] = s.trunkType[bank];
+    } else {
+        c.receiverTrunkType[bank] = s.trunkType[bank];
     }
-    c.receiverTrunkType[bank] = s.trunkType[bank];
     cmd = cmdTrunkScanOnCompact(bank);
     co_await sendAndPause(t, cmd, c.delay1());
     if (type == trunktype::MotorolaType1) co_await sendFleetMap(c, bank);
@@ -236,7 +270,8 @@ Task<void> sendBank(TransferContext& c, int bank, int type, int firstBank, int l
     const auto& info = s.trunkSystemInfo[bank];
     for (const TrunkMenuEntry& e : trunkMenuWrites(f, type)) {
         std::vector<MenuAction> walk = setWalk(f, bank, e, trunkMenuOption(e, info[e.slot]));
-        co_await runMenuWalk(t, std::move(walk));
+        const std::string done = co_await runMenuWalk(t, std::move(walk), menuItemName(e, bank));
+        (void)done;
     }
 
     const std::int64_t control = valInteger(info[kSlotControlChannel]);
@@ -247,10 +282,10 @@ Task<void> sendBank(TransferContext& c, int bank, int type, int firstBank, int l
         cmd = cmdSetControlChannel(bank, plan, true);
         co_await sendAndPause(t, cmd, c.delay1());
     } else if (type == trunktype::Motorola900) {
-        t.send(cmdSetControlChannel(bank, control > 0 ? 1 : 0, false));
+        co_await sendAndPause(t, cmdSetControlChannel(bank, control > 0 ? 1 : 0, false), 0);
     }
 
-    if (f == Family::BC2xx) t.send(cmdKey(key::Hold));
+    if (f == Family::BC2xx) co_await sendAndPause(t, cmdKey(key::Hold), 0);
     t.flush();
 }
 
@@ -414,23 +449,23 @@ Task<void> readTrunkBankStage(TransferContext& c) {
         t.setReceiveEvents(false);
         cmd = cmdTrunkScanOn(bank);
         co_await sendAndPause(t, cmd, t.linkDelay());
-        t.readAll();
         t.showStatus(kReadingBank + std::to_string(bank + 1));
+        t.setContext("trunk settings of bank " + std::to_string(bank + 1));
         const int type = trunkTypeOf(s, bank);
         if (hasControlChannel(type)) {
             cmd = cmdQueryControlChannel(bank);
-            co_await sendAndPause(t, cmd, t.linkDelay());
-            const std::optional<std::string> got =
-                co_await t.awaitReply(cmd, t.readAll(), t.linkDelay());
-            if (!got) t.noteNotTransferred(describeCommand(cmd));
-            const std::string reply = got.value_or(std::string());
+            const std::string reply = co_await t.exchange(cmd, t.linkDelay());
             if (auto v = parseControlChannel(reply))
                 s.trunkSystemInfo[bank][kSlotControlChannel] = std::to_string(*v);
         }
         for (const TrunkMenuEntry& e : trunkMenuReads(f, type)) {
             std::vector<MenuAction> walk = probeWalk(f, bank, e);
-            const std::string text = co_await runMenuWalk(t, std::move(walk));
-            if (auto v = decodeTrunkMenu(e, text)) s.trunkSystemInfo[bank][e.slot] = *v;
+            // A walk that did not come across is named by it; the setting keeps its value
+            // (an empty display would decode as "off").
+            const std::optional<std::string> text =
+                co_await runMenuProbe(t, std::move(walk), menuItemName(e, bank));
+            if (!text) continue;
+            if (auto v = decodeTrunkMenu(e, *text)) s.trunkSystemInfo[bank][e.slot] = *v;
         }
     }
     t.showStatus(kReadingOk);
@@ -441,6 +476,7 @@ Task<void> readTrunkBankStage(TransferContext& c) {
         if (trunkTypeOf(s, bank) == trunktype::MotorolaType1) co_await readFleetMap(c, bank);
 
     t.setReceiveEvents(false);
+    t.setContext({});
     cmd = cmdKey(key::Hold);
     co_await sendAndPause(t, cmd, c.delay1());
     t.flush();
@@ -457,6 +493,7 @@ Task<void> sendTrunkBankStage(TransferContext& c) {
         if (t.stopped()) throw TransferStopped();
         co_await sendBank(c, bank, type, first, last);
     }
+    t.setContext({});
 }
 
 void registerTrunkBankStages(TransferStages& stages) {

@@ -1,6 +1,7 @@
 #include "trunk/trunkidstage.h"
 
 #include "link/linktexts.h"
+#include "link/menuwalk.h"
 #include "store/textutil.h"
 
 namespace zyr {
@@ -12,6 +13,7 @@ constexpr int kWriteReplyMs = 2000; // longest wait for the reply to an ID or ta
 constexpr int kListTagRounds = 102; // replies after which the list tag read starts again
 constexpr int kListTagRetries = 5;  // restarts before "ID list tag time-out!"
 constexpr int kRecordFlagLcdMs = 100;
+constexpr const char* kListTagsItem = "ID list tags";
 
 bool holds(std::string_view s, std::string_view part) {
     return s.find(part) != std::string_view::npos;
@@ -68,7 +70,9 @@ Task<std::string> requestWithRetries(TransferContext& c, std::string cmd, int co
 }
 
 // The opening request of a collection pass ("TA L A 0", "TG A Q0"): sent with the receive
-// events off, the link delay, then its reply (whatever it says) starts the pass.
+// events off, the link delay, then its reply (whatever it says) starts the pass. It is not
+// checked: receivers answer it in different ways (some "ERR"), and it carries no data; the
+// pass itself finds every list or ID by its own marker and asks again for what is missing.
 Task<std::string> openingRequest(TransferContext& c, std::string cmd, int code) {
     Transport& t = c.link;
     t.setReceiveEvents(false);
@@ -89,9 +93,14 @@ Task<void> readListTags(TransferContext& c, IdSlotSpan span) {
         if (retry > 0) t.showStatus(linktext::kIdListRetry + std::to_string(retry));
         if (retry > kListTagRetries) {
             t.setReceiveEvents(false);
-            t.fail({linktext::kIdListTimeout, {}, LinkMessage::Icon::Exclamation});
+            t.fail({std::string(linktext::kIdListTimeout) + "\n" + linktext::kNotTransferred +
+                        kListTagsItem,
+                    {},
+                    LinkMessage::Icon::Exclamation});
             throw TransferStopped();
         }
+        // What the line reset's time-out names when the receiver stops answering.
+        t.setContext(kListTagsItem);
         t.showStatus(linktext::kReadingIdListTags);
         std::string buffer;
         int counter = -1;
@@ -109,6 +118,7 @@ Task<void> readListTags(TransferContext& c, IdSlotSpan span) {
                         if (auto name = parseListTag(buffer, b, l))
                             c.store.idListNames[b][l] = *name;
                 t.showStatus(linktext::kIdListTagsOk);
+                t.setContext({});
                 co_return;
             }
             if (counter > kListTagRounds) break;
@@ -141,8 +151,10 @@ Task<void> readIds(TransferContext& c, IdSlotSpan span) {
         co_await t.sleep(c.delay1());
         const Slot s = slotOf(counter);
         std::string cmd = cmdQueryTrunkId(s.bank, s.list, s.entry);
+        t.setContext(describeCommand(cmd) + " and the IDs after it");
         line = co_await requestWithRetries(c, std::move(cmd), 36);
     }
+    t.setContext({});
     t.setReceiveEvents(false);
     t.showProgress(0);
     t.showStatus(linktext::kIdReadOk);
@@ -153,23 +165,40 @@ Task<void> readIds(TransferContext& c, IdSlotSpan span) {
     }
 }
 
-// The record flag of one ID through the receiver's menu (BC7xx).
+MenuAction keyAction(std::string cmd, int pauseMs) {
+    MenuAction a;
+    a.command = std::move(cmd);
+    a.pauseMs = pauseMs;
+    return a;
+}
+
+// What a failure calls an ID's setting: "ID 3 record flag of bank 2 list 1".
+std::string idItem(const Slot& s, const char* what) {
+    std::string name = describeCommand(cmdQueryTrunkId(s.bank, s.list, s.entry));
+    return name.insert(name.find(" of "), std::string(" ") + what);
+}
+
+// The record flag of one ID through the receiver's menu (BC7xx): every key checked, the
+// display read back; a walk that goes wrong is walked again, then named.
 Task<void> readRecordFlag(TransferContext& c, Slot s) {
     Transport& t = c.link;
-    t.setReceiveEvents(false);
-    for (const std::string& k : idRecordMenuKeys(s.bank, s.list, s.entry)) {
-        t.send(k);
-        co_await t.pause(c.linkDelay());
-    }
-    const std::string lcd = cmdQueryDisplay();
-    const std::string reply = co_await t.exchange(lcd, kRecordFlagLcdMs);
+    std::vector<MenuAction> walk;
+    for (const std::string& k : idRecordMenuKeys(s.bank, s.list, s.entry))
+        walk.push_back(keyAction(k, kLinkDelay));
+    walk.push_back(MenuAction{MenuAction::Kind::Flush, {}, 0, {}, 0});
+    walk.push_back(keyAction(cmdQueryDisplay(), 0));
+    walk.push_back(MenuAction{MenuAction::Kind::Read, {}, kRecordFlagLcdMs, "LCD1 [", 0});
+    walk.push_back(keyAction(cmdKey(key::Search), kLinkDelay));
+    const std::string item = idItem(s, "record flag");
+    const std::optional<std::string> reply = co_await runMenuProbe(t, std::move(walk), item);
+    if (!reply) co_return; // named by the walk; the store keeps its value
     auto& row = c.store.trunkIdTable[s.bank][s.row()];
-    if (menuOptionSelected(reply, "2:OFF"))
+    if (menuOptionSelected(*reply, "2:OFF"))
         row[2] = "0";
-    else if (menuOptionSelected(reply, "1:ON"))
+    else if (menuOptionSelected(*reply, "1:ON"))
         row[2] = "1";
-    t.send(cmdKey(key::Search));
-    co_await t.pause(c.linkDelay());
+    else
+        t.noteNotTransferred(item);
 }
 
 // Tag, beep alert and record flag of every ID found, each a synchronous exchange.
@@ -177,13 +206,12 @@ Task<void> readIdDetails(TransferContext& c, IdSlotSpan span) {
     Transport& t = c.link;
     t.showStatus(linktext::kReadingIdTags);
     t.setExpectedReply(37);
-    // The start of the pass is answered however the receiver likes ("ERR" from some): its
-    // reply is read and thrown away, not checked.
+    // The start of the pass is answered however the receiver likes ("ERR" from some), so
+    // its answer is not checked; it is taken off the line so that it cannot pass for the
+    // first tag's reply.
     t.setReceiveEvents(false);
     t.flush();
-    t.send(cmdTrunkIdReadStart());
-    co_await t.sleep(c.delay1());
-    t.readAll();
+    co_await t.sendTolerant(cmdTrunkIdReadStart(), c.delay1());
     const bool records = c.settings.textra && c.family() == Family::BC7xx;
     for (int slot = span.first; slot <= span.last; ++slot) {
         const Slot s = slotOf(slot);
@@ -191,13 +219,14 @@ Task<void> readIdDetails(TransferContext& c, IdSlotSpan span) {
         if (trim(row[0]).empty()) continue;
         t.showChannel(std::to_string(slot));
         t.showStatus(linktext::kReadIdTags + std::to_string(slot));
+        // A reply that never came is named by the exchange; the store keeps its value then.
         std::string cmd = cmdQueryIdTag(s.bank, s.list, s.entry);
         std::string reply = co_await t.exchange(cmd, c.delay1());
         if (auto tag = parseIdTag(reply, s.bank, s.list, s.entry)) row[1] = *tag;
         t.showStatus(linktext::kReadIdBeep + std::to_string(slot));
         cmd = cmdQueryIdBeep(s.bank, s.list, s.entry);
         reply = co_await t.exchange(cmd, c.delay1());
-        row[3] = parseIdBeep(reply) ? "1" : "0";
+        if (!reply.empty()) row[3] = parseIdBeep(reply) ? "1" : "0";
         if (records) co_await readRecordFlag(c, s);
     }
 }
@@ -236,9 +265,10 @@ Task<void> sendListTags(TransferContext& c) {
     for (int b = firstBank; b <= lastBank; ++b)
         for (int l = 0; l < 10; ++l) {
             t.showStatus(linktext::kSendingListTags);
-            co_await t.pause(kIdPauseMs);
             const std::string& name = c.store.idListNames[b][l];
-            t.send(cmdSetListTag(b, l, name.empty() ? std::string(" ") : name));
+            const std::string cmd = cmdSetListTag(b, l, name.empty() ? std::string(" ") : name);
+            const std::string ok = co_await t.exchange(cmd, kIdPauseMs);
+            (void)ok; // a tag that is not taken is named by the exchange
             t.showProgress(l + 10 * b);
         }
     t.flush();
@@ -247,14 +277,15 @@ Task<void> sendListTags(TransferContext& c) {
 }
 
 Task<void> sendRecordFlag(TransferContext& c, Slot s, bool on) {
-    Transport& t = c.link;
     std::vector<std::string> keys = idRecordMenuKeys(s.bank, s.list, s.entry);
     keys.push_back(cmdDigitKey(on ? 1 : 2));
     keys.push_back(cmdKey(key::Search));
-    for (const std::string& k : keys) {
-        t.send(k);
-        co_await t.pause(kIdPauseMs);
-    }
+    std::vector<MenuAction> walk;
+    for (std::string& k : keys)
+        walk.push_back(keyAction(std::move(k), kIdPauseMs));
+    const std::string done =
+        co_await runMenuWalk(c.link, std::move(walk), idItem(s, "record flag"));
+    (void)done;
 }
 
 // Trunk type (where the receiver's differs) and the bank's start before its first slot.
@@ -264,14 +295,17 @@ Task<void> startBank(TransferContext& c, int bank) {
     if (c.settings.option8 == 0 && c.receiverTrunkType[bank] != type) {
         t.showStatus(linktext::kSettingTrunkType);
         if (auto cmd = cmdSetTrunkType(bank, static_cast<int>(valInteger(type)))) {
-            t.send(*cmd);
             // The receiver gets its time for the type before the next command.
-            co_await t.pause(kIdPauseMs);
+            const std::string ok = co_await t.exchange(*cmd, kIdPauseMs);
+            if (!ok.empty()) c.receiverTrunkType[bank] = type;
+        } else {
+            c.receiverTrunkType[bank] = type;
         }
-        c.receiverTrunkType[bank] = type;
     }
-    t.send(cmdTrunkIdBankStart(bank));
-    co_await t.pause(kIdPauseMs);
+    const std::string ok =
+        co_await t.exchange(cmdTrunkIdBankStart(bank), kIdPauseMs,
+                            "start of the IDs of bank " + std::to_string(bank + 1));
+    (void)ok;
 }
 
 Task<void> sendSlot(TransferContext& c, int slot) {
@@ -279,11 +313,13 @@ Task<void> sendSlot(TransferContext& c, int slot) {
     const Slot s = slotOf(slot);
     const auto& row = c.store.trunkIdTable[s.bank][s.row()];
     t.showChannel(std::to_string(slot));
+    t.setContext(describeCommand(cmdQueryTrunkId(s.bank, s.list, s.entry)));
     if (emptyId(row[0])) {
         if (c.settings.delid) {
             t.showStatus(linktext::kDeleteId + std::to_string(slot));
-            t.send(cmdDeleteTrunkId(s.bank, s.list, s.entry));
-            co_await t.pause(kIdPauseMs);
+            const std::string ok = co_await t.exchange(cmdDeleteTrunkId(s.bank, s.list, s.entry),
+                                                       kIdPauseMs, idItem(s, "deletion"));
+            (void)ok;
         }
         co_return;
     }
@@ -308,7 +344,7 @@ Task<void> sendSlot(TransferContext& c, int slot) {
         t.log("DATA id: " + reply);
         if (holds(reply, "OK")) break;
         if (attempt >= Transport::kExchangeAttempts) {
-            t.noteNotTransferred("trunk ID " + std::to_string(slot));
+            t.noteNotTransferred(describeCommand(cmdQueryTrunkId(s.bank, s.list, s.entry)));
             break;
         }
     }
@@ -325,13 +361,14 @@ Task<void> sendSlot(TransferContext& c, int slot) {
             t.log("DATA tag: " + reply);
             if (holds(reply, "OK")) break;
             if (attempt >= Transport::kExchangeAttempts) {
-                t.noteNotTransferred("tag of trunk ID " + std::to_string(slot));
+                t.noteNotTransferred(idItem(s, "tag"));
                 break;
             }
         }
     }
-    t.send(cmdSetIdBeep(s.bank, s.list, s.entry, row[3] == "1"));
-    co_await t.pause(kIdPauseMs);
+    const std::string ok =
+        co_await t.exchange(cmdSetIdBeep(s.bank, s.list, s.entry, row[3] == "1"), kIdPauseMs);
+    (void)ok;
     if (c.settings.textra && c.family() == Family::BC7xx)
         co_await sendRecordFlag(c, s, row[2] == "1");
 }
@@ -398,8 +435,8 @@ Task<void> sendTrunkIdStage(TransferContext& c) {
     const IdSlotSpan span = idSlotSpan(c.sel);
 
     t.setReceiveEvents(false);
-    t.send(cmdSelectChannel(1));
-    co_await t.pause(300);
+    const std::string opened = co_await t.exchange(cmdSelectChannel(1), 300, "channel 1 selection");
+    (void)opened;
     co_await sendListTags(c);
 
     t.openLog("TRUNCK.TXT");
@@ -411,6 +448,7 @@ Task<void> sendTrunkIdStage(TransferContext& c) {
             t.showProgress((slot - span.first) * 100 / (span.last - span.first));
     }
     t.closeLog();
+    t.setContext({});
     t.setReceiveEvents(false);
     t.showProgress(0);
 }

@@ -262,13 +262,15 @@ TEST(SearchStages, ReadStageGoldenTranscript) {
         EXPECT_EQ(t[b], std::make_pair("LL " + letter, std::int64_t{200} * b));
         EXPECT_EQ(t[10 + b], std::make_pair("LU " + letter, std::int64_t{200} * (10 + b)));
     }
-    // then per bank three bank menu probes: tag (4), mode (3), step (2)
+    // then per bank three bank menu probes: tag (4), mode (3), step (2); the last key of a
+    // probe has no pause of its own, but its "OK" is waited for (one 20 ms listening step)
+    // before the next probe starts
     const std::vector<std::pair<std::string, std::int64_t>> bankA = {
         {"KEY07", 4000},   {"KEY09H", 4200},  {"KEY02 1", 4400}, {"KEY02 4", 4600},
-        {"LCD", 4800},     {"KEY07", 4900},   {"KEY07", 4900},   {"KEY09H", 5100},
-        {"KEY02 1", 5300}, {"KEY02 3", 5500}, {"LCD", 5700},     {"KEY07", 5800},
-        {"KEY07", 5800},   {"KEY09H", 6000},  {"KEY02 1", 6200}, {"KEY02 2", 6400},
-        {"LCD", 6600},     {"KEY07", 6700}};
+        {"LCD", 4800},     {"KEY07", 4900},   {"KEY07", 4920},   {"KEY09H", 5120},
+        {"KEY02 1", 5320}, {"KEY02 3", 5520}, {"LCD", 5720},     {"KEY07", 5820},
+        {"KEY07", 5840},   {"KEY09H", 6040},  {"KEY02 1", 6240}, {"KEY02 2", 6440},
+        {"LCD", 6640},     {"KEY07", 6740}};
     EXPECT_EQ(std::vector(t.begin() + 20, t.begin() + 38), bankA);
     EXPECT_EQ(t.size(), 20u + 10 * 18);
     EXPECT_EQ(t.back().first, "KEY07");
@@ -343,15 +345,17 @@ TEST(SearchStages, SendStageGoldenTranscript) {
             100);
     // bank A: mode AM (1), step 20 kHz (code 10, the UBC3300's sixth line); bank B: mode
     // "-" is not keyed, step Auto is the tenth line, keyed as 0; bank C has no range.
+    // The last key of a walk has no pause of its own: its "OK" is waited for (one 20 ms
+    // listening step), then 0.1 s.
     for (const char* c : {"KEY07", "KEY09H", "KEY02 1", "KEY02 3", "KEY02 1"})
         add(c, 100);
-    add("KEY07", 100);
+    add("KEY07", 120);
     for (const char* c : {"KEY07", "KEY09H", "KEY02 1", "KEY02 2", "KEY02 6"})
         add(c, 100);
-    add("KEY07", 100);
+    add("KEY07", 120);
     for (const char* c : {"KEY07", "KEY09H", "KEY02 2", "KEY02 2", "KEY02 0"})
         add(c, 100);
-    add("KEY07", 100);
+    add("KEY07", 120);
     limits(true);
     limits(false);
     EXPECT_EQ(t, want);

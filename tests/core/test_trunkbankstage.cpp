@@ -540,7 +540,7 @@ TEST(TrunkBankStage, WaitsOfMenuWalks) {
         "KEY02 2", "KEY02 2", "KEY02 1", "KEY02 7", "KEY02 1", "KEY07", "KEY07"};
     ASSERT_EQ(commands(rig.port), want);
     std::vector<int> gaps(want.size() - 1, 40);
-    gaps[2] = 0; // "TR" is followed by "TBN" at once
+    gaps[2] = 20; // "TR" has no wait of its own: "TBN" follows its "OK" (a 20 ms listening step)
     for (std::size_t i = 1; i < rig.port.log.size(); ++i)
         EXPECT_EQ(rig.port.log[i].at - rig.port.log[i - 1].at, gaps[i - 1]) << i;
 

@@ -176,8 +176,8 @@ TEST(TrunkIdStage, SendGoldenPiecesAndTrunckLog) {
         want.push_back("TG A " + letter(row / 10) + std::to_string(row % 10) + " 0");
     EXPECT_EQ(commands(rig.port), want);
     const auto& log = rig.port.log;
-    EXPECT_EQ(log[1].at - log[0].at, 300 + 100); // "MA001", 0.3 s, then a pause per list tag
-    EXPECT_EQ(log[12].at - log[11].at, 100);     // "TG A A0" 0.1 s after "TR A 2"
+    EXPECT_EQ(log[1].at - log[0].at, 300);   // "MA001", 0.3 s, then each list tag and its "OK"
+    EXPECT_EQ(log[12].at - log[11].at, 100); // "TG A A0" 0.1 s after "TR A 2"
     EXPECT_EQ(test::readFileBytes(rig.home.file("TRUNCK.TXT")),
               "1\r\nOK\r\nDATA id: OK\r\nDATA tag: OK\r\n3\r\nOK\r\nDATA id: OK\r\n");
     EXPECT_EQ(rig.rx->bank(0).trunkType, 1);

@@ -225,6 +225,7 @@ private slots:
 
         emit grid->cellDoubleClicked(0, 2);
         QVERIFY(w.running());
+        click(&w, "srch"); // not taken while the range is programmed
         QVERIFY(link.runUntil([&] { return !w.running(); }));
         const SearchPreset& p = w.presets()[0];
         QCOMPARE(sim.searchBank(9).lower, p.start.substr(0, 4) + p.start.substr(5));
@@ -233,6 +234,10 @@ private slots:
         QVERIFY(sim.searchBanks()[9]);
         // a row without a preset does nothing
         QVERIFY(!w.programRow(199));
+        // a search key goes out on its own and its answer is taken off the line
+        click(&w, "hold");
+        QVERIFY(w.running());
+        QVERIFY(link.runUntil([&] { return !w.running(); }));
         w.reject();
     }
 };

@@ -156,7 +156,10 @@ bool SExtend::programRow(int row) {
 }
 
 void SExtend::key(const char* command) {
-    m_link->send(command);
+    // While a range is being programmed a key would answer "OK" among the programming's own
+    // replies (and press itself into its menu walk): the press is not taken then.
+    if (m_running) return;
+    run(extenderKey(*m_link, command));
 }
 
 void SExtend::showLinkMessage(const LinkMessage& m) {
