@@ -52,6 +52,19 @@ const QColor kGrey(0x80, 0x80, 0x80);
 const int kFontSizes[] = {8, 10, 12, 18, 20, 24};
 const int kAutoResumeSeconds[] = {1, 2, 5, 10, 60};
 
+// The poll refreshes the window many times a second with mostly the same values: a style
+// sheet set again re-polishes the widget and a text set again relays it out, so both are set
+// only when they differ.
+void setCss(QWidget* w, const QString& css) {
+    if (w->styleSheet() != css) w->setStyleSheet(css);
+}
+template <class W> void setTextIfNew(W* w, const QString& text) {
+    if (w->text() != text) w->setText(text);
+}
+void setShown(QWidget* w, bool shown) {
+    if (w->isVisibleTo(w->parentWidget()) != shown) w->setVisible(shown);
+}
+
 // Stored colours keep red in the low byte.
 QColor toQColor(std::uint32_t c) {
     return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
@@ -505,10 +518,10 @@ void Lcd2::refreshKeys() {
     const bool menu = v.modeNumber == "Menu";
     for (int i = 0; i < 12; ++i) {
         const auto k = static_cast<FunctionKey>(i);
-        m_function[i]->setText(latin1(functionKeyCaption(k, v, m)));
-        m_function[i]->setStyleSheet(lit[i] ? QStringLiteral("background: #ffd000;") : QString());
+        setTextIfNew(m_function[i], latin1(functionKeyCaption(k, v, m)));
+        setCss(m_function[i], lit[i] ? QStringLiteral("background: #ffd000;") : QString());
         // in the menu only MENU (BACK) and MANUAL (EXIT MENU) stay
-        m_function[i]->setVisible(!menu || k == FunctionKey::Menu || k == FunctionKey::Manual);
+        setShown(m_function[i], !menu || k == FunctionKey::Menu || k == FunctionKey::Manual);
     }
     if (menu != m_manualAtTrunk) {
         m_manualAtTrunk = menu;
@@ -517,18 +530,18 @@ void Lcd2::refreshKeys() {
         m_keyGrid->addWidget(m_function[static_cast<int>(FunctionKey::Manual)], at / 6, at % 6);
     }
     for (int i = 0; i < 12; ++i)
-        m_digit[i]->setText(latin1(digitKeyCaption(i, v)));
+        setTextIfNew(m_digit[i], latin1(digitKeyCaption(i, v)));
     const VisibleKeys vis = visibleKeys(m);
     const auto ck = [this](ControlKey k) { return m_control[static_cast<int>(k)]; };
-    ck(ControlKey::Light)->setVisible(vis.light && !menu);
-    ck(ControlKey::ChFreq)->setVisible(vis.chFreq);
-    ck(ControlKey::Up)->setVisible(vis.upDown);
-    ck(ControlKey::Down)->setVisible(vis.upDown);
-    ck(ControlKey::VolumeUp)->setVisible(vis.knob);
-    ck(ControlKey::VolumeDown)->setVisible(vis.knob);
-    m_knob->setVisible(vis.knob);
+    setShown(ck(ControlKey::Light), vis.light && !menu);
+    setShown(ck(ControlKey::ChFreq), vis.chFreq);
+    setShown(ck(ControlKey::Up), vis.upDown);
+    setShown(ck(ControlKey::Down), vis.upDown);
+    setShown(ck(ControlKey::VolumeUp), vis.knob);
+    setShown(ck(ControlKey::VolumeDown), vis.knob);
+    setShown(m_knob, vis.knob);
     for (ControlKey k : {ControlKey::Pri, ControlKey::Mode, ControlKey::Clr})
-        ck(k)->setVisible(!menu);
+        setShown(ck(k), !menu);
 }
 
 // ---- Src Extender ----------------------------------------------------------------------------
@@ -1277,7 +1290,7 @@ void Lcd2::refresh() {
     const PollCycle& poll = m_session.poll();
     const ReceiverView& v = poll.view();
     m_display->showView(v);
-    m_status->setText(QStringLiteral("Status: ") + latin1(poll.statusLine()));
+    setTextIfNew(m_status, QStringLiteral("Status: ") + latin1(poll.statusLine()));
     m_meter->setLevel(v.signalLevel);
     const QColor text = toQColor(m_settings.textColour);
     const QColor back = toQColor(m_settings.textBackground);
@@ -1285,15 +1298,15 @@ void Lcd2::refresh() {
         const QString css =
             QStringLiteral("QLabel { color: %1; background: %2; padding: 2px 6px; }")
                 .arg(lit ? on.name() : kGrey.name(), back.name());
-        if (l->styleSheet() != css) l->setStyleSheet(css);
+        setCss(l, css);
     };
     setLamp(m_busy, v.busy, QColor(255, 40, 40));
     setLamp(m_lockOut, v.lockOutLamp, QColor(255, 200, 0));
     setLamp(m_att, v.attenuatorOn, QColor(255, 200, 0));
     setLamp(m_mute, v.muteLamp, QColor(255, 200, 0));
     const auto open = poll.squelchOpenSeconds();
-    m_squelchOpen->setText(open ? QStringLiteral("%1 s").arg(*open) : QString());
-    m_squelchOpen->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(text.name()));
+    setTextIfNew(m_squelchOpen, open ? QStringLiteral("%1 s").arg(*open) : QString());
+    setCss(m_squelchOpen, QStringLiteral("QLabel { color: %1; }").arg(text.name()));
     QString values = QStringLiteral("Freq: %1   Mod: %2   Step: %3   ")
                          .arg(latin1(v.frequencyText), latin1(v.modulation), latin1(v.stepText));
     // line 1 holds the talkgroup, not a channel, while an ID is followed
@@ -1305,8 +1318,8 @@ void Lcd2::refresh() {
                       .arg(latin1(v.idText), latin1(m_session.log().trunkTag()));
     if (v.subtoneKind != SubtoneKind::None)
         values += QStringLiteral("   Tone: %1").arg(latin1(v.subtoneText));
-    m_values->setText(values);
-    m_optionHelp->setVisible(v.systemOptionHelp);
+    setTextIfNew(m_values, values);
+    setShown(m_optionHelp, v.systemOptionHelp);
 
     // the markers follow the receiver's answers (a double click shows its choice until the
     // receiver has answered the next query of that set)
@@ -1318,7 +1331,7 @@ void Lcd2::refresh() {
             m_markers[r]->setActive(letterSet(*letters[r]));
         }
     }
-    m_fontPreview->setText(latin1(v.lines[0]));
+    setTextIfNew(m_fontPreview, latin1(v.lines[0]));
     if (m_states2) {
         m_states2->setLines(v.lines);
         m_states2->setBusy(v.busy);

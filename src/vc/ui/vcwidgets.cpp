@@ -42,13 +42,19 @@ QSize LcdDisplay::sizeHint() const {
 }
 
 void LcdDisplay::showView(const ReceiverView& v) {
+    bool changed = false;
     for (int n = 0; n < 4; ++n) {
-        m_lines[n] = v.lines[n];
-        m_attrs[n] =
+        std::string attrs =
             v.segments[n].size() >= 34 ? v.segments[n].substr(18, 16) : std::string(16, ' ');
+        if (m_lines[n] == v.lines[n] && m_attrs[n] == attrs && m_reverse[n] == v.lineReverse[n])
+            continue;
+        m_lines[n] = v.lines[n];
+        m_attrs[n] = std::move(attrs);
         m_reverse[n] = v.lineReverse[n];
+        changed = true;
     }
-    update();
+    // most polls bring the same four lines: repaint only when one of them changed
+    if (changed) update();
 }
 
 void LcdDisplay::blink() {
