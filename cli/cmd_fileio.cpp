@@ -6,10 +6,12 @@
 // An import writes only the bank(s) it names; everything else comes from --in unchanged.
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "climodel.h"
 #include "commands.h"
 #include "fileio/csvexport.h"
 #include "fileio/csvimport.h"
@@ -20,6 +22,7 @@
 #include "fileio/textfreq.h"
 #include "store/bankstore.h"
 #include "store/memfile.h"
+#include "store/receivermodel.h"
 #include "store/textutil.h"
 
 namespace zyr::cli {
@@ -37,6 +40,7 @@ const char* kExportUsage =
 const char* kImportUsage =
     "usage: zyr250-cli import csv|text|icf|mem --from SOURCE --bank N|all --in A.mem --out B.mem\n"
     "                         [--source-bank X] [--columns LABEL,...] [--what channels|trunkids]\n"
+    "                         [--model M]\n"
     "csv:  a CSV file; columns are labelled from a known layout or the content, or by\n"
     "      --columns (freq,tag,mode,step,ctcss,dcs,subtone,lockout,delay,delaytime,att,\n"
     "      beep,record,trunk,id,- ...; one per column, \"-\" for a column to leave out).\n"
@@ -45,6 +49,7 @@ const char* kImportUsage =
     "      --bank all imports banks A..H into banks 1..8.\n"
     "mem:  another MEM file; --source-bank 1..10 (default: the same bank); --what trunkids\n"
     "      imports the trunk ID lists instead of the channels; --bank all imports all ten.\n"
+    "--model M: the receiver a csv import is for (its steps); default the stored model.\n"
     "Only the named bank(s) of OUT change; the rest comes from --in unchanged.\n";
 
 int usage(const char* cmd, const char* text, const std::string& why) {
@@ -181,7 +186,8 @@ int cmdImport(const Args& args) {
     std::vector<std::string> pos;
     std::string why;
     if (!parseOptions(Args(args.begin() + 1, args.end()),
-                      {"--from", "--bank", "--in", "--out", "--source-bank", "--columns", "--what"},
+                      {"--from", "--bank", "--in", "--out", "--source-bank", "--columns", "--what",
+                       "--model"},
                       o, pos, why))
         return usage("import", kImportUsage, why);
     if (!pos.empty()) return usage("import", kImportUsage, "unexpected argument " + pos[0]);
@@ -197,6 +203,11 @@ int cmdImport(const Args& args) {
     const std::string what = o.count("--what") ? o["--what"] : "channels";
     if (what != "channels" && what != "trunkids")
         return usage("import", kImportUsage, "--what takes channels or trunkids");
+    std::optional<ReceiverModel> given;
+    if (o.count("--model")) {
+        given = modelFromName(toUpperLatin1(o["--model"]));
+        if (!given) return usage("import", kImportUsage, "unknown model '" + o["--model"] + "'");
+    }
 
     // Column labels are checked before any file is read.
     std::vector<ColumnLabel> labels;
@@ -237,7 +248,8 @@ int cmdImport(const Args& args) {
                                      : ColumnLabel::Unknown);
         else if (grid.layout() != KnownLayout::None)
             std::printf("Recognised layout: %s\n", layoutName(grid.layout()));
-        plan = planCsvImport(grid, {bank, 1, true});
+        // A step of "6.25" is kept only where the model has that step.
+        plan = planCsvImport(grid, {bank, 1, hasStep625(commandModel(given))});
     } else if (kind == "text") {
         FrequencyFinder finder;
         if (!finder.scanFile(from, message)) {

@@ -1,9 +1,11 @@
 // freq: the frequency acceptance of the Memory Manager grid, one line per value:
 // frequency TAB mode TAB step (empty where the cell is not set).
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "app/sidefiles.h"
+#include "climodel.h"
 #include "commands.h"
 #include "platform/folders.h"
 #include "store/bandplan.h"
@@ -40,9 +42,10 @@ bool parseInt(const std::string& s, int lo, int hi, int& out) {
 } // namespace
 
 int cmdFreq(const Args& args) {
-    // Defaults of a fresh installation: the UBC3300 model flag, round=1, zero=0, bandplan=1,
-    // option11=1 (Parts 1.1 and 1.4).
+    // Defaults of a fresh installation: round=1, zero=0, bandplan=1, option11=1; the model is
+    // --model, the stored one or the flags' default (commandModel).
     AcceptOptions opt;
+    std::optional<ReceiverModel> given;
     opt.model = ReceiverModel::UBC3300;
     opt.round = 1;
     opt.bandplan = 1;
@@ -73,7 +76,7 @@ int cmdFreq(const Args& args) {
             if (a == "--model") {
                 auto m = modelFromName(toUpperLatin1(val));
                 if (!m) return usage("unknown model '" + val + "'");
-                opt.model = *m;
+                given = *m;
             } else if (a == "--bandplan") {
                 if (!parseInt(val, 0, 5, n)) return usage("--bandplan takes 0..5");
                 opt.bandplan = n;
@@ -94,6 +97,7 @@ int cmdFreq(const Args& args) {
         values.push_back(a);
     }
     if (values.empty()) return usage("no frequency given");
+    opt.model = commandModel(given);
 
     // Plan 2 reads "bandplan.dat" from the program folder; without it the program says so
     // and falls back to "None".

@@ -364,6 +364,9 @@ int cmdRead(const Args& args) {
     const auto r = s.run(runRead);
     printSummary(TransferKind::Read, sel, r);
     if (r.outcome != TransferOutcome::Done) return 1;
+    if (!a.model)
+        std::fprintf(stderr, "Model: %s (as the receiver answered)\n",
+                     modelName(s.context().model).c_str());
     applyReadBankNames(s.context());
     store.fileName = "Untitled";
     const auto saved = saveMem(store, a.out);
@@ -399,6 +402,8 @@ int cmdSend(const Args& args) {
             if (!found) throw TransferRefused("");
         });
         if (r.outcome != TransferOutcome::Done) return 1;
+        std::fprintf(stderr, "Model: %s (as the receiver answered)\n",
+                     modelName(s.context().model).c_str());
     }
     // The same checks as the Memory Manager's Send Data, under the same settings.
     prepareStoreForSend(store, s.context().model, readSetup(setupPath()));

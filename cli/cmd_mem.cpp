@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "climodel.h"
 #include "commands.h"
 #include "store/bankstore.h"
 #include "store/conversions.h"
@@ -40,6 +41,7 @@ int usage(const std::string& why) {
 struct MemArgs {
     std::vector<std::string> positional;
     std::optional<int> bank; // 1..10
+    std::optional<ReceiverModel> given; // --model
     ReceiverModel model = ReceiverModel::UBC3300;
 };
 
@@ -63,7 +65,7 @@ std::string parseArgs(const Args& args, bool allowModel, bool allowBank, MemArgs
         if (a == "--model") {
             const auto m = modelFromName(toUpperLatin1(v));
             if (!m) return "unknown model '" + v + "'";
-            out.model = *m;
+            out.given = *m;
         } else {
             int n = 0;
             bool digits = !v.empty() && v.size() <= 2;
@@ -173,6 +175,7 @@ int cmdMem(const Args& args) {
     const Args rest(args.begin() + 1, args.end());
     if (const std::string why = parseArgs(rest, true, sub == "dump", a); !why.empty())
         return usage(why);
+    a.model = commandModel(a.given);
     if (sub == "check") return memCheck(a);
     if (sub == "normalize") return memNormalize(a);
     return memDump(a);

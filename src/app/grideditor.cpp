@@ -81,6 +81,13 @@ std::string frequencyNotice(int channel, const AcceptResult& r, ReceiverModel mo
            "; " + how + " " + mhzText(r.units) + " MHz.";
 }
 
+// A refused character as the notice quotes it (the notice is 8-bit store text).
+std::string quotedKey(char32_t c) {
+    if (c == U' ') return "the blank";
+    if (c <= 0xFF) return "\"" + std::string(1, static_cast<char>(c)) + "\"";
+    return "the character";
+}
+
 // Where a typing step continues: the same bank and the same selection.
 std::string typingKey(int bank, const GridSelection& s) {
     return std::to_string(bank) + ":" + std::to_string(s.top()) + "-" + std::to_string(s.bottom()) +
@@ -135,9 +142,21 @@ void GridEditor::show() {
     const int bank = m_doc.currentBank();
     if (bank < 0 || bank > kDummyBank) return;
     const DisplayContext ctx = m_doc.displayContext();
+    if (m_waitingTable != m_doc.tableNumber()) {
+        m_waitingTags.clear();
+        m_waitingTable = m_doc.tableNumber();
+    }
+    const int tagCol = columnOfField(FTag);
     for (int r = 1; r <= kRowsPerBank; ++r) {
-        m_cells[r] = showRow(m_doc.store().row(bank, r), ctx);
+        const ChannelRecord& rec = m_doc.store().row(bank, r);
+        m_cells[r] = showRow(rec, ctx);
         m_cells[r].resize(m_headers.size());
+        const auto waiting = m_waitingTags.find({bank, r});
+        if (waiting == m_waitingTags.end()) continue;
+        if (frequencyValue(rec[FFrequency]) == 0 && tagCol > 0)
+            m_cells[r][tagCol] = waiting->second;
+        else
+            m_waitingTags.erase(waiting); // the row has its own data now
     }
     m_shown = true;
     if (m_listener) m_listener->gridRowsChanged(1, kRowsPerBank);
@@ -148,14 +167,63 @@ void GridEditor::commit() const {
     if (!m_shown || bank < 0 || bank > kDummyBank) return;
     const DisplayContext ctx = m_doc.displayContext();
     BankStore& store = m_doc.store();
-    for (int r = 1; r <= kRowsPerBank; ++r)
-        commitRow(m_cells[r], store.row(bank, r), ctx);
+    const int tagCol = columnOfField(FTag);
+    for (int r = 1; r <= kRowsPerBank; ++r) {
+        if (tagCol > 0 && !rowHasFrequency(r) && !m_cells[r][tagCol].empty()) {
+            // An empty channel keeps no fields: its tag waits in the editor (keepWaitingTags).
+            std::vector<std::string> cells = m_cells[r];
+            cells[tagCol].clear();
+            commitRow(cells, store.row(bank, r), ctx);
+        } else {
+            commitRow(m_cells[r], store.row(bank, r), ctx);
+        }
+    }
 }
 
-void GridEditor::written(int top, int bottom) {
+bool GridEditor::rowHasFrequency(int row) const {
+    const int c = columnOfField(FFrequency);
+    return c > 0 && frequencyValue(m_cells[row][c]) != 0;
+}
+
+bool GridEditor::tagWaiting(int row) const {
+    return m_waitingTags.count({m_doc.currentBank(), row}) > 0;
+}
+
+void GridEditor::keepWaitingTags() {
+    const int bank = m_doc.currentBank();
+    const int tagCol = columnOfField(FTag);
+    if (!m_shown || tagCol <= 0) return;
+    for (int r = 1; r <= kRowsPerBank; ++r) {
+        const std::string& tag = m_cells[r][tagCol];
+        if (!rowHasFrequency(r) && !tag.empty())
+            m_waitingTags[{bank, r}] = tag;
+        else
+            m_waitingTags.erase({bank, r});
+    }
+}
+
+void GridEditor::written(int top, int bottom, bool stored) {
     commit();
+    keepWaitingTags();
     if (m_listener) m_listener->gridRowsChanged(top, bottom);
-    m_doc.noteEdit(this);
+    if (stored) m_doc.noteEdit(this);
+}
+
+void GridEditor::tagWritten(const GridSelection& s) {
+    int firstEmpty = 0;
+    bool anyStored = false;
+    for (int r = s.top(); r <= s.bottom(); ++r) {
+        if (rowHasFrequency(r))
+            anyStored = true;
+        else if (firstEmpty == 0)
+            firstEmpty = r;
+    }
+    written(s.top(), s.bottom(), anyStored);
+    if (firstEmpty == 0 || m_cells[firstEmpty][s.col].empty()) return;
+    const std::string wait = "Channel " +
+                             std::to_string(channelNumber(m_doc.currentBank(), firstEmpty)) +
+                             " has no frequency yet: the tag is kept when you enter one.";
+    m_notice = m_notice.empty() ? wait : m_notice + " " + wait;
 }
 
 void GridEditor::writeSelection(const GridSelection& s, const std::string& text) {
@@ -406,13 +474,19 @@ GridKeyResult GridEditor::keyInCell(const GridSelection& s, const GridKey& k, in
         if (k.special == Sp::None && (isAsciiDigit(k.ch) || k.ch == U'.' || k.ch == U'-')) {
             if (m_firstKey) v.clear();
             m_firstKey = false;
-            if (v.size() < kFreqTyped) v.push_back(static_cast<char>(k.ch));
+            if (v.size() < kFreqTyped)
+                v.push_back(static_cast<char>(k.ch));
+            else
+                refused(s, "a frequency takes at most " + std::to_string(kFreqTyped) +
+                               " characters", k.ch);
             writeSelection(s, v);
             written(s.top(), s.bottom());
             res.editBoxText = v;
             res.handled = true;
             return res;
         }
+        if (k.printable && k.special == Sp::None)
+            refused(s, "a frequency takes only digits, \".\" and \"-\"", k.ch);
         res.handled = k.printable;
         return res;
     }
@@ -422,7 +496,7 @@ GridKeyResult GridEditor::keyInCell(const GridSelection& s, const GridKey& k, in
             v = cutTag(s, v);
             writeSelection(s, v);
             m_doc.collectTag(v, m_doc.currentBank());
-            written(s.top(), s.bottom());
+            tagWritten(s);
             res.moveTo = cellAt(nextRow(s), s.col);
             res.handled = true;
             return res;
@@ -431,7 +505,7 @@ GridKeyResult GridEditor::keyInCell(const GridSelection& s, const GridKey& k, in
             if (!v.empty()) v.pop_back();
             m_firstKey = false;
             writeSelection(s, v);
-            written(s.top(), s.bottom());
+            tagWritten(s);
             res.editBoxText = v;
             res.handled = true;
             return res;
@@ -441,13 +515,18 @@ GridKeyResult GridEditor::keyInCell(const GridSelection& s, const GridKey& k, in
             if (m_firstKey && m_doc.editPrefs().typingReplaces) v.clear();
             m_firstKey = false;
             // One character more than is kept, so that a long tag shows it was cut.
-            if (v.size() <= kTagTyped) v.push_back(static_cast<char>(k.ch));
-            writeSelection(s, v);
-            written(s.top(), s.bottom());
+            if (v.size() <= kTagTyped) {
+                v.push_back(static_cast<char>(k.ch));
+                writeSelection(s, v);
+                tagWritten(s);
+            } else {
+                refused(s, tagFullReason(), k.ch);
+            }
             res.editBoxText = v;
             res.handled = true;
             return res;
         }
+        if (k.printable && k.special == Sp::None) refused(s, tagCharReason(k.ch), k.ch);
         res.handled = k.printable;
         return res;
     }
@@ -492,15 +571,51 @@ void GridEditor::chooseListItem(const GridSelection& s, const std::string& text)
 
 bool GridEditor::editBoxTakes(const GridSelection& s, char32_t ch, int length,
                               bool hasSelectedText) {
+    m_notice.clear();
     const int field = fieldAt(s);
+    const bool room = hasSelectedText || length < static_cast<int>(field == FFrequency
+                                                                      ? kFreqTyped
+                                                                      : kTagTyped);
     bool takes = true;
-    if (field == FFrequency)
-        takes = ch < 32 || isAsciiDigit(ch) || ch == U'.' || ch == U'-';
-    else if (field == FTag && ch >= 32)
-        takes =
-            ch <= 126 && ch != U'"' && (length < static_cast<int>(kTagTyped) || hasSelectedText);
+    if (field == FFrequency && ch >= 32) {
+        takes = isAsciiDigit(ch) || ch == U'.' || ch == U'-';
+        if (!takes)
+            refused(s, "a frequency takes only digits, \".\" and \"-\"", ch);
+        else if (!room) {
+            takes = false;
+            refused(s, "a frequency takes at most " + std::to_string(kFreqTyped) + " characters",
+                    ch);
+        }
+    } else if (field == FTag && ch >= 32) {
+        takes = ch <= 126 && ch != U'"';
+        if (!takes)
+            refused(s, tagCharReason(ch), ch);
+        else if (!room) {
+            takes = false;
+            refused(s, "the edit box takes at most " + std::to_string(kTagTyped) +
+                           " characters of a tag",
+                    ch);
+        }
+    }
     if (takes) m_doc.markKeyTyped();
     return takes;
+}
+
+void GridEditor::refused(const GridSelection& s, const std::string& why, char32_t ch) {
+    m_notice = "Channel " + std::to_string(channelNumber(m_doc.currentBank(), s.row)) + ": " +
+               why + "; " + quotedKey(ch) + " was not taken.";
+}
+
+std::string GridEditor::tagFullReason() const {
+    const ReceiverLimits& lim = limitsOf(m_doc.model());
+    const std::size_t keep = lim.tagLength > 0 ? std::size_t(lim.tagLength) : kTagTyped;
+    return "the tag is full (the " + std::string(lim.name) + " keeps " + std::to_string(keep) +
+           " characters)";
+}
+
+std::string GridEditor::tagCharReason(char32_t ch) {
+    if (ch == U'"') return "a tag cannot hold a double quote";
+    return "a tag takes plain ASCII characters only (codes 32 to 126)";
 }
 
 std::optional<std::string> GridEditor::enterEditBox(const GridSelection& s,
@@ -524,7 +639,7 @@ std::optional<std::string> GridEditor::takeEditBox(const GridSelection& s,
         v = cutTag(s, v);
         writeSelection(s, v);
         m_doc.collectTag(v, m_doc.currentBank());
-        written(s.top(), s.bottom());
+        tagWritten(s);
         return std::nullopt;
     }
     if (field != FFrequency) return std::nullopt;
@@ -570,9 +685,10 @@ template <typename F> auto GridEditor::gridCommand(std::string_view label, F&& f
     struct End {
         GridEditor* e;
         ~End() {
-            e->commit();
             for (auto& r : e->m_cells)
                 r.resize(e->m_headers.size());
+            e->commit();
+            e->keepWaitingTags();
             if (e->m_listener) e->m_listener->gridRowsChanged(1, kRowsPerBank);
             e->m_doc.endChange(ChangeMark::Kept);
         }
@@ -595,7 +711,37 @@ std::string GridEditor::cut(const GridSelection& s) {
     return text;
 }
 
+// What Paste leaves out of a UTF-8 text: characters above code 126, counted, and up to five
+// distinct ones that an 8-bit notice can quote.
+static std::string pasteDropNotice(std::string_view utf8) {
+    int count = 0;
+    std::string quoted;
+    int listed = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        if (b <= 126 || (b & 0xC0) == 0x80) continue; // kept, or the tail of a character
+        ++count;
+        char32_t cp = b;
+        if (b >= 0xC0 && b < 0xE0 && i + 1 < utf8.size())
+            cp = char32_t(b & 0x1F) << 6 | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F);
+        else if (b >= 0xE0)
+            cp = 0x10000; // beyond what the notice can quote
+        if (cp < 0xA0 || cp > 0xFF || listed >= 5) continue;
+        const char c = static_cast<char>(cp);
+        if (quoted.find(c) != std::string::npos) continue;
+        quoted += quoted.empty() ? "" : " ";
+        quoted += c;
+        ++listed;
+    }
+    if (count == 0) return {};
+    return "Paste left out " + std::to_string(count) +
+           (count == 1 ? " character" : " characters") + " above code 126" +
+           (quoted.empty() ? std::string() : " (" + quoted + ")") +
+           ": the grid takes plain ASCII only.";
+}
+
 CellRect GridEditor::paste(const GridSelection& s, std::string_view clipboard) {
+    m_notice = pasteDropNotice(clipboard);
     return gridCommand("Paste", [&] {
         const CellRect r = zyr::paste(m_cells, s.row, s.col, clipboard);
         m_doc.markChanged(ChangeMark::ShownBank);

@@ -15,6 +15,8 @@
 // was typed (coverage, raster, rounding, the tag length) `notice()` says so in plain words.
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -103,6 +105,11 @@ public:
     /// Grid -> store for the shown bank. Edits do this themselves, and the document does it
     /// before each of its operations; nothing before the grid has shown a bank.
     void commit() const;
+    /// A tag typed into a row that has no frequency yet: an empty channel keeps no fields in
+    /// the store (nor in a MEM file), so the editor holds the tag and shows it, also after
+    /// another bank was shown, until a frequency arrives in the row and it is stored with it.
+    /// New and Open forget these tags.
+    bool tagWaiting(int row) const;
 
     // ---- pick lists and option buttons -----------------------------------------------------
     static bool isOptionField(int field);
@@ -147,8 +154,9 @@ public:
     std::string copyText(const GridSelection& s) const;
     /// Cut: returns the copy text and empties the selection.
     std::string cut(const GridSelection& s);
-    /// Paste: returns the selection the pasted block covers.
-    CellRect paste(const GridSelection& s, std::string_view clipboard);
+    /// Paste of the clipboard's text (UTF-8): returns the selection the pasted block covers.
+    /// Characters above code 126 are left out, and `notice()` names them.
+    CellRect paste(const GridSelection& s, std::string_view clipboardUtf8);
     void pasteFrequencies(const GridSelection& s, std::string_view clipboard);
     /// Delete (command and key): the selection emptied.
     void clearSelection(const GridSelection& s);
@@ -161,7 +169,15 @@ public:
     void documentChanged(const DocumentEvent& e) override;
 
 private:
-    void written(int top, int bottom);
+    /// The cells of rows `top`..`bottom` were edited: stored, shown and (when `stored`, the
+    /// store changed) the file marked changed.
+    void written(int top, int bottom, bool stored = true);
+    bool rowHasFrequency(int row) const;
+    /// Remembers the tags of the shown bank's rows without a frequency (and forgets the rest).
+    void keepWaitingTags();
+    /// Tag edits of the selection: stored where a row has a frequency; the notice names the
+    /// first row that has none.
+    void tagWritten(const GridSelection& s);
     void writeSelection(const GridSelection& s, const std::string& text);
     void writeColumn(const GridSelection& s, const std::string& text);
     void acceptFrequency(int row, const std::string& text, bool editBoxPath);
@@ -176,6 +192,10 @@ private:
     int cycle(const GridSelection& s, int checkedOption);
     int stepList(const GridSelection& s, int delta, int listIndex);
     template <typename F> auto gridCommand(std::string_view label, F&& fn);
+    /// The notice for a character the cell (or the edit box) does not take.
+    void refused(const GridSelection& s, const std::string& why, char32_t ch);
+    std::string tagFullReason() const;
+    static std::string tagCharReason(char32_t ch);
 
     MemDocument& m_doc;
     GridEditorListener* m_listener = nullptr;
@@ -185,6 +205,8 @@ private:
     bool m_shown = false; // the cells show the shown bank (not just laid out)
     bool m_firstKey = true;
     std::string m_notice;
+    std::map<std::pair<int, int>, std::string> m_waitingTags; // (bank, row) -> tag
+    std::uint64_t m_waitingTable = 0; // the document's table the waiting tags belong to
 };
 
 } // namespace zyr

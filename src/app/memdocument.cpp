@@ -271,6 +271,7 @@ void MemDocument::newFile() {
     sync();
     m_store.resetForNew(m_setup.cleartag == 1);
     m_undo.clear();
+    ++m_tableNumber;
     clearTagLists();
     notify(DocumentEvent::Kind::File);
     notify(DocumentEvent::Kind::Store);
@@ -282,6 +283,7 @@ MemIoResult MemDocument::open(const std::filesystem::path& path) {
     MemIoResult res = loadMem(m_store, path);
     if (!res.ok && !res.partial) return res;
     m_undo.clear();
+    ++m_tableNumber;
     if (!res.ok) m_undo.loseClean(); // part of the file is missing: not the saved state
     collectAllTags();
     notify(DocumentEvent::Kind::File);
@@ -294,6 +296,7 @@ MemIoResult MemDocument::open780(const std::filesystem::path& path) {
     clearTagLists();
     MemIoResult res = loadMem780(m_store, path);
     m_undo.clear();
+    ++m_tableNumber;
     if (!res.ok) m_undo.loseClean();
     notify(DocumentEvent::Kind::File);
     notify(DocumentEvent::Kind::Store);

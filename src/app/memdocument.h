@@ -14,6 +14,7 @@
 // or `doc.applyChange("Replace", [&] { ... })`. Changes nest; only the outermost pair makes
 // a step ("Undo Replace") and notifies. A change that changed nothing makes no step.
 
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -195,6 +196,8 @@ public:
 
     /// New: the store emptied ("cleartag" decides about the bank tags), tag lists cleared.
     void newFile();
+    /// Counts New and Open: the grid's own unstored texts belong to one table.
+    std::uint64_t tableNumber() const { return m_tableNumber; }
     /// Loads a MEM file. A partial load (`!ok && partial`) keeps what was read.
     MemIoResult open(const std::filesystem::path& path);
     /// Loads an older ZYR780 MEM file.
@@ -254,6 +257,7 @@ private:
     UndoStack m_undo;
     EditPrefs m_editPrefs;
     int m_backupCount = 0;
+    std::uint64_t m_tableNumber = 0;
     std::vector<std::string> m_tagList;
     std::array<std::vector<std::string>, kChannelBanks> m_bankTagLists;
 };

@@ -32,6 +32,38 @@ grep -q '^data check (BC296D): [0-9]* change' "$WORK/out" || fail "check lists n
 grep -qF 'Channel 401, Frequency: "145.5" became "0145.5000"' "$WORK/out" ||
     fail "check does not name channel 401's frequency change"
 
+# ---- which model a command works for ----------------------------------------------------
+# --model: said by nobody but the result; no model stored and none given: the flags' default,
+# said on stderr; a model the program stored: that one, said too. Each as "command|stderr".
+while IFS='|' read -r cmd want; do
+    rm -f "$ZYR250_HOME/TovegZYR250.ini"
+    case "$cmd" in *stored*)
+        printf '[model]\nbc785d=1\nx96=1\nubc33=0\n' >"$ZYR250_HOME/TovegZYR250.ini" ;;
+    esac
+    # shellcheck disable=SC2086
+    expect_exit 0 "$CLI" ${cmd% stored}
+    if [ -z "$want" ]; then
+        grep -q '^Model: ' "$WORK/err" && fail "$cmd: said a model: $(cat "$WORK/err")"
+    else
+        expect_line "$WORK/err" "$want"
+    fi
+done <<EOF2
+mem check $IN --model BC296D|
+mem check $IN|Model: UBC3300 (none stored and no --model given: the default)
+mem check $IN stored|Model: BC796D (stored by the program; --model chooses another)
+mem dump $IN --bank 1 stored|Model: BC796D (stored by the program; --model chooses another)
+freq 145.5|Model: UBC3300 (none stored and no --model given: the default)
+freq --model BC250D 145.5|
+EOF2
+rm -f "$ZYR250_HOME/TovegZYR250.ini"
+# The stored model is the one the data check works for; --model still wins over it.
+printf '[model]\nbc785d=1\nx96=1\nubc33=0\n' >"$ZYR250_HOME/TovegZYR250.ini"
+expect_exit 0 "$CLI" mem check "$IN"
+grep -q '^data check (BC796D)' "$WORK/out" || fail "the stored model is not used: $(cat "$WORK/out")"
+expect_exit 0 "$CLI" mem check "$IN" --model BC250D
+grep -q '^data check (BC250D)' "$WORK/out" || fail "--model does not win over the stored model"
+rm -f "$ZYR250_HOME/TovegZYR250.ini"
+
 V100="$WORK/v100.mem"
 make_mem "$V100" "ZYR250 MEM V1.00 - older file"
 head -n 2096 "$V100" >"$V100.tmp" && mv "$V100.tmp" "$V100"  # V1.00 has no FIPS/PRCH

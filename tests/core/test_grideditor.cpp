@@ -442,3 +442,110 @@ TEST_F(GridEditorTest, WhatTheEditorAdjustedIsSaid) {
     ed.enterEditBox(t, "Short");
     EXPECT_EQ(ed.notice(), "");
 }
+
+TEST_F(GridEditorTest, WhatTheGridRefusesIsSaid) {
+    doc.setModel(ReceiverModel::BC296D);
+    ed.setLayout(isLayout785(doc.model()));
+    ed.show();
+    enterFrequency(7, U"145.5");
+    struct Case {
+        int field;
+        const char32_t* before; // typed first, taken
+        char32_t refused;
+        const char* cell;   // the cell afterwards
+        const char* notice; // what the status bar says
+    } cases[] = {
+        {FFrequency, U"1234567890", U'1', "1234567890",
+         "Channel 7: a frequency takes at most 10 characters; \"1\" was not taken."},
+        {FFrequency, U"145", U'x', "145",
+         "Channel 7: a frequency takes only digits, \".\" and \"-\"; \"x\" was not taken."},
+        {FTag, U"Seventeen chars!!", U'x', "Seventeen chars!!",
+         "Channel 7: the tag is full (the BC296D keeps 16 characters); \"x\" was not taken."},
+        {FTag, U"Fire", U'"', "Fire",
+         "Channel 7: a tag cannot hold a double quote; \"\"\" was not taken."},
+        {FTag, U"Fire", 0xE9, "Fire",
+         "Channel 7: a tag takes plain ASCII characters only (codes 32 to 126); \"\xE9\" was not "
+         "taken."},
+        {FTag, U"Fire", 0x20AC, "Fire",
+         "Channel 7: a tag takes plain ASCII characters only (codes 32 to 126); the character "
+         "was not taken."},
+    };
+    for (const Case& c : cases) {
+        const GridSelection s = cellSel(7, col(c.field));
+        ed.leaveCell();
+        if (c.field == FTag) ed.key(s, special(GridKey::Special::Delete));
+        EXPECT_EQ(type(s, c.before).notice, "") << c.notice;
+        const GridKeyResult r = ed.key(s, ch(c.refused));
+        EXPECT_TRUE(r.handled);
+        EXPECT_EQ(ed.cell(7, s.col), c.cell);
+        EXPECT_EQ(r.notice, c.notice);
+    }
+    // The edit box says the same of what it refuses, and nothing of what it takes.
+    EXPECT_FALSE(ed.editBoxTakes(cellSel(7, col(FFrequency)), U'5', 10, false));
+    EXPECT_EQ(ed.notice(), "Channel 7: a frequency takes at most 10 characters; \"5\" was not taken.");
+    EXPECT_TRUE(ed.editBoxTakes(cellSel(7, col(FFrequency)), U'5', 10, true));
+    EXPECT_EQ(ed.notice(), "");
+    EXPECT_FALSE(ed.editBoxTakes(cellSel(7, col(FTag)), U'"', 3, false));
+    EXPECT_EQ(ed.notice(), "Channel 7: a tag cannot hold a double quote; \"\"\" was not taken.");
+
+    // Paste leaves out what is above code 126 (UTF-8 from the clipboard) and names it.
+    struct PasteCase {
+        const char* clip;
+        const char* cell;
+        const char* notice;
+    } pastes[] = {
+        {"Caf\xC3\xA9 M\xC3\xBCnchen", "Caf Mnchen",
+         "Paste left out 2 characters above code 126 (\xE9 \xFC): the grid takes plain ASCII "
+         "only."},
+        {"\xE2\x82\xAC" "5 Fire", "5 Fire",
+         "Paste left out 1 character above code 126: the grid takes plain ASCII only."},
+        {"Plain", "Plain", ""},
+    };
+    for (const PasteCase& p : pastes) {
+        ed.paste(cellSel(8, col(FTag)), p.clip);
+        EXPECT_EQ(ed.cell(8, col(FTag)), p.cell);
+        EXPECT_EQ(ed.notice(), p.notice);
+    }
+}
+
+TEST_F(GridEditorTest, ATagWaitsForItsFrequency) {
+    const GridSelection t = cellSel(12, col(FTag));
+    GridKeyResult r = type(t, U"Fire");
+    EXPECT_EQ(r.notice, "Channel 12 has no frequency yet: the tag is kept when you enter one.");
+    ed.key(t, special(GridKey::Special::Enter));
+    // Not in the store (an empty channel keeps no fields), so nothing to save or undo yet.
+    EXPECT_EQ(doc.store().cell(0, 12, FTag), "");
+    EXPECT_FALSE(doc.changed());
+    EXPECT_FALSE(doc.canUndo());
+    EXPECT_TRUE(ed.tagWaiting(12));
+
+    // Shown again (another bank, a change elsewhere): the tag is still there.
+    doc.showBank(3);
+    doc.showBank(0);
+    doc.applyChange("Elsewhere", [&] { doc.store().cell(0, 40, FFrequency) = "0450.0000"; });
+    EXPECT_EQ(ed.cell(12, col(FTag)), "Fire");
+
+    // The frequency arrives: the row is stored with its tag, as one step.
+    enterFrequency(12, U"145.5");
+    EXPECT_EQ(doc.store().cell(0, 12, FTag), "Fire");
+    EXPECT_FALSE(ed.tagWaiting(12));
+    ASSERT_TRUE(doc.undo());
+    EXPECT_EQ(doc.store().cell(0, 12, FTag), "");
+    ASSERT_TRUE(doc.redo());
+    EXPECT_EQ(ed.cell(12, col(FTag)), "Fire");
+
+    // A row that loses its frequency keeps its tag on show; Delete takes it away.
+    ed.key(cellSel(12, col(FFrequency)), special(GridKey::Special::Delete));
+    EXPECT_EQ(doc.store().cell(0, 12, FTag), "");
+    ed.show();
+    EXPECT_EQ(ed.cell(12, col(FTag)), "Fire");
+    ed.key(t, special(GridKey::Special::Delete));
+    ed.show();
+    EXPECT_EQ(ed.cell(12, col(FTag)), "");
+
+    // New and Open start a table of their own.
+    ed.leaveCell();
+    type(cellSel(13, col(FTag)), U"Old");
+    doc.newFile();
+    EXPECT_EQ(ed.cell(13, col(FTag)), "");
+}

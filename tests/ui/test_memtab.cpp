@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -456,6 +457,35 @@ private slots:
         BoxAnswerer answer({QMessageBox::Yes});
         action("&Delete")->trigger();
         QCOMPARE(cell(1, 1), QString(""));
+    }
+
+    void aTagTypedBeforeItsFrequencyIsKept() {
+        auto* tabs = m_w->findChild<QTabBar*>("tabbed1");
+        clickCell(12, 2);
+        QTest::keyClicks(m_grid, "Fire");
+        QTest::keyClick(m_grid, Qt::Key_Return);
+        QCOMPARE(m_w->statusBar()->currentMessage(),
+                 QString("Channel 12 has no frequency yet: the tag is kept when you enter one."));
+        QCOMPARE(m_w->store().cell(0, 12, FTag), std::string()); // an empty channel keeps none
+        QVERIFY(!m_w->store().dirty);
+        // Another bank and back: the grid still shows it.
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(3).center());
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        QCOMPARE(cell(12, 2), QString("Fire"));
+        typeFrequency(12, "145.5");
+        QCOMPARE(m_w->store().cell(0, 12, FTag), std::string("Fire"));
+        QVERIFY(m_w->store().dirty);
+        action("&Undo")->trigger();
+        QCOMPARE(cell(12, 1), QString(""));
+
+        // Paste names what it leaves out.
+        QApplication::clipboard()->setText(QString::fromUtf8("Caf\u00e9 \u20ac"));
+        clickCell(20, 2);
+        action("&Paste")->trigger();
+        QCOMPARE(cell(20, 2), QString("Caf "));
+        QCOMPARE(m_w->statusBar()->currentMessage(),
+                 QString::fromUtf8("Paste left out 2 characters above code 126 (\u00e9): the "
+                                   "grid takes plain ASCII only."));
     }
 
     void saveAndReload() {

@@ -1219,9 +1219,12 @@ bool MemTab::text1Key(QKeyEvent* e) {
     if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
     const QString t = e->text();
     if (t.isEmpty()) return false; // navigation keys
-    return !m_editor.editBoxTakes(selection(), t.at(0).unicode(),
-                                  static_cast<int>(m_text1->text().size()),
-                                  m_text1->hasSelectedText());
+    const bool takes =
+        m_editor.editBoxTakes(selection(), t.at(0).unicode(),
+                              static_cast<int>(m_text1->text().size()), m_text1->hasSelectedText());
+    if (!takes && !m_editor.notice().empty())
+        statusBar()->showMessage(fromStore(m_editor.notice()), 15000);
+    return !takes;
 }
 
 void MemTab::text1Enter() {
@@ -1304,20 +1307,13 @@ void MemTab::cmdCut() {
     QGuiApplication::clipboard()->setText(fromStore(m_editor.cut(selection())));
 }
 
-static std::string clipboardForPaste() {
-    // Characters above code 126 are dropped by Paste anyway; drop them before the 8-bit
-    // conversion so that they cannot turn into "?".
-    QString t = QGuiApplication::clipboard()->text();
-    QString out;
-    out.reserve(t.size());
-    for (QChar c : t)
-        if (c.unicode() <= 126) out.append(c);
-    return toStore(out);
-}
-
 void MemTab::cmdPaste() {
-    const CellRect r = m_editor.paste(selection(), clipboardForPaste());
+    // UTF-8, so that the editor can name what it leaves out (characters above code 126).
+    const QByteArray clip = QGuiApplication::clipboard()->text().toUtf8();
+    const CellRect r =
+        m_editor.paste(selection(), std::string_view(clip.constData(), std::size_t(clip.size())));
     setSelection(GridSelection{r.top, r.left, r.bottom, r.right});
+    if (!m_editor.notice().empty()) statusBar()->showMessage(fromStore(m_editor.notice()), 15000);
 }
 
 void MemTab::cmdPasteFrequencies() {
