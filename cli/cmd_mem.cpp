@@ -40,7 +40,7 @@ int usage(const std::string& why) {
 // Positional arguments and the options --bank and --model.
 struct MemArgs {
     std::vector<std::string> positional;
-    std::optional<int> bank; // 1..10
+    std::optional<int> bank;            // 1..10
     std::optional<ReceiverModel> given; // --model
     ReceiverModel model = ReceiverModel::UBC3300;
 };

@@ -477,8 +477,9 @@ GridKeyResult GridEditor::keyInCell(const GridSelection& s, const GridKey& k, in
             if (v.size() < kFreqTyped)
                 v.push_back(static_cast<char>(k.ch));
             else
-                refused(s, "a frequency takes at most " + std::to_string(kFreqTyped) +
-                               " characters", k.ch);
+                refused(s,
+                        "a frequency takes at most " + std::to_string(kFreqTyped) + " characters",
+                        k.ch);
             writeSelection(s, v);
             written(s.top(), s.bottom());
             res.editBoxText = v;
@@ -573,9 +574,8 @@ bool GridEditor::editBoxTakes(const GridSelection& s, char32_t ch, int length,
                               bool hasSelectedText) {
     m_notice.clear();
     const int field = fieldAt(s);
-    const bool room = hasSelectedText || length < static_cast<int>(field == FFrequency
-                                                                      ? kFreqTyped
-                                                                      : kTagTyped);
+    const bool room =
+        hasSelectedText || length < static_cast<int>(field == FFrequency ? kFreqTyped : kTagTyped);
     bool takes = true;
     if (field == FFrequency && ch >= 32) {
         takes = isAsciiDigit(ch) || ch == U'.' || ch == U'-';
@@ -592,8 +592,9 @@ bool GridEditor::editBoxTakes(const GridSelection& s, char32_t ch, int length,
             refused(s, tagCharReason(ch), ch);
         else if (!room) {
             takes = false;
-            refused(s, "the edit box takes at most " + std::to_string(kTagTyped) +
-                           " characters of a tag",
+            refused(s,
+                    "the edit box takes at most " + std::to_string(kTagTyped) +
+                        " characters of a tag",
                     ch);
         }
     }
@@ -602,8 +603,8 @@ bool GridEditor::editBoxTakes(const GridSelection& s, char32_t ch, int length,
 }
 
 void GridEditor::refused(const GridSelection& s, const std::string& why, char32_t ch) {
-    m_notice = "Channel " + std::to_string(channelNumber(m_doc.currentBank(), s.row)) + ": " +
-               why + "; " + quotedKey(ch) + " was not taken.";
+    m_notice = "Channel " + std::to_string(channelNumber(m_doc.currentBank(), s.row)) + ": " + why +
+               "; " + quotedKey(ch) + " was not taken.";
 }
 
 std::string GridEditor::tagFullReason() const {
@@ -734,9 +735,8 @@ static std::string pasteDropNotice(std::string_view utf8) {
         ++listed;
     }
     if (count == 0) return {};
-    return "Paste left out " + std::to_string(count) +
-           (count == 1 ? " character" : " characters") + " above code 126" +
-           (quoted.empty() ? std::string() : " (" + quoted + ")") +
+    return "Paste left out " + std::to_string(count) + (count == 1 ? " character" : " characters") +
+           " above code 126" + (quoted.empty() ? std::string() : " (" + quoted + ")") +
            ": the grid takes plain ASCII only.";
 }
 

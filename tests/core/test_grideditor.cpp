@@ -482,7 +482,8 @@ TEST_F(GridEditorTest, WhatTheGridRefusesIsSaid) {
     }
     // The edit box says the same of what it refuses, and nothing of what it takes.
     EXPECT_FALSE(ed.editBoxTakes(cellSel(7, col(FFrequency)), U'5', 10, false));
-    EXPECT_EQ(ed.notice(), "Channel 7: a frequency takes at most 10 characters; \"5\" was not taken.");
+    EXPECT_EQ(ed.notice(),
+              "Channel 7: a frequency takes at most 10 characters; \"5\" was not taken.");
     EXPECT_TRUE(ed.editBoxTakes(cellSel(7, col(FFrequency)), U'5', 10, true));
     EXPECT_EQ(ed.notice(), "");
     EXPECT_FALSE(ed.editBoxTakes(cellSel(7, col(FTag)), U'"', 3, false));
@@ -497,8 +498,9 @@ TEST_F(GridEditorTest, WhatTheGridRefusesIsSaid) {
         {"Caf\xC3\xA9 M\xC3\xBCnchen", "Caf Mnchen",
          "Paste left out 2 characters above code 126 (\xE9 \xFC): the grid takes plain ASCII "
          "only."},
-        {"\xE2\x82\xAC" "5 Fire", "5 Fire",
-         "Paste left out 1 character above code 126: the grid takes plain ASCII only."},
+        {"\xE2\x82\xAC"
+         "5 Fire",
+         "5 Fire", "Paste left out 1 character above code 126: the grid takes plain ASCII only."},
         {"Plain", "Plain", ""},
     };
     for (const PasteCase& p : pastes) {
