@@ -99,6 +99,12 @@ std::string versionIni() {
 // What the receiver-side windows edit (the windows hold it; here the test does).
 GeneralParameters g_params;
 
+Task<void> resetAnsweredYes(TransferContext& c) {
+    const bool taken = co_await resetReceiver(
+        c.link, "RESET", [](std::function<void(bool)> answer) { answer(true); });
+    (void)taken;
+}
+
 Task<void> easyDelay2OnChannel5(TransferContext& c) {
     EasyProgramChoice choice;
     choice.delay = 2;
@@ -284,6 +290,9 @@ std::vector<Item> items() {
          },
          [](TransferContext& c) { return sendGeneralParameters(c.link, Family::BC7xx, g_params); },
          [](Rig& r) { return r.rx->menuValue("F32") == 2; }, always},
+        {"full reset", "AC", ReceiverModel::BC250D,
+         [](Rig& r) { r.rx->channel(5).frequency = "01550000"; }, resetAnsweredYes,
+         [](Rig& r) { return r.rx->channel(5).frequency == "00000000"; }, always},
         {"channel 5 (\"DLN +2\")", "DLN", ReceiverModel::BC785D, [](Rig&) {}, easyDelay2OnChannel5,
          [](Rig& r) { return r.rx->channel(5).delay == 2; }, always},
         {"channel 5", "MA005", ReceiverModel::BC785D, [](Rig&) {}, easyDelay2OnChannel5,
