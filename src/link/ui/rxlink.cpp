@@ -41,6 +41,9 @@ void RxLink::open(RxWindow w, Family f) {
 bool RxLink::run(Task<void> task, std::function<void()> done) {
     if (m_running) return false;
     m_running = true;
+    // Each sequence names only what it could not transfer itself (a setting that failed in
+    // an earlier one would otherwise not be named again).
+    m_transport->arm();
     startDetached(std::move(task), [this, done = std::move(done)](std::exception_ptr) {
         // A stopped or failed sequence leaves the fields as they were; nothing to report.
         m_running = false;
