@@ -20,7 +20,7 @@ std::string walkName(const std::vector<MenuAction>& actions) {
 } // namespace
 
 Task<std::optional<std::string>> runMenuProbe(Transport& t, std::vector<MenuAction> actions,
-                                              std::string what) {
+                                              std::string what, std::string leave) {
     for (int attempt = 1; attempt <= Transport::kExchangeAttempts; ++attempt) {
         if (t.portLost()) co_await t.reconnect();
         t.setReceiveEvents(false);
@@ -68,10 +68,11 @@ Task<std::optional<std::string>> runMenuProbe(Transport& t, std::vector<MenuActi
             }
             }
         }
-        if (!answered && !actions.empty() && actions.back().kind == MenuAction::Kind::Send &&
-            !t.portLost()) {
+        if (!answered && !t.portLost() &&
+            (!leave.empty() ||
+             (!actions.empty() && actions.back().kind == MenuAction::Kind::Send))) {
             // Out of the menus again before anything else is sent.
-            co_await t.sendTolerant(actions.back().command, t.linkDelay());
+            co_await t.sendTolerant(leave.empty() ? actions.back().command : leave, t.linkDelay());
             t.flush();
         }
         // A walk whose keys went to a port that had gone away, or one a key of which was
@@ -83,10 +84,25 @@ Task<std::optional<std::string>> runMenuProbe(Transport& t, std::vector<MenuActi
     co_return std::nullopt;
 }
 
-Task<std::string> runMenuWalk(Transport& t, std::vector<MenuAction> actions, std::string what) {
+Task<std::string> runMenuWalk(Transport& t, std::vector<MenuAction> actions, std::string what,
+                              std::string leave) {
     const std::optional<std::string> kept =
-        co_await runMenuProbe(t, std::move(actions), std::move(what));
+        co_await runMenuProbe(t, std::move(actions), std::move(what), std::move(leave));
     co_return kept.value_or(std::string());
+}
+
+Task<bool> sendKeysTolerant(Transport& t, std::vector<std::string> cmds, int waitMs) {
+    t.setReceiveEvents(false);
+    bool listening = true;
+    for (const std::string& cmd : cmds) {
+        if (listening) {
+            listening = co_await t.sendTolerant(cmd, waitMs);
+        } else {
+            t.send(cmd);
+            co_await t.sleep(waitMs);
+        }
+    }
+    co_return listening;
 }
 
 } // namespace zyr

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "link/linktexts.h"
+#include "link/menuwalk.h"
 #include "store/bankstore.h"
 #include "store/textutil.h"
 
@@ -17,10 +18,21 @@ constexpr int kPriorityReadWaitMs = 100;
 constexpr int kPrioritySendWaitMs = 200;
 constexpr std::size_t kDisplayKeep = 180;
 
-// A key (or any command) of a menu walk: sent, then the link delay.
-Task<void> press(Transport& t, const std::string& cmd) {
-    t.send(cmd);
-    co_await t.pause(t.linkDelay());
+MenuAction menuKey(std::string cmd) {
+    return {MenuAction::Kind::Send, std::move(cmd), kLinkDelay, {}, 0};
+}
+
+// The system menu keys of a list ("KEY11", "KEY02 3", the item and sub-item digits), after
+// `first` (the key that leaves whatever the receiver was doing).
+std::vector<MenuAction> systemMenuKeys(const std::string& first, const GeneralListInfo& info) {
+    std::vector<MenuAction> a{menuKey(first), menuKey(cmdKey(key::Function)),
+                              menuKey(cmdDigitKey(3)), menuKey(cmdDigitKey(info.item))};
+    if (info.subItem) a.push_back(menuKey(cmdDigitKey(info.subItem)));
+    return a;
+}
+
+std::string listName(const GeneralListInfo& info) {
+    return std::string("\"") + info.caption + "\"";
 }
 
 // Switches the hourglass off however the sequence ends.
@@ -99,10 +111,10 @@ Task<void> rxOpeningSequence(Transport& t, RxWindow w, Family f) {
         keys = {cmdLeaveMenu(f), cmdKey(key::Hold)};
     for (const std::string& c : cmdOpeningOffs())
         keys.push_back(c);
-    for (const std::string& c : keys) {
-        t.send(c);
-        co_await t.pause(kOpeningWaitMs);
-    }
+    // The window opens with or without a receiver on the line, the function switches are
+    // answered as each model likes, and everything the window does later is checked
+    // itself: the answers are only taken off the line.
+    co_await sendKeysTolerant(t, std::move(keys), kOpeningWaitMs);
     if (w == RxWindow::GeneralParameters) t.flush();
 }
 
@@ -145,25 +157,18 @@ Task<void> readGeneralParameters(Transport& t, Family f, GeneralParameters& p) {
         // settings, which a probe must not touch.
         if (!generalListShown(l, f)) continue;
         const GeneralListInfo& info = generalListInfo(l);
-        co_await press(t, cmdSelectChannel(1));
-        co_await press(t, cmdKey(key::Function));
-        co_await press(t, cmdDigitKey(3));
-        co_await press(t, cmdDigitKey(info.item));
-        if (info.subItem) co_await press(t, cmdDigitKey(info.subItem));
-        t.flush();
-        const std::string display = cmdQueryDisplay();
-        t.send(display);
-        co_await t.pause(kDisplayWaitMs);
-        // The display's own four lines, however late (the keys' "OK"s are not it).
-        const std::optional<std::string> reply =
-            co_await t.awaitReply(display, t.readAll(), kDisplayWaitMs);
-        if (!reply) t.noteNotTransferred(std::string("\"") + info.caption + "\"");
-        const std::string buffer = reply.value_or(std::string());
-        std::string shown;
-        if (auto at = buffer.find("LCD1 ["); at != std::string::npos)
-            shown = buffer.substr(at, kDisplayKeep);
-        co_await press(t, cmdLeaveMenu(f));
-        if (auto pos = generalListPosition(l, shown)) p.list(l) = *pos;
+        // Every key must be taken and the display's own four lines come back (however
+        // late), or the probe is made again from its start; after the last attempt the
+        // list is named and keeps its value.
+        std::vector<MenuAction> probe = systemMenuKeys(cmdSelectChannel(1), info);
+        probe.push_back({MenuAction::Kind::Flush, {}, 0, {}, 0});
+        probe.push_back({MenuAction::Kind::Send, cmdQueryDisplay(), kDisplayWaitMs, {}, 0});
+        probe.push_back({MenuAction::Kind::Read, {}, 0, "LCD1 [", static_cast<int>(kDisplayKeep)});
+        probe.push_back(menuKey(cmdLeaveMenu(f)));
+        const std::optional<std::string> shown =
+            co_await runMenuProbe(t, std::move(probe), listName(info));
+        if (!shown) continue;
+        if (auto pos = generalListPosition(l, *shown)) p.list(l) = *pos;
     }
     for (int n = 1; n <= kFipsSlots; ++n) {
         const std::string cmd = cmdQueryFips(n);
@@ -180,16 +185,16 @@ Task<void> sendGeneralParameters(Transport& t, Family f, GeneralParameters& p) {
         const GeneralListInfo& info = generalListInfo(l);
         const int pos = p.list(l);
         if (info.readOnly || !generalListShown(l, f) || pos < 0) continue;
-        co_await press(t, cmdKey(key::Hold));
-        co_await press(t, cmdKey(key::Function));
-        co_await press(t, cmdDigitKey(3));
-        co_await press(t, cmdDigitKey(info.item));
-        if (info.subItem) co_await press(t, cmdDigitKey(info.subItem));
-        co_await press(t, cmdDigitKey(pos + 1));
+        // Every key must be taken ("OK"), or the option digit would land somewhere else:
+        // the walk starts by leaving the menus, so it is made again; after the last
+        // attempt the list is named.
+        std::vector<MenuAction> set = systemMenuKeys(cmdKey(key::Hold), info);
+        set.push_back(menuKey(cmdDigitKey(pos + 1)));
+        (void)co_await runMenuWalk(t, std::move(set), listName(info), cmdLeaveMenu(f));
     }
     co_await t.pause(kDisplayWaitMs);
     // Out of the menu before the FIPS slots; like every menu key it gets its pause.
-    co_await press(t, cmdLeaveMenu(f));
+    (void)co_await t.sendTolerant(cmdLeaveMenu(f), t.linkDelay());
     for (int n = 1; n <= kFipsSlots; ++n)
         p.fips[n] = normalisedFips(p.fips[n]);
     for (int n = 1; n <= kFipsSlots; ++n) {
@@ -204,8 +209,10 @@ Task<bool> resetReceiver(Transport& t, std::string field,
     if (!resetRequested(field)) co_return false;
     const bool yes = co_await t.askUser(std::move(ask));
     if (!yes) co_return false;
-    t.send(cmdFullReset());
-    co_return true;
+    BusyGuard report(t);
+    // Answered "OK", or tried again (clearing twice does no harm) and then named.
+    const std::string ok = co_await t.exchange(cmdFullReset(), kOpeningWaitMs, "full reset");
+    co_return !ok.empty();
 }
 
 // ---- priority channels -------------------------------------------------------------------
@@ -281,19 +288,31 @@ std::vector<std::string> easyProgramCommands(int channel, const EasyProgramChoic
 Task<void> runEasyProgram(Transport& t, EasyProgramChoice choice, int first, int last,
                           std::function<bool()> closing, std::function<void(int)> showChannel) {
     if (!easyProgramRangeValid(first, last)) co_return;
+    BusyGuard report(t);
     t.setReceiveEvents(false);
     for (int n = first; n <= last; ++n) {
         if (closing && closing()) co_return;
         if (showChannel) showChannel(n);
-        // Every command, the held trunk key included, gets its wait: the receiver must have
-        // taken one before the next arrives.
+        // Every command, the held trunk key included, must be taken before the next goes
+        // out (its own reply or "OK", retried; each sets a state, so a repeat does no
+        // harm). A channel the receiver did not recall is named and left alone: the
+        // settings would land on whatever channel it is on.
         const std::vector<std::string> cmds = easyProgramCommands(n, choice);
-        for (const std::string& c : cmds) {
-            t.send(c);
-            co_await t.pause(t.delay1());
+        const std::string name = "channel " + std::to_string(n);
+        for (std::size_t i = 0; i < cmds.size(); ++i) {
+            const std::string what = i == 0 ? name : name + " (" + describeCommand(cmds[i]) + ")";
+            const std::string reply = co_await t.exchange(cmds[i], t.delay1(), what);
             if (closing && closing()) co_return;
+            if (i == 0 && reply.empty()) {
+                // Three recalls in a row not taken: the receiver has stopped listening, and
+                // the rest of the range is named rather than tried channel by channel.
+                if (n < last)
+                    t.noteNotTransferred("channels " + std::to_string(n + 1) + " to " +
+                                         std::to_string(last));
+                co_return;
+            }
         }
-        t.flush(); // the receiver's acknowledgements are not looked at
+        t.flush();
     }
 }
 
@@ -303,10 +322,11 @@ Task<void> bankTagsOpening(Transport& t) {
     t.flush();
     t.setReceiveEvents(false);
     co_await t.pause(t.delay1());
-    for (const char* c : {"KEY01", "KEY01", "IDF", "CDF", "QUF"}) {
-        t.send(c);
-        co_await t.pause(t.delay1());
-    }
+    // As the other windows' openings: the answers are only taken off the line.
+    std::vector<std::string> keys{cmdKey(key::LeaveSubmenu), cmdKey(key::LeaveSubmenu)};
+    for (const std::string& c : cmdOpeningOffs())
+        keys.push_back(c);
+    co_await sendKeysTolerant(t, std::move(keys), t.delay1());
     t.flush();
 }
 

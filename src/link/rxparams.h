@@ -22,8 +22,8 @@ class BankStore;
 /// The windows that open the line with their own short sequence.
 enum class RxWindow { GeneralParameters, PriorityChannels, EasyProgram };
 
-/// Flush, receive events off, then the window's opening keys with 0.1 s after each (the
-/// general parameters window flushes once more at the end).
+/// Flush, receive events off, then the window's opening keys with 0.1 s after each, their
+/// answers taken off the line (the general parameters window flushes once more at the end).
 Task<void> rxOpeningSequence(Transport& t, RxWindow w, Family f);
 
 // ---- general parameters ----------------------------------------------------------------
@@ -76,10 +76,12 @@ std::string normalisedFips(std::string_view field);
 std::string shownFips(std::string_view code);
 
 /// Probes every shown list through the system menu and reads the FIPS codes into `p`; a list
-/// or slot whose reply is missing keeps its value. Busy cursor while it runs.
+/// or slot whose reply is missing (or a key of whose probe is not taken) keeps its value and
+/// is named. Busy cursor while it runs.
 Task<void> readGeneralParameters(Transport& t, Family f, GeneralParameters& p);
 /// Writes every shown list that has a choice, then all FIPS slots (the fields normalised in
-/// place first; an empty field clears its slot).
+/// place first; an empty field clears its slot). Every key and slot must be taken; what is
+/// not is named.
 Task<void> sendGeneralParameters(Transport& t, Family f, GeneralParameters& p);
 
 /// The full reset is offered only for the exact text "RESET".
@@ -90,7 +92,7 @@ inline constexpr const char* kResetWarning =
     "WARNING: This option will clear the ENTIRE memory contents of your scanner! Are you sure "
     "you want to continue?";
 /// Asks `ask` (Yes/No) when the field holds "RESET" and sends "AC" on Yes. Returns true when
-/// the reset went out.
+/// the receiver took the reset (otherwise it is named).
 Task<bool> resetReceiver(Transport& t, std::string field,
                          std::function<void(std::function<void(bool)>)> ask);
 
@@ -144,9 +146,10 @@ std::pair<int, int> easyProgramRange(bool allBanks, int bankIndex);
 /// The commands that write the choice into one channel, in order ("MA" first).
 std::vector<std::string> easyProgramCommands(int channel, const EasyProgramChoice& c);
 
-/// Writes the choice into every channel of the range, `delay1` after each command.
-/// `closing` is asked before each channel and the loop ends when it says so;
-/// `showChannel` gets each channel number. An invalid range does nothing.
+/// Writes the choice into every channel of the range, `delay1` after each command, each one
+/// taken before the next. `closing` is asked before each channel and the loop ends when it
+/// says so; `showChannel` gets each channel number. An invalid range does nothing. A channel
+/// the receiver does not recall ends the run, naming the channels not written.
 Task<void> runEasyProgram(Transport& t, EasyProgramChoice choice, int first, int last,
                           std::function<bool()> closing, std::function<void(int)> showChannel);
 

@@ -101,19 +101,24 @@ Task<void> sendChannel(TransferContext& c, int ch) {
     if (pos == 0 && trunkChannels && c.settings.option8 == 0 &&
         c.receiverTrunkType[bank] != s.trunkType[bank]) {
         t.showStatus(linktext::kSettingTrunkType);
+        bool taken = true;
         if (auto cmd = cmdSetTrunkType(bank, code(s.trunkType[bank]))) {
-            t.send(*cmd);
-            co_await t.pause(100);
+            // Its "OK" taken, retried, named ("trunk type of bank 3") when it never comes;
+            // the receiver's type is then not taken as changed.
+            taken = !(co_await t.exchange(*cmd, 100)).empty();
         }
-        c.receiverTrunkType[bank] = s.trunkType[bank];
+        if (taken) c.receiverTrunkType[bank] = s.trunkType[bank];
     }
-    if (t.replyPaced()) {
-        // Reply pacing: the channel is selected as soon as the receiver says it is.
-        co_await t.request(cmdSelectChannel(ch), 20);
-        t.setReceiveEvents(false);
-    } else {
-        t.send(cmdSelectChannel(ch));
-        co_await t.sleep(c.delay1());
+    // The receiver must have recalled the channel before anything is written: what follows
+    // acts on the channel it is on. The recall is one exchange of the chain (its own reply
+    // taken, a lost one retried after a line reset, one refused again and again names the
+    // channel). Reply pacing goes on at once; fixed pacing keeps its `delay1` from the send.
+    const std::int64_t selectedAt = t.clock().nowMs();
+    co_await t.request(cmdSelectChannel(ch), 20);
+    t.setReceiveEvents(false);
+    if (!t.replyPaced()) {
+        const auto left = c.delay1() - (t.clock().nowMs() - selectedAt);
+        if (left > 0) co_await t.sleep(static_cast<int>(left));
     }
     t.flush();
 
@@ -211,10 +216,11 @@ Task<void> sendFrequencies(TransferContext& c, std::vector<int> channels) {
     t.resetRetries();
     t.setBusy(true);
     t.setReceiveEvents(false);
-    t.send(cmdKey(key::Hold));
-    co_await t.sleep(c.delay1());
-    t.send(cmdKey(key::Hold));
-    co_await t.sleep(c.delay1());
+    // Out of scanning and any menu: both presses must be taken ("OK"), or the receiver may
+    // still be somewhere the channel commands do not reach. Pressing HOLD again after a
+    // lost answer leaves it held all the same.
+    for (int press = 0; press < 2; ++press)
+        (void)co_await t.exchange(cmdKey(key::Hold), c.delay1(), "HOLD key before the channels");
     t.flush();
     t.openLog("txlog.txt");
     const std::size_t n = channels.size();

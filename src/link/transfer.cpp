@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "link/linktexts.h"
+#include "link/menuwalk.h"
 #include "platform/atomicfile.h"
 #include "platform/folders.h"
 #include "store/textutil.h"
@@ -137,29 +138,29 @@ Task<void> openingSequence(TransferContext& c) {
     t.flush();
     t.setReceiveEvents(false);
     co_await t.sleep(c.delay1());
+    // These only bring the receiver into a known state, and the function switches are
+    // answered as each model likes ("ERR" where it lacks the function): their answers are
+    // taken off the line, not judged. Everything after them is checked itself.
     std::vector<std::string> cmds{cmdLeaveMenu(c.family()), cmdSelectChannel(1)};
     for (auto& s : cmdOpeningOffs())
         cmds.push_back(s);
     cmds.push_back(cmdSelectChannel(1));
-    for (const auto& cmd : cmds) {
-        t.send(cmd);
+    const bool listening = co_await sendKeysTolerant(t, std::move(cmds), c.delay1());
+    t.flush();
+    if (listening) {
+        co_await t.sendTolerant(cmdVersion(), c.delay1());
+    } else {
+        t.send(cmdVersion());
         co_await t.sleep(c.delay1());
     }
-    t.flush();
-    t.send(cmdVersion());
-    co_await t.sleep(c.delay1());
-    t.flush();
-    t.send(cmdModelInfo());
-    co_await t.sleep(c.delay1());
-    std::string reply = t.readAll();
-    // A slow line may not have finished the reply within delay1; give it a little longer.
-    if (t.isOpen() && reply.find('\r') == std::string::npos) {
-        co_await t.sleep(300);
-        reply += t.readAll();
-    }
-    const auto cr = reply.find('\r');
-    const std::string line = cr == std::string::npos ? reply : reply.substr(0, cr);
-    writeFileAtomic(programFolder() / "version.ini", line + "\r\n");
+    // The identification is a read: only its own reply counts (a late answer of the keys
+    // above must not land in version.ini), and when it does not come version.ini and the
+    // model stay as they were.
+    const std::string reply =
+        co_await t.exchange(cmdModelInfo(), c.delay1(), "receiver identification");
+    if (reply.empty()) co_return;
+    // Line noise before the reply is not part of the identification.
+    writeFileAtomic(programFolder() / "version.ini", std::string(replyLineText(reply)) + "\r\n");
     if (holds(reply, "BC250D") && isLayout785(c.model)) c.model = ReceiverModel::BC250D;
     if (holds(reply, "BC785D") && !isLayout785(c.model)) c.model = ReceiverModel::BC785D;
 }

@@ -174,22 +174,12 @@ Task<std::optional<ReceiverModel>> searchModelCheck(Transport& t, bool ubc3300Su
 namespace {
 // `keys`, then "IDF", "CDF", "QUF", with 0.1 s after each; then a flush. The editors open
 // with or without a receiver on the line, and everything they do later starts with the
-// model check and is checked itself, so the opening is tolerant: each answer is only taken
-// off the line (so that a late "OK" cannot pass for a later reply). The function switches
-// are answered as the model likes anyway ("ERR" where it lacks the function). When the
-// first command is not answered at all nobody is listening, and the rest go out as before.
+// model check and is checked itself, so the opening is tolerant. The function switches
+// are answered as the model likes anyway ("ERR" where it lacks the function).
 Task<void> sendOpeningKeys(Transport& t, std::vector<std::string> keys) {
     for (const std::string& c : cmdOpeningOffs())
         keys.push_back(c);
-    bool listening = true;
-    for (const std::string& cmd : keys) {
-        if (listening) {
-            listening = co_await t.sendTolerant(cmd, 100);
-        } else {
-            t.send(cmd);
-            co_await t.sleep(100);
-        }
-    }
+    co_await sendKeysTolerant(t, std::move(keys), 100);
     t.flush();
 }
 } // namespace

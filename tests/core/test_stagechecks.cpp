@@ -1,14 +1,20 @@
-// Every exchange of the trunk, search, active-bank, delete-bank and extender stages against a
-// receiver that loses, delays, splits, garbles or refuses the replies of exactly that
-// exchange: each ends with the item right, or with a failure that names it (and, for a read,
-// the store's old value of that item left as it was).
+// Every exchange of the trunk, search, active-bank, delete-bank and extender stages, the
+// window opening, the channel chain's recall and HOLD keys and the receiver-side windows'
+// sequences against a receiver that loses, delays, splits, garbles or refuses the replies of
+// exactly that exchange: each ends with the item right, or with a failure that names it (and, for a
+// read, the store's old value of that item left as it was).
 #include <gtest/gtest.h>
 
 #include <functional>
 
+#include <fstream>
+#include <sstream>
+
 #include "link/linktexts.h"
+#include "link/rxparams.h"
 #include "link/sendpipeline.h"
 #include "link_test_rig.h"
+#include "platform/folders.h"
 #include "search/searchstages.h"
 #include "trunk/trunkbankstage.h"
 #include "trunk/trunkidstage.h"
@@ -70,6 +76,39 @@ void trunkIdReceiver(Rig& rig) {
 
 const IdRow& id13(Rig& rig) {
     return rig.store.trunkIdTable[1][13];
+}
+
+// A BC296D whose channel 5 is to be sent (the receiver's is empty).
+void channel5ToSend(Rig& r) {
+    ChannelRecord& row = r.store.row(0, 5);
+    row[FFrequency] = "0146.0000";
+    row[FMode] = "0";
+    row[FStep] = "0";
+    row[FPlDpl] = "0";
+    row[FTag] = "Five";
+    r.rx->channel(5).frequency = "00000000";
+}
+
+std::string versionIni() {
+    std::ifstream in(programFolder() / "version.ini", std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// What the receiver-side windows edit (the windows hold it; here the test does).
+GeneralParameters g_params;
+
+Task<void> resetAnsweredYes(TransferContext& c) {
+    const bool taken = co_await resetReceiver(
+        c.link, "RESET", [](std::function<void(bool)> answer) { answer(true); });
+    (void)taken;
+}
+
+Task<void> easyDelay2OnChannel5(TransferContext& c) {
+    EasyProgramChoice choice;
+    choice.delay = 2;
+    return runEasyProgram(c.link, choice, 5, 5, {}, {});
 }
 
 const SearchPreset kPreset{"0462.5500", "0467.7250", "FM", "25", "FRS"};
@@ -207,6 +246,59 @@ std::vector<Item> items() {
              r.sel() = {.option = TransferOption::SingleBank, .bank = 0};
          },
          runDeleteBank, [](Rig& r) { return r.rx->channel(5).frequency == "00000000"; }, always},
+        // ---- the read/send window's opening ----------------------------------------------
+        {"receiver identification", "SI", ReceiverModel::BC785D,
+         [](Rig&) {
+             std::ofstream(programFolder() / "version.ini", std::ios::binary) << "OLD\r\n";
+         },
+         openingSequence, [](Rig&) { return versionIni() == "SI BC785D,0000000000,104\r\n"; },
+         [](Rig& r) {
+             return versionIni() == "OLD\r\n" && r.job.context().model == ReceiverModel::BC785D;
+         }},
+        // ---- the channel chain of a send --------------------------------------------------
+        {"HOLD key before the channels", "KEY07", ReceiverModel::BC296D, channel5ToSend,
+         [](TransferContext& c) { return sendFrequencies(c, {5}); },
+         [](Rig& r) { return r.rx->channel(5).frequency == "01460000"; }, always},
+        {"channel 5", "MA005", ReceiverModel::BC296D, channel5ToSend,
+         [](TransferContext& c) { return sendFrequencies(c, {5}); },
+         [](Rig& r) { return r.rx->channel(5).tag == "Five"; }, always},
+        {"trunk type of bank 1", "TR A", ReceiverModel::BC296D,
+         [](Rig& r) {
+             channel5ToSend(r);
+             r.store.row(0, 1)[FFrequency] = "0851.0125";
+             r.store.row(0, 1)[FTrunk] = "1";
+             r.store.trunkType[0] = "1";
+             r.job.context().receiverTrunkType[0] = "0";
+         },
+         [](TransferContext& c) { return sendFrequencies(c, {1}); },
+         [](Rig& r) { return r.rx->bank(0).trunkType == 1; }, always},
+        // ---- receiver-side windows ------------------------------------------------------
+        {"\"Screen Mask:\"", "KEY11", ReceiverModel::BC785D,
+         [](Rig& r) {
+             g_params = {};
+             g_params.list(GeneralList::ScreenMask) = 0;
+             r.rx->setMenuValue("F32", 2);
+         },
+         [](TransferContext& c) { return readGeneralParameters(c.link, Family::BC7xx, g_params); },
+         [](Rig&) { return g_params.list(GeneralList::ScreenMask) == 1; },
+         [](Rig&) { return g_params.list(GeneralList::ScreenMask) == 0; }},
+        {"\"Screen Mask:\"", "KEY11", ReceiverModel::BC785D,
+         [](Rig& r) {
+             g_params = {};
+             g_params.list(GeneralList::ScreenMask) = 1;
+             r.rx->setMenuValue("F32", 1);
+         },
+         [](TransferContext& c) { return sendGeneralParameters(c.link, Family::BC7xx, g_params); },
+         [](Rig& r) { return r.rx->menuValue("F32") == 2; }, always},
+        {"full reset", "AC", ReceiverModel::BC250D,
+         [](Rig& r) { r.rx->channel(5).frequency = "01550000"; }, resetAnsweredYes,
+         [](Rig& r) { return r.rx->channel(5).frequency == "00000000"; }, always},
+        {"channel 5 (\"DLN +2\")", "DLN", ReceiverModel::BC785D, [](Rig&) {}, easyDelay2OnChannel5,
+         [](Rig& r) { return r.rx->channel(5).delay == 2; }, always},
+        {"channel 5", "MA005", ReceiverModel::BC785D, [](Rig&) {}, easyDelay2OnChannel5,
+         [](Rig& r) { return r.rx->channel(5).delay == 2; },
+         // never written into the channel the receiver happens to be on
+         [](Rig& r) { return r.rx->channel(1).delay == 0; }},
     };
 }
 
@@ -256,6 +348,21 @@ TEST(StageChecks, ItemsComeAcrossOnAGoodLine) {
         const TransferResult r = rig.run(item.run);
         EXPECT_EQ(r.outcome, TransferOutcome::Done) << r.message;
         EXPECT_TRUE(item.right(rig));
+    }
+}
+
+// The opening's keys are only taken off the line: one answered late cannot end up in
+// version.ini, and one never answered names nothing.
+TEST(StageChecks, WindowOpeningKeysAnsweredLateOrNever) {
+    for (const bool never : {false, true}) {
+        SCOPED_TRACE(never ? "never" : "late");
+        Rig rig(ReceiverModel::BC296D);
+        SimFaults& f = rig.sim.faults();
+        (never ? f.loseReplies : f.lateReplies) = 1000;
+        f.onlyFor = "QUF";
+        const TransferResult r = rig.run(openingSequence);
+        EXPECT_EQ(r.outcome, TransferOutcome::Done) << r.message;
+        EXPECT_EQ(versionIni(), "SI BC296D,0000000000,101\r\n");
     }
 }
 

@@ -212,11 +212,18 @@ private slots:
         QVERIFY(waitIdle(link, w));
         QCOMPARE(sim.bank(3).priority, 345);
         QCOMPARE(sim.bank(9).priority, 1000);
+        // the run ends with its one-line summary in the status line
+        const QString sent = get<QLabel>(&w, "lblStatus")->text();
+        QVERIFY2(sent.startsWith("Send finished: Priority channels in "), qPrintable(sent));
+        QVERIFY2(sent.endsWith(", no retries."), qPrintable(sent));
+        grab(&w, "prio-summary");
 
         sim.bank(0).priority = 42;
         click(&w, "cmdRead");
         QVERIFY(waitIdle(link, w));
         QCOMPARE(get<QLineEdit>(&w, "Text1_0")->text(), QString("042"));
+        QVERIFY(
+            get<QLabel>(&w, "lblStatus")->text().startsWith("Read finished: Priority channels"));
         QCOMPARE(get<QLineEdit>(&w, "Text1_9")->text(), QString("1000"));
         click(&w, "cmdClose");
         QCOMPARE(store.priorityChannels[0], 42);

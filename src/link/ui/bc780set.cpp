@@ -136,6 +136,7 @@ Bc780Set::Bc780Set(LinkSession& link, BankStore& store, ReceiverModel model, con
     auto* root = new QVBoxLayout(this);
     root->addLayout(top);
     root->addLayout(buttons);
+    root->addWidget(m_link->statusLine());
 
     connect(read, &QPushButton::clicked, this, &Bc780Set::readClicked);
     connect(send, &QPushButton::clicked, this, &Bc780Set::sendClicked);
@@ -181,15 +182,17 @@ void Bc780Set::display() {
 void Bc780Set::readClicked() {
     if (m_link->running()) return;
     collect();
-    m_link->run(readGeneralParameters(m_link->transport(), m_family, m_params),
-                [this] { display(); });
+    m_link->run(
+        readGeneralParameters(m_link->transport(), m_family, m_params), [this] { display(); },
+        RxRunSummary{TransferKind::Read, "General parameters"});
 }
 
 void Bc780Set::sendClicked() {
     if (m_link->running()) return;
     collect();
-    m_link->run(sendGeneralParameters(m_link->transport(), m_family, m_params),
-                [this] { display(); });
+    m_link->run(
+        sendGeneralParameters(m_link->transport(), m_family, m_params), [this] { display(); },
+        RxRunSummary{TransferKind::Send, "General parameters"});
 }
 
 void Bc780Set::storeClicked() {

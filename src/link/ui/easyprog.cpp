@@ -98,6 +98,7 @@ EasyProg::EasyProg(LinkSession& link, const Setup& setup, const ComSettings& com
     auto* root = new QVBoxLayout(this);
     root->addLayout(top);
     root->addLayout(buttons);
+    root->addWidget(m_link->statusLine());
 
     connect(m_start, &QPushButton::clicked, this, &EasyProg::startClicked);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -154,10 +155,13 @@ void EasyProg::startClicked() {
     m_cancel->setEnabled(false);
     auto closing = [this] { return m_closing; };
     auto show = [this](int n) { m_channel->setText(QString::number(n)); };
-    m_link->run(runEasyProgram(m_link->transport(), choice(), first, last, closing, show), [this] {
-        m_start->setEnabled(true);
-        m_cancel->setEnabled(true);
-    });
+    m_link->run(
+        runEasyProgram(m_link->transport(), choice(), first, last, closing, show),
+        [this] {
+            m_start->setEnabled(true);
+            m_cancel->setEnabled(true);
+        },
+        RxRunSummary{TransferKind::Send, "Easy Program"});
 }
 
 void openEasyProgram(QWidget* parent, LinkSession& link, const Setup& setup,

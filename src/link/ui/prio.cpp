@@ -62,6 +62,7 @@ Prio::Prio(LinkSession& link, BankStore& store, ReceiverModel model, const Setup
     auto* root = new QVBoxLayout(this);
     root->addLayout(grid);
     root->addLayout(buttons);
+    root->addWidget(m_link->statusLine());
 
     connect(read, &QPushButton::clicked, this, &Prio::readClicked);
     connect(send, &QPushButton::clicked, this, &Prio::sendClicked);
@@ -115,13 +116,16 @@ void Prio::validateFields() {
 void Prio::readClicked() {
     if (m_link->running()) return;
     collect();
-    m_link->run(readPriorities(m_link->transport(), m_fields), [this] { display(); });
+    m_link->run(
+        readPriorities(m_link->transport(), m_fields), [this] { display(); },
+        RxRunSummary{TransferKind::Read, "Priority channels"});
 }
 
 void Prio::sendClicked() {
     if (m_link->running()) return;
     validateFields();
-    m_link->run(sendPriorities(m_link->transport(), m_fields));
+    m_link->run(sendPriorities(m_link->transport(), m_fields), {},
+                RxRunSummary{TransferKind::Send, "Priority channels"});
 }
 
 void Prio::closeClicked() {

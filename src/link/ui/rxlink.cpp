@@ -1,6 +1,7 @@
 #include "link/ui/rxlink.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -19,6 +20,9 @@ RxLink::RxLink(LinkSession& session, const ComSettings& com, const Setup& setup,
 
 RxLink::RxLink(LinkSession& session, const LinkSettings& link, QWidget* window)
     : QObject(window), m_window(window) {
+    m_status = new QLabel(window);
+    m_status->setObjectName("lblStatus");
+    m_status->setWordWrap(true);
     m_port = session.makePort(link.deviceName());
     m_transport = std::make_unique<Transport>(*m_port, session.clock(), link);
     LinkObserver& o = m_transport->observer();
@@ -38,15 +42,33 @@ void RxLink::open(RxWindow w, Family f) {
     run(rxOpeningSequence(*m_transport, w, f));
 }
 
-bool RxLink::run(Task<void> task, std::function<void()> done) {
+bool RxLink::run(Task<void> task, std::function<void()> done, std::optional<RxRunSummary> summary) {
     if (m_running) return false;
     m_running = true;
-    startDetached(std::move(task), [this, done = std::move(done)](std::exception_ptr) {
-        // A stopped or failed sequence leaves the fields as they were; nothing to report.
-        m_running = false;
-        setBusy(false);
-        if (done) done();
-    });
+    // Each sequence names only what it could not transfer itself (a setting that failed in
+    // an earlier one would otherwise not be named again).
+    m_transport->arm();
+    if (summary) m_status->clear();
+    const std::int64_t started = m_transport->clock().nowMs();
+    startDetached(
+        std::move(task), [this, done = std::move(done), summary, started](std::exception_ptr e) {
+            // A stopped or failed sequence leaves the fields as they were; the status line
+            // says how it ended and names what did not come across.
+            m_running = false;
+            setBusy(false);
+            if (summary && !m_transport->stopped()) {
+                TransferResult r;
+                r.elapsedMs = m_transport->clock().nowMs() - started;
+                r.retries = m_transport->retriesTotal();
+                r.notTransferred = m_transport->notTransferred();
+                r.dataSets = {summary->what};
+                r.outcome = e || !r.notTransferred.empty() ? TransferOutcome::Failed
+                                                           : TransferOutcome::Done;
+                const TransferSummary s = summarizeTransfer(summary->kind, TransferSelection{}, r);
+                m_status->setText(QString::fromStdString(s.headline));
+            }
+            if (done) done();
+        });
     return true;
 }
 

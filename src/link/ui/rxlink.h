@@ -8,17 +8,28 @@
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/comsettings.h"
 #include "app/settings.h"
 #include "link/rxparams.h"
+#include "link/transfersummary.h"
 
+class QLabel;
 class QWidget;
 
 namespace zyr {
 
 class LinkSession;
 class SerialPort;
+
+/// What a sequence reads or sends, for the one line its window's status line shows at its end
+/// ("Send finished: Priority channels in under 1 s, no retries.").
+struct RxRunSummary {
+    TransferKind kind = TransferKind::Read;
+    std::string what;
+};
 
 class RxLink : public QObject {
     Q_OBJECT
@@ -32,8 +43,11 @@ public:
     void open(RxWindow w, Family f);
     bool running() const { return m_running; }
     /// Runs `task` unless a sequence is running (then false); `done` follows its end,
-    /// however it ended.
-    bool run(Task<void> task, std::function<void()> done = {});
+    /// however it ended. With a `summary` the status line shows its headline at the end.
+    bool run(Task<void> task, std::function<void()> done = {},
+             std::optional<RxRunSummary> summary = std::nullopt);
+    /// The window's status line ("lblStatus"), for its layout.
+    QLabel* statusLine() const { return m_status; }
     /// Yes/No question with the question icon, answered without a nested event loop.
     void ask(const QString& text, std::function<void(bool)> answer);
     /// Ends a running sequence at once and closes the port (the window is closing).
@@ -43,6 +57,7 @@ private:
     void setBusy(bool on);
 
     QWidget* m_window;
+    QLabel* m_status = nullptr;
     std::unique_ptr<SerialPort> m_port;
     std::unique_ptr<Transport> m_transport;
     bool m_running = false;
