@@ -441,18 +441,9 @@ Task<bool> Transport::sendTolerant(const std::string& cmd, int waitMs) {
     setReceiveEvents(false);
     send(cmd);
     co_await sleep(waitMs);
-    std::string buffer = readAll();
-    for (int waited = waitMs;;) {
-        bool refused = false;
-        if (takeReply(cmd, buffer, &refused) || refused) co_return true;
-        if (waited >= kWatchdogMs || m_portLost || !m_port.isOpen()) break;
-        const int step = std::min(kPollMs, kWatchdogMs - waited);
-        co_await sleep(step);
-        waited += step;
-        buffer += readAll();
-    }
-    log("no reply: " + cmd);
-    co_return false;
+    bool refused = false;
+    const auto reply = co_await listenForReply(cmd, readAll(), waitMs, &refused);
+    co_return reply.has_value() || refused;
 }
 
 std::optional<std::string> Transport::takeReply(std::string_view cmd, const std::string& buffer,
@@ -488,14 +479,17 @@ std::optional<std::string> Transport::takeReply(std::string_view cmd, const std:
 
 Task<std::optional<std::string>> Transport::awaitReply(std::string cmd, std::string buffer,
                                                        int alreadyMs) {
-    int waited = alreadyMs;
-    for (;;) {
-        bool refused = false;
-        if (auto reply = takeReply(cmd, buffer, &refused)) co_return reply;
-        if (refused) {
-            log("refused: " + cmd);
-            co_return std::nullopt;
-        }
+    bool refused = false;
+    auto reply = co_await listenForReply(cmd, std::move(buffer), alreadyMs, &refused);
+    if (refused) log("refused: " + cmd);
+    co_return reply;
+}
+
+Task<std::optional<std::string>> Transport::listenForReply(std::string cmd, std::string buffer,
+                                                           int alreadyMs, bool* refused) {
+    for (int waited = alreadyMs;;) {
+        if (auto reply = takeReply(cmd, buffer, refused)) co_return reply;
+        if (*refused) co_return std::nullopt;
         if (waited >= kWatchdogMs || m_portLost || !m_port.isOpen()) break;
         const int step = std::min(kPollMs, kWatchdogMs - waited);
         co_await sleep(step);

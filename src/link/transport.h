@@ -212,6 +212,10 @@ public:
     /// Waits (up to the watchdog time after a command went out, `alreadyMs` of it spent)
     /// until `buffer` plus what arrives holds the reply to `cmd`; reads with events off.
     Task<std::optional<std::string>> awaitReply(std::string cmd, std::string buffer, int alreadyMs);
+    /// The listening both of the above do: the reply, or nothing at once when the receiver
+    /// refused (`*refused` set) or at the watchdog time.
+    Task<std::optional<std::string>> listenForReply(std::string cmd, std::string buffer,
+                                                    int alreadyMs, bool* refused);
     /// After the port went away: reopens it with a back-off (not a busy loop) and checks
     /// that the same receiver answers before anything more is written. Throws
     /// TransferStopped (with the failure shown) when it does not come back or another

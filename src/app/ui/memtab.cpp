@@ -168,23 +168,12 @@ QString widthSample(int field) {
     }
 }
 
-// The icon of each menu entry of the Memory Manager (menu bar and grid popup), by its text.
+// The icon of each menu entry of the Memory Manager (menu bar and grid popup), by its text;
+// the commands every window shares (New, Open, Cut, Copy, ...) come from the icon helper.
 const QHash<QString, QString>& memtabMenuIcons() {
     static const QHash<QString, QString> icons{
-        {"New", "document-new"},
-        {"Open", "document-open"},
         {"Open ZYR780 mem file", "document-open"},
-        {"Save", "document-save"},
-        {"Save As", "document-save-as"},
-        {"Print", "document-print"},
-        {"Exit", "application-exit"},
-        {"Undo", "edit-undo"},
-        {"Redo", "edit-redo"},
-        {"Cut", "edit-cut"},
-        {"Copy", "edit-copy"},
-        {"Paste", "edit-paste"},
         {"Paste Frequencies", "paste-frequencies"},
-        {"Delete", "edit-clear"},
         {"Cut Line(s)", "edit-cut"},
         {"Copy Line(s)", "edit-copy"},
         {"Paste Line(s)", "edit-paste"},
@@ -195,9 +184,7 @@ const QHash<QString, QString>& memtabMenuIcons() {
         {"Copy/Move/Swap Memory Banks", "banks-cms"},
         {"Shift Channel Up", "shift-up"},
         {"Shift Channel Down", "shift-down"},
-        {"Select All", "edit-select-all"},
         {"Clear Current Bank", "clear-bank"},
-        {"Find", "edit-find"},
         {"Replace", "edit-find-replace"},
         {"Clear Selected Lines", "clear-lines"},
         {"Insert Empty Line", "insert-line"},
@@ -205,7 +192,6 @@ const QHash<QString, QString>& memtabMenuIcons() {
         {"Remove All Empty Lines", "remove-empty"},
         {"Remove Selected Lines", "remove-lines"},
         {"Clear All Lockout Channels", "clear-lockouts"},
-        {"Fill Down", "fill-down"},
         {"Fill Series", "fill-series"},
         {"Find Duplicate Channels", "duplicates"},
         {"in Current Bank", "duplicates"},

@@ -34,6 +34,7 @@
 
 #include "app/ui/icons.h"
 #include "platform/qt/capturefactory.h"
+#include "platform/qt/storetext.h"
 #include "vc/keypad.h"
 #include "vc/ui/activityview.h"
 #include "vc/ui/states2.h"
@@ -74,10 +75,6 @@ QColor toQColor(std::uint32_t c) {
 std::uint32_t fromQColor(const QColor& c) {
     return static_cast<std::uint32_t>(c.red()) | (static_cast<std::uint32_t>(c.green()) << 8) |
            (static_cast<std::uint32_t>(c.blue()) << 16);
-}
-
-QString latin1(const std::string& s) {
-    return QString::fromLatin1(s.c_str());
 }
 
 std::filesystem::path toPath(const QString& s) {
@@ -187,7 +184,7 @@ Lcd2::Lcd2(VcSession& session, Clock& clock, QWidget* parent, const Lcd2Options&
         m_audioInput->clear();
         m_audioInput->addItem(QStringLiteral("System default input"), QString());
         for (const std::string& name : audioInputNames())
-            m_audioInput->addItem(latin1(name), latin1(name));
+            m_audioInput->addItem(fromStore(name), fromStore(name));
         if (m_audioInput->findData(chosen) < 0) m_audioInput->addItem(chosen, chosen);
         m_audioInput->setCurrentIndex(m_audioInput->findData(chosen));
     });
@@ -198,8 +195,8 @@ Lcd2::Lcd2(VcSession& session, Clock& clock, QWidget* parent, const Lcd2Options&
     applyAudioSettings();
     if (m_opts.recorder)
         m_opts.recorder->setMessageHandler([this](const std::string& m) {
-            m_audioStatus->setText(latin1(m));
-            note(latin1(m), true);
+            m_audioStatus->setText(fromStore(m));
+            note(fromStore(m), true);
         });
 
     m_session.setObserver([this](PollEvent e) { onPollEvent(e); });
@@ -518,7 +515,7 @@ void Lcd2::refreshKeys() {
     const bool menu = v.modeNumber == "Menu";
     for (int i = 0; i < 12; ++i) {
         const auto k = static_cast<FunctionKey>(i);
-        setTextIfNew(m_function[i], latin1(functionKeyCaption(k, v, m)));
+        setTextIfNew(m_function[i], fromStore(functionKeyCaption(k, v, m)));
         setCss(m_function[i], lit[i] ? QStringLiteral("background: #ffd000;") : QString());
         // in the menu only MENU (BACK) and MANUAL (EXIT MENU) stay
         setShown(m_function[i], !menu || k == FunctionKey::Menu || k == FunctionKey::Manual);
@@ -530,7 +527,7 @@ void Lcd2::refreshKeys() {
         m_keyGrid->addWidget(m_function[static_cast<int>(FunctionKey::Manual)], at / 6, at % 6);
     }
     for (int i = 0; i < 12; ++i)
-        setTextIfNew(m_digit[i], latin1(digitKeyCaption(i, v)));
+        setTextIfNew(m_digit[i], fromStore(digitKeyCaption(i, v)));
     const VisibleKeys vis = visibleKeys(m);
     const auto ck = [this](ControlKey k) { return m_control[static_cast<int>(k)]; };
     setShown(ck(ControlKey::Light), vis.light && !menu);
@@ -574,7 +571,7 @@ QWidget* Lcd2::buildExtender() {
         const SearchPreset& p = m_presets[r];
         const std::string cells[] = {p.start, p.end, p.mode, p.step, p.tag};
         for (int c = 0; c < 5; ++c)
-            grid->setItem(r, c + 1, new QTableWidgetItem(latin1(cells[c])));
+            grid->setItem(r, c + 1, new QTableWidgetItem(fromStore(cells[c])));
     }
     connect(grid, &QTableWidget::cellDoubleClicked, this, [this](int row) { runPreset(row); });
     v->addWidget(grid);
@@ -632,7 +629,8 @@ void Lcd2::refreshHistory() {
     const auto& rows = m_session.log().history();
     for (int r = 0; r < kHistoryRows; ++r)
         for (int c = 0; c < 9; ++c) {
-            const QString text = r < static_cast<int>(rows.size()) ? latin1(rows[r][c]) : QString();
+            const QString text =
+                r < static_cast<int>(rows.size()) ? fromStore(rows[r][c]) : QString();
             auto* item = m_history->item(r, c);
             if (!item) {
                 item = new QTableWidgetItem;
@@ -688,7 +686,7 @@ QWidget* Lcd2::buildLogSetup() {
     v->addLayout(row);
     auto* file = new QHBoxLayout;
     file->addWidget(new QLabel(QStringLiteral("Filename:"), page));
-    m_logFilename = new QLineEdit(latin1(m_vfo.logFilename), page);
+    m_logFilename = new QLineEdit(fromStore(m_vfo.logFilename), page);
     m_logFilename->setObjectName(QStringLiteral("logFilename"));
     const auto logTip = [this] {
         m_logFilename->setToolTip(
@@ -822,7 +820,7 @@ QWidget* Lcd2::buildAudioSetup() {
     auto* v = new QVBoxLayout(page);
     auto* folder = new QHBoxLayout;
     folder->addWidget(new QLabel(QStringLiteral("Audio folder:"), page));
-    m_audioFolder = new QLineEdit(latin1(m_vfo.audioPath), page);
+    m_audioFolder = new QLineEdit(fromStore(m_vfo.audioPath), page);
     m_audioFolder->setObjectName(QStringLiteral("audioFolder"));
     connect(m_audioFolder, &QLineEdit::editingFinished, this, [this] { applyAudioSettings(); });
     folder->addWidget(m_audioFolder);
@@ -851,7 +849,7 @@ QWidget* Lcd2::buildAudioSetup() {
     m_audioInput->setObjectName(QStringLiteral("audioInput"));
     m_audioInput->addItem(QStringLiteral("System default input"), QString());
     if (!m_audio.device.empty())
-        m_audioInput->addItem(latin1(m_audio.device), latin1(m_audio.device));
+        m_audioInput->addItem(fromStore(m_audio.device), fromStore(m_audio.device));
     m_audioInput->setCurrentIndex(m_audioInput->count() - 1);
     m_audioInput->setToolTip(QStringLiteral("Used from the next opening of Virtual Control"));
     connect(m_audioInput, &QComboBox::currentIndexChanged, this, [this] {
@@ -1074,7 +1072,7 @@ QWidget* Lcd2::buildFont() {
     QStringList families = QFontDatabase::families();
     if (!families.contains(QStringLiteral("Terminal")))
         families.prepend(QStringLiteral("Terminal"));
-    const QString chosenName = latin1(m_chosen.fontName);
+    const QString chosenName = fromStore(m_chosen.fontName);
     if (!families.contains(chosenName)) families.prepend(chosenName);
     m_fontName->addItems(families);
     m_fontName->setCurrentText(chosenName);
@@ -1184,7 +1182,7 @@ void Lcd2::applyDisplaySettings() {
     const QColor text = toQColor(m_settings.textColour);
     const QColor background = toQColor(m_settings.textBackground);
     const QColor window = toQColor(m_settings.windowBackground);
-    QFont f(latin1(m_settings.fontName));
+    QFont f(fromStore(m_settings.fontName));
     f.setStyleHint(QFont::Monospace);
     f.setPixelSize(m_settings.fontSize);
     f.setBold(m_settings.bold);
@@ -1208,7 +1206,7 @@ void Lcd2::applyDisplaySettings() {
     preview.setColor(QPalette::WindowText, text);
     m_fontPreview->setPalette(preview);
     m_fontPreview->setFont(f);
-    m_fontPreview->setText(latin1(m_session.poll().view().lines[0]));
+    m_fontPreview->setText(fromStore(m_session.poll().view().lines[0]));
 
     const std::uint32_t chosen[] = {m_chosen.textColour, m_chosen.textBackground,
                                     m_chosen.windowBackground};
@@ -1290,7 +1288,7 @@ void Lcd2::refresh() {
     const PollCycle& poll = m_session.poll();
     const ReceiverView& v = poll.view();
     m_display->showView(v);
-    setTextIfNew(m_status, QStringLiteral("Status: ") + latin1(poll.statusLine()));
+    setTextIfNew(m_status, QStringLiteral("Status: ") + fromStore(poll.statusLine()));
     m_meter->setLevel(v.signalLevel);
     const QColor text = toQColor(m_settings.textColour);
     const QColor back = toQColor(m_settings.textBackground);
@@ -1307,17 +1305,18 @@ void Lcd2::refresh() {
     const auto open = poll.squelchOpenSeconds();
     setTextIfNew(m_squelchOpen, open ? QStringLiteral("%1 s").arg(*open) : QString());
     setCss(m_squelchOpen, QStringLiteral("QLabel { color: %1; }").arg(text.name()));
-    QString values = QStringLiteral("Freq: %1   Mod: %2   Step: %3   ")
-                         .arg(latin1(v.frequencyText), latin1(v.modulation), latin1(v.stepText));
+    QString values =
+        QStringLiteral("Freq: %1   Mod: %2   Step: %3   ")
+            .arg(fromStore(v.frequencyText), fromStore(v.modulation), fromStore(v.stepText));
     // line 1 holds the talkgroup, not a channel, while an ID is followed
-    if (!v.trunkIdMode) values += QStringLiteral("Ch: %1   ").arg(latin1(v.channelText));
+    if (!v.trunkIdMode) values += QStringLiteral("Ch: %1   ").arg(fromStore(v.channelText));
     values += QStringLiteral("Bank: %1").arg(shownBank(v));
-    if (!v.trunkType.empty()) values += QStringLiteral("   TRUNK: ") + latin1(v.trunkType);
+    if (!v.trunkType.empty()) values += QStringLiteral("   TRUNK: ") + fromStore(v.trunkType);
     if (v.trunkIdMode && v.idValid)
         values += QStringLiteral("   ID: %1 %2")
-                      .arg(latin1(v.idText), latin1(m_session.log().trunkTag()));
+                      .arg(fromStore(v.idText), fromStore(m_session.log().trunkTag()));
     if (v.subtoneKind != SubtoneKind::None)
-        values += QStringLiteral("   Tone: %1").arg(latin1(v.subtoneText));
+        values += QStringLiteral("   Tone: %1").arg(fromStore(v.subtoneText));
     setTextIfNew(m_values, values);
     setShown(m_optionHelp, v.systemOptionHelp);
 
@@ -1331,7 +1330,7 @@ void Lcd2::refresh() {
             m_markers[r]->setActive(letterSet(*letters[r]));
         }
     }
-    setTextIfNew(m_fontPreview, latin1(v.lines[0]));
+    setTextIfNew(m_fontPreview, fromStore(v.lines[0]));
     if (m_states2) {
         m_states2->setLines(v.lines);
         m_states2->setBusy(v.busy);

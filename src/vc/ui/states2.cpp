@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "platform/qt/storetext.h"
+
 namespace zyr::vc {
 
 namespace {
@@ -68,7 +70,7 @@ States2::States2(QWidget* parent)
 
 void States2::setLines(const std::array<std::string, 4>& lines) {
     for (int n = 0; n < 4; ++n) {
-        const QString t = QString::fromLatin1(lines[n].c_str());
+        const QString t = fromStore(lines[n]);
         if (m_lines[n]->text() != t) m_lines[n]->setText(t);
     }
 }
