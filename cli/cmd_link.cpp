@@ -132,6 +132,9 @@ std::string parse(const Args& args, LinkArgs& a) {
 // The selection of --banks / --range; empty text on success.
 std::string selection(const LinkArgs& a, TransferSelection& sel) {
     sel.option = TransferOption::AllBanks;
+    // "--bank" belongs to delete-bank (and the file commands): taken here it would be
+    // ignored and turn a one-bank transfer into the whole table.
+    if (a.bank) return "--bank is for delete-bank; read and send take --banks N";
     if (a.banks && a.range) return "--banks and --range exclude each other";
     if (a.banks && *a.banks != "all") {
         const auto n = valInteger(*a.banks);

@@ -42,6 +42,9 @@ expect_exit 2 "$CLI" read --device sim:BC296D --data bogus --out "$WORK/x.mem"
 grep -q -- "--data takes all or a list of freq, tid, tbs, search" "$WORK/err" ||
     fail "no --data complaint"
 expect_exit 2 "$CLI" send --device sim:BC296D --data freq, --in "$WORK/x.mem"
+# --bank (delete-bank's) on a send must not quietly become a whole-table send
+expect_exit 2 "$CLI" send --device sim:BC296D --bank 1 --yes --in "$WORK/x.mem"
+grep -q -- "read and send take --banks N" "$WORK/err" || fail "no --bank complaint"
 
 if [ ! -x "$SIM" ]; then
     echo "zyr250-sim not built: receiver part skipped"
